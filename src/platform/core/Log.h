@@ -1,0 +1,52 @@
+#pragma once
+// The host's text log: three levels, to stderr and to a log file, with a capture
+// that tests (and the headless report) can read.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace emberloft {
+
+enum class LogLevel { Message, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+namespace Log {
+void Message(std::string_view text);
+void Warning(std::string_view text);
+void Error(std::string_view text);
+void Write(LogLevel level, std::string_view text);
+
+/// Also append every line to this file (opened in append mode); empty path closes it.
+void SetFile(const std::filesystem::path& path);
+/// Lines below this level are not echoed to stderr (they are still captured and filed).
+void SetConsoleLevel(LogLevel level);
+/// Counts of lines written since start (all levels), for reports.
+std::size_t Count(LogLevel level);
+}  // namespace Log
+
+/// Collects every log line written while it lives (nestable).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& Lines() const { return lines_; }
+    bool Contains(std::string_view fragment) const;
+    bool Contains(LogLevel level, std::string_view fragment) const;
+    std::size_t CountOf(LogLevel level) const;
+    void Clear() { lines_.clear(); }
+
+private:
+    friend void Log::Write(LogLevel, std::string_view);
+    std::vector<LogLine> lines_;
+};
+
+}  // namespace emberloft

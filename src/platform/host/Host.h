@@ -1,0 +1,91 @@
+#pragma once
+// The host owns the frame loop. One frame, always in this order:
+//   1. poll input;
+//   2. advance time (frame time scaled by Time::timeScale; fixed 0.02 s steps accumulated);
+//   3. pending Start callbacks, then for each due physics step: FixedUpdate callbacks,
+//      then the physics world steps;
+//   4. Update callbacks of components, in creation order;
+//   5. routines waiting for the next frame, or whose wait is over, resume;
+//   6. LateUpdate callbacks;
+//   7. render (nothing headless), then routines waiting for the end of the frame resume;
+//   8. deferred destroys happen.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/core/Routine.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Scene.h"
+
+namespace emberloft {
+
+class PhysicsWorld;
+class AudioDevice;
+class Renderer;
+
+class Host {
+public:
+    virtual ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    static Host* Current();
+
+    Scene& scene() { return *scene_; }
+    RoutineScheduler& routines() { return *routines_; }
+    Input& input() { return *input_; }
+    PhysicsWorld& physics() { return *physics_; }
+    AudioDevice& audio() { return *audio_; }
+    Renderer& renderer() { return *renderer_; }
+
+    virtual bool IsHeadless() const = 0;
+    /// Runs one whole frame.
+    void RunFrame();
+    /// Runs frames until quit is requested or maxFrames frames ran (0: no limit).
+    void Run(std::int64_t maxFrames = 0);
+
+    /// Asks the loop to end after this frame; the quit event fires once first.
+    void RequestQuit();
+    bool QuitRequested() const { return quitRequested_; }
+    /// Raised once when the application quits (the game's quit path saves here).
+    Event<> onQuit;
+    /// Raised when the application goes to the background (true) or comes back (false).
+    Event<bool> onPause;
+
+    // Device facts and operations the game may ask of the host.
+    virtual void SetKeepScreenOn(bool on) { keepScreenOn_ = on; }
+    bool keepScreenOn() const { return keepScreenOn_; }
+    virtual Vector2 ScreenSize() const { return {1280, 720}; }
+
+    /// Logic time (ms) of the frames run so far: steps 1-6 and 8, without rendering.
+    const std::vector<float>& FrameLogicMs() const { return frameMs_; }
+    void KeepFrameTimes(bool on) { keepFrameTimes_ = on; }
+
+protected:
+    Host(std::unique_ptr<AudioDevice> audio, std::unique_ptr<Renderer> renderer);
+    /// Seconds of unscaled time this frame.
+    virtual float NextFrameDelta() = 0;
+    virtual void PollEvents() {}
+    virtual void RenderFrame();
+
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<Renderer> renderer_;
+
+private:
+    double fixedAccumulator_ = 0.0;
+    bool quitRequested_ = false;
+    bool quitRaised_ = false;
+    bool keepScreenOn_ = false;
+    bool keepFrameTimes_ = true;
+    std::vector<float> frameMs_;
+    Host* previous_ = nullptr;
+};
+
+}  // namespace emberloft

@@ -1,0 +1,77 @@
+#include "platform/render/Camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/host/Host.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+
+namespace emberloft {
+
+Camera* Camera::main() {
+    Scene* s = Scene::Current();
+    if (!s) return nullptr;
+    Camera* first = nullptr;
+    for (Camera* c : s->FindObjectsOfType<Camera>()) {
+        if (!c->isActiveAndEnabled() || c->targetTexture) continue;
+        if (c->sceneObject()->CompareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+Vector2 Camera::pixelSize() const {
+    if (targetTexture) return {static_cast<float>(targetTexture->width()), static_cast<float>(targetTexture->height())};
+    if (Host* h = Host::Current()) return h->ScreenSize();
+    return {1280, 720};
+}
+
+float Camera::aspect() const {
+    Vector2 s = pixelSize();
+    return s.y > 0 ? s.x / s.y : 1.0f;
+}
+
+Matrix4 Camera::ViewMatrix() const {
+    // Left-handed: the camera's +z is forward.
+    const SceneObject* o = sceneObject();
+    Vector3 eye = o->position();
+    Quaternion r = o->rotation();
+    return glm::lookAtLH(eye, eye + r * Vec3::forward, r * Vec3::up);
+}
+
+Matrix4 Camera::ProjectionMatrix() const {
+    if (orthographic) {
+        float h = orthographicSize, w = h * aspect();
+        return glm::orthoLH_NO(-w, w, -h, h, nearClipPlane, farClipPlane);
+    }
+    return glm::perspectiveLH_NO(fieldOfView * Math::Deg2Rad, aspect(), nearClipPlane, farClipPlane);
+}
+
+Ray Camera::ViewportPointToRay(const Vector2& vp) const {
+    Matrix4 inv = glm::inverse(ProjectionMatrix() * ViewMatrix());
+    Vector2 ndc{vp.x * 2.0f - 1.0f, vp.y * 2.0f - 1.0f};
+    Vector4 nearP = inv * Vector4(ndc, -1.0f, 1.0f);
+    Vector4 farP = inv * Vector4(ndc, 1.0f, 1.0f);
+    Vector3 a = Vector3(nearP) / nearP.w;
+    Vector3 b = Vector3(farP) / farP.w;
+    Ray r;
+    r.origin = orthographic ? a : sceneObject()->position();
+    r.direction = Math::Normalized(b - a);
+    return r;
+}
+
+Ray Camera::ScreenPointToRay(const Vector2& sp) const {
+    Vector2 s = pixelSize();
+    return ViewportPointToRay({sp.x / s.x, 1.0f - sp.y / s.y});
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+    Vector4 clip = ProjectionMatrix() * ViewMatrix() * Vector4(world, 1.0f);
+    Vector2 s = pixelSize();
+    if (std::fabs(clip.w) < 1e-6f) return {0, 0, 0};
+    Vector3 ndc = Vector3(clip) / clip.w;
+    Vector3 view = Vector3(ViewMatrix() * Vector4(world, 1.0f));
+    return {(ndc.x * 0.5f + 0.5f) * s.x, (1.0f - (ndc.y * 0.5f + 0.5f)) * s.y, view.z};
+}
+
+}  // namespace emberloft

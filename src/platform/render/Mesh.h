@@ -1,0 +1,52 @@
+#pragma once
+// A render mesh: vertex, triangle and texture-coordinate lists (plus normals and
+// optional colours). The back end re-uploads a mesh only when its version changed.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace emberloft {
+
+class Mesh {
+public:
+    std::string name;
+
+    const std::vector<Vector3>& vertices() const { return vertices_; }
+    const std::vector<int>& triangles() const { return triangles_; }
+    const std::vector<Vector2>& uv() const { return uv_; }
+    const std::vector<Vector3>& normals() const { return normals_; }
+    const std::vector<Color>& colors() const { return colors_; }
+
+    void SetVertices(std::vector<Vector3> v) { vertices_ = std::move(v); Touch(); }
+    void SetTriangles(std::vector<int> t) { triangles_ = std::move(t); Touch(); }
+    void SetUVs(std::vector<Vector2> uv) { uv_ = std::move(uv); Touch(); }
+    void SetNormals(std::vector<Vector3> n) { normals_ = std::move(n); Touch(); }
+    void SetColors(std::vector<Color> c) { colors_ = std::move(c); Touch(); }
+    /// Sets all three lists in one go (one version bump).
+    void Set(std::vector<Vector3> v, std::vector<int> t, std::vector<Vector2> uv);
+    /// Area-weighted smooth normals per vertex from the triangles (front faces clockwise).
+    void RecalculateNormals();
+    void Clear();
+    bool Empty() const { return triangles_.empty(); }
+
+    /// Local-space bounds of the vertices (min, max); zero when empty.
+    Vector3 boundsMin() const { return boundsMin_; }
+    Vector3 boundsMax() const { return boundsMax_; }
+    /// Grows on every change; back ends compare it with what they uploaded.
+    std::uint64_t version() const { return version_; }
+
+private:
+    void Touch();
+    std::vector<Vector3> vertices_;
+    std::vector<int> triangles_;
+    std::vector<Vector2> uv_;
+    std::vector<Vector3> normals_;
+    std::vector<Color> colors_;
+    Vector3 boundsMin_{0}, boundsMax_{0};
+    std::uint64_t version_ = 0;
+};
+
+}  // namespace emberloft

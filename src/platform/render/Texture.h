@@ -1,0 +1,49 @@
+#pragma once
+// A CPU-side RGBA8 image that the back end uploads when its version changes.
+// A render texture is a Texture that a camera draws into (see Camera).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace emberloft {
+
+enum class TextureFilter { Point, Bilinear };
+
+class Texture {
+public:
+    Texture() = default;
+    Texture(int w, int h) { Resize(w, h); }
+    std::string name;
+    TextureFilter filter = TextureFilter::Point;
+    bool isRenderTarget = false;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    /// Row 0 is the top row of the image.
+    std::vector<std::uint8_t>& pixels() { return pixels_; }
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    void Resize(int w, int h) {
+        width_ = w;
+        height_ = h;
+        pixels_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+        ++version_;
+    }
+    void SetPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+        auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+        pixels_[i] = r;
+        pixels_[i + 1] = g;
+        pixels_[i + 2] = b;
+        pixels_[i + 3] = a;
+    }
+    /// Call after editing pixels() directly.
+    void MarkChanged() { ++version_; }
+    std::uint64_t version() const { return version_; }
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint8_t> pixels_;
+    std::uint64_t version_ = 1;
+};
+
+}  // namespace emberloft

@@ -1,0 +1,38 @@
+#include "platform/scene/Layers.h"
+
+#include <array>
+
+namespace emberloft::Layers {
+namespace {
+std::array<std::string, 32>& Names() {
+    static std::array<std::string, 32> n = [] {
+        std::array<std::string, 32> a{};
+        a[0] = "Default";
+        a[1] = "TransparentFX";
+        a[2] = "Ignore Raycast";
+        a[4] = "Water";
+        a[5] = "UI";
+        return a;
+    }();
+    return n;
+}
+}  // namespace
+
+int NameToLayer(std::string_view name) {
+    auto& n = Names();
+    for (int i = 0; i < 32; ++i)
+        if (!n[i].empty() && n[i] == name) return i;
+    return -1;
+}
+std::string LayerToName(int layer) { return layer >= 0 && layer < 32 ? Names()[layer] : std::string(); }
+bool SetLayerName(int layer, std::string_view name) {
+    if (layer < 8 || layer >= 32) return false;
+    Names()[layer] = std::string(name);
+    return true;
+}
+LayerMask GetMask(std::initializer_list<std::string_view> names) {
+    LayerMask m = 0;
+    for (auto n : names) m |= Mask(NameToLayer(n));
+    return m;
+}
+}  // namespace emberloft::Layers

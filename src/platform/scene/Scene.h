@@ -1,0 +1,86 @@
+#pragma once
+// The scene: owns the root objects, calls the components' host callbacks in
+// creation order and carries out deferred destroys at the end of the frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/SceneObject.h"
+
+namespace emberloft {
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    /// The scene of the running host (the most recently created one that still lives).
+    static Scene* Current();
+
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    /// First object with this name anywhere in the scene (active or not), or a '/' path from a root.
+    SceneObject* Find(std::string_view nameOrPath) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType() const {
+        for (Component* c : components_)
+            if (c && !c->IsDestroying())
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (c && !c->IsDestroying())
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+
+    // Deferred and immediate destruction.
+    void Destroy(SceneObject* o);
+    void Destroy(Component* c);
+    void DestroyImmediate(SceneObject* o);
+    void DestroyImmediate(Component* c);
+    /// Destroys everything (used when a scene is left).
+    void Clear();
+
+    // Host frame steps.
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void FlushDestroys();
+    std::size_t ComponentCount() const;
+    std::size_t PendingDestroys() const { return pendingObjects_.size() + pendingComponents_.size(); }
+
+private:
+    friend class SceneObject;
+    void Register(Component* c);
+    void Unregister(Component* c);
+    void DestroyTree(SceneObject* o);
+    void CallOnDestroy(SceneObject* o);
+    std::unique_ptr<SceneObject> Detach(SceneObject* o);
+    void AdoptRoot(std::unique_ptr<SceneObject> o, std::size_t index);
+
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Component*> components_;  // creation order; nulls compacted at flush
+    std::vector<ObjectRef<SceneObject>> pendingObjects_;
+    std::vector<ObjectRef<Component>> pendingComponents_;
+    Scene* previous_ = nullptr;
+    bool clearing_ = false;
+};
+
+// Free helpers that act on the current scene (or the object's own scene).
+void Destroy(SceneObject* o);
+void Destroy(Component* c);
+void DestroyImmediate(SceneObject* o);
+void DestroyImmediate(Component* c);
+
+}  // namespace emberloft
