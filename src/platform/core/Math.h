@@ -4,9 +4,14 @@
 // A rotation by t about +y maps (x, y, z) to (x cos t + z sin t, y, -x sin t + z cos t),
 // which is exactly glm's rotation matrix, so glm is used unchanged.
 // Euler angles (a, b, c) in degrees apply z first, then x, then y.
+#ifndef GLM_FORCE_XYZW_ONLY
 #define GLM_FORCE_XYZW_ONLY
+#endif
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#ifndef GLM_ENABLE_EXPERIMENTAL
+#define GLM_ENABLE_EXPERIMENTAL
+#endif
 #include <glm/gtx/quaternion.hpp>
 #include <algorithm>
 #include <cmath>

@@ -65,6 +65,7 @@ private:
     void Register(Component* c);
     void Unregister(Component* c);
     void DestroyTree(SceneObject* o);
+    static void InvalidateTree(SceneObject* o);
     void CallOnDestroy(SceneObject* o);
     std::unique_ptr<SceneObject> Detach(SceneObject* o);
     void AdoptRoot(std::unique_ptr<SceneObject> o, std::size_t index);

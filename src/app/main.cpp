@@ -1,0 +1,136 @@
+// emberloft: starts the game in a window, or headless for tests, bots and benchmarks.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Options.h"
+#include "content/GameScene.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/store/AppFolders.h"
+#include "platform/store/PreferenceStore.h"
+#if __has_include("platform/host/DesktopHost.h")
+#include "platform/host/DesktopHost.h"
+#define EMBERLOFT_HAS_DESKTOP 1
+#endif
+
+using namespace emberloft;
+
+namespace {
+
+float Percentile(std::vector<float> v, double p) {
+    if (v.empty()) return 0.0f;
+    std::sort(v.begin(), v.end());
+    auto idx = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(idx, v.size() - 1)];
+}
+
+bool WriteReport(const std::string& path, Host& host) {
+    const auto& ms = host.FrameLogicMs();
+    nlohmann::json r;
+    r["frames"] = Time::frameCount;
+    r["seconds"] = Time::time;
+    r["headless"] = host.IsHeadless();
+    r["frame_ms"] = {{"median", Percentile(ms, 0.5)},
+                     {"p99", Percentile(ms, 0.99)},
+                     {"max", ms.empty() ? 0.0f : *std::max_element(ms.begin(), ms.end())}};
+    FillGameReport(host, r);
+    std::ofstream out(path);
+    out << r.dump(2) << '\n';
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto parsed = ParseOptions(args, &error);
+    if (!parsed) {
+        std::fprintf(stderr, "emberloft: %s\n", error.c_str());
+        return 2;
+    }
+    Options opt = *parsed;
+    if (opt.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+
+    std::optional<ScriptedInput> script;
+    if (!opt.inputFile.empty()) {
+        script = ScriptedInput::Load(opt.inputFile, &error);
+        if (!script) {
+            std::fprintf(stderr, "emberloft: %s: %s\n", opt.inputFile.c_str(), error.c_str());
+            return 2;
+        }
+    }
+
+    AppFolders::Configure(opt.dataDir);
+    Log::SetFile(AppFolders::Data() / "emberloft.log");
+    Random::Seed(opt.seed);
+    PreferenceStore prefs(AppFolders::Config() / "prefs.db");
+
+    std::unique_ptr<Host> host;
+    bool fellBack = false;
+#ifdef EMBERLOFT_HAS_DESKTOP
+    if (!opt.headless) {
+        DesktopOptions d;
+        d.width = opt.width;
+        d.height = opt.height;
+        d.vsync = opt.vsync;
+        d.fullscreen = opt.fullscreen;
+        d.screenshotPath = opt.screenshotFile;
+        host = CreateDesktopHost(d);
+        if (!host) {
+            if (opt.windowed) {
+                std::fprintf(stderr, "emberloft: no display available for a window\n");
+                return 1;
+            }
+            fellBack = true;
+        }
+    }
+#else
+    if (!opt.headless) {
+        if (opt.windowed) {
+            std::fprintf(stderr, "emberloft: this build has no window support\n");
+            return 1;
+        }
+        fellBack = true;
+    }
+#endif
+    if (!host) {
+        host = std::make_unique<HeadlessHost>(opt.dt);
+        if (opt.frames == 0) opt.frames = 600;
+    }
+    if (script) host->input().AddSource(std::make_unique<ScriptedInput>(std::move(*script)));
+
+    GameSceneOptions sceneOptions;
+    sceneOptions.headless = host->IsHeadless();
+    BuildGameScene(*host, sceneOptions);
+
+    host->Run(opt.frames);
+    host->RequestQuit();  // the game's quit path (saves) runs once, however the loop ended
+    prefs.Save();
+
+    if (!opt.reportFile.empty() && !WriteReport(opt.reportFile, *host)) {
+        std::fprintf(stderr, "emberloft: cannot write report %s\n", opt.reportFile.c_str());
+        return 1;
+    }
+    if (host->IsHeadless()) {
+        const auto& ms = host->FrameLogicMs();
+        std::printf("emberloft: ran %lld frames headless (%.1f s of game time), median frame %.3f ms.\n",
+                    static_cast<long long>(Time::frameCount), Time::time, static_cast<double>(Percentile(ms, 0.5)));
+        if (fellBack)
+            std::printf("No display was found, so the game ran headless. Run scripts/play on a machine with a "
+                        "display (or set DISPLAY) to get a window.\n");
+    }
+    return 0;
+}

@@ -1,0 +1,114 @@
+#include "platform/host/Host.h"
+
+#include <chrono>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Renderer.h"
+
+namespace emberloft {
+
+namespace {
+Host* gCurrent = nullptr;
+// A very long frame (a debugger pause, a slow load) must not trigger hundreds of physics steps.
+constexpr double kMaxFixedStepsPerFrame = 8;
+}  // namespace
+
+Host::Host(std::unique_ptr<AudioDevice> audio, std::unique_ptr<Renderer> renderer) : previous_(gCurrent) {
+    gCurrent = this;
+    Time::Reset();
+    // The scheduler outlives the scene: destroying components stops their routines.
+    routines_ = std::make_unique<RoutineScheduler>();
+    input_ = std::make_unique<Input>();
+    physics_ = std::make_unique<PhysicsWorld>();
+    audio_ = audio ? std::move(audio) : AudioDevice::CreateNull();
+    renderer_ = renderer ? std::move(renderer) : Renderer::CreateNull();
+    scene_ = std::make_unique<Scene>();
+}
+
+Host::~Host() {
+    // Components may still talk to physics, audio and routines while they go.
+    scene_.reset();
+    physics_.reset();
+    audio_.reset();
+    renderer_.reset();
+    input_.reset();
+    routines_.reset();
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+Host* Host::Current() { return gCurrent; }
+
+void Host::RequestQuit() {
+    if (!quitRaised_) {
+        quitRaised_ = true;
+        onQuit.Invoke();
+    }
+    quitRequested_ = true;
+}
+
+void Host::RenderFrame() { renderer_->Render(*scene_); }
+
+void Host::RunFrame() {
+    using Clock = std::chrono::steady_clock;
+    const float dt = NextFrameDelta();
+    auto t0 = Clock::now();
+
+    // 1. input
+    ++Time::frameCount;
+    PollEvents();
+    input_->BeginFrame();
+
+    // 2. time
+    Time::unscaledDeltaTime = dt;
+    Time::unscaledTime += dt;
+    Time::deltaTime = dt * Time::timeScale;
+    Time::time += Time::deltaTime;
+    fixedAccumulator_ += Time::deltaTime;
+    if (fixedAccumulator_ > Time::fixedDeltaTime * kMaxFixedStepsPerFrame)
+        fixedAccumulator_ = Time::fixedDeltaTime * kMaxFixedStepsPerFrame;
+
+    // 3. starts, then the due physics steps
+    scene_->RunStarts();
+    const float frameDelta = Time::deltaTime;
+    while (fixedAccumulator_ >= Time::fixedDeltaTime - 1e-9) {
+        fixedAccumulator_ -= Time::fixedDeltaTime;
+        Time::fixedTime += Time::fixedDeltaTime;
+        Time::inFixedTimeStep = true;
+        Time::deltaTime = Time::fixedDeltaTime;
+        scene_->RunFixedUpdate();
+        physics_->Step(Time::fixedDeltaTime);
+        Time::inFixedTimeStep = false;
+    }
+    Time::deltaTime = frameDelta;
+
+    // 4. per-frame callbacks
+    scene_->RunUpdate();
+    // 5. routines
+    routines_->ResumeFrame();
+    // 6. late callbacks
+    scene_->RunLateUpdate();
+    audio_->Update(dt);
+    auto t1 = Clock::now();
+
+    // 7. render, then end-of-frame routines
+    RenderFrame();
+    auto t2 = Clock::now();
+    routines_->ResumeEndOfFrame();
+
+    // 8. deferred destroys
+    scene_->FlushDestroys();
+    auto t3 = Clock::now();
+
+    if (keepFrameTimes_) {
+        std::chrono::duration<float, std::milli> logic = (t1 - t0) + (t3 - t2);
+        frameMs_.push_back(logic.count());
+    }
+}
+
+void Host::Run(std::int64_t maxFrames) {
+    for (std::int64_t i = 0; !quitRequested_ && (maxFrames <= 0 || i < maxFrames); ++i) RunFrame();
+}
+
+}  // namespace emberloft

@@ -1,0 +1,99 @@
+#include "platform/input/ScriptedInput.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+#include "platform/core/Time.h"
+#include "platform/store/Files.h"
+
+namespace emberloft {
+
+namespace {
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+}  // namespace
+
+ScriptedInput::ScriptedInput(std::vector<Change> changes) : changes_(std::move(changes)) {
+    std::stable_sort(changes_.begin(), changes_.end(), [](const Change& a, const Change& b) { return a.frame < b.frame; });
+}
+
+void ScriptedInput::Add(std::int64_t frame, std::string control, float value) {
+    changes_.push_back({frame, std::move(control), value});
+    std::stable_sort(changes_.begin() + static_cast<std::ptrdiff_t>(next_), changes_.end(),
+                     [](const Change& a, const Change& b) { return a.frame < b.frame; });
+}
+
+std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, std::string* error) {
+    std::vector<Change> out;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
+        return std::nullopt;
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string_view line = raw;
+        if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        line = Trim(line);
+        if (line.empty()) continue;
+        auto firstSpace = line.find_first_of(" \t");
+        auto lastSpace = line.find_last_of(" \t");
+        if (firstSpace == std::string_view::npos || firstSpace == lastSpace)
+            return fail("expected \"<frame> <control> <value>\"");
+        std::string_view frameText = line.substr(0, firstSpace);
+        std::string_view valueText = line.substr(lastSpace + 1);
+        std::string_view control = Trim(line.substr(firstSpace, lastSpace - firstSpace));
+        std::int64_t frame = 0;
+        auto [p1, e1] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), frame);
+        if (e1 != std::errc() || p1 != frameText.data() + frameText.size() || frame < 0)
+            return fail("bad frame number \"" + std::string(frameText) + "\"");
+        float value = 0;
+        auto [p2, e2] = std::from_chars(valueText.data(), valueText.data() + valueText.size(), value);
+        if (e2 != std::errc() || p2 != valueText.data() + valueText.size())
+            return fail("bad value \"" + std::string(valueText) + "\"");
+        if (control.empty()) return fail("missing control name");
+        out.push_back({frame, std::string(control), value});
+    }
+    return ScriptedInput(std::move(out));
+}
+
+std::optional<ScriptedInput> ScriptedInput::Load(const std::string& path, std::string* error) {
+    auto text = Files::ReadText(path);
+    if (!text) {
+        if (error) *error = "cannot read input file " + path;
+        return std::nullopt;
+    }
+    return Parse(*text, error);
+}
+
+void ScriptedInput::Poll(Input& input) {
+    // Frame numbers are the host's frame counter (the first frame is 1).
+    const std::int64_t frame = Time::frameCount;
+    while (next_ < changes_.size() && changes_[next_].frame <= frame) {
+        const Change& c = changes_[next_++];
+        const std::string& n = c.control;
+        if (n.rfind("Toggle ", 0) == 0) {
+            if (c.value != 0) input.PressToggle(n.substr(7));
+        } else if (n == "Pointer X") {
+            input.SetPointer({c.value, Input::mousePosition().y});
+        } else if (n == "Pointer Y") {
+            input.SetPointer({Input::mousePosition().x, c.value});
+        } else if (n == "Click") {
+            input.SetMouseButton(0, c.value != 0);
+        } else if (n == "Horizontal" || n == "Vertical" || n == "Mouse X" || n == "Mouse Y") {
+            input.SetAxis(n, c.value);
+        } else {
+            // Any other name is a button; axes of other names can still be read as 0/1.
+            input.SetButton(n, c.value != 0);
+            input.SetAxis(n, c.value);
+        }
+    }
+}
+
+}  // namespace emberloft

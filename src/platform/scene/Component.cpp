@@ -1,0 +1,53 @@
+#include "platform/scene/Component.h"
+
+#include "platform/scene/SceneObject.h"
+
+namespace emberloft {
+
+namespace {
+const std::string kNoName;
+}
+
+Component::~Component() {
+    if (auto* s = RoutineScheduler::Current()) s->StopAll(this);
+}
+
+const std::string& Component::name() const { return owner_ ? owner_->name() : kNoName; }
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!owner_ || !owner_->activeInHierarchy() || IsDestroying()) return;
+    if (on && !enabledNotified_) {
+        enabledNotified_ = true;
+        OnEnable();
+    } else if (!on && enabledNotified_) {
+        enabledNotified_ = false;
+        OnDisable();
+    }
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && !IsDestroying() && owner_->activeInHierarchy();
+}
+
+RoutineId Component::StartRoutine(Routine routine) {
+    auto* s = RoutineScheduler::Current();
+    if (!s || IsDestroying()) return 0;
+    return s->Start(this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineId id) {
+    if (auto* s = RoutineScheduler::Current()) s->Stop(id);
+}
+
+void Component::StopAllRoutines() {
+    if (auto* s = RoutineScheduler::Current()) s->StopAll(this);
+}
+
+std::size_t Component::RunningRoutines() const {
+    auto* s = RoutineScheduler::Current();
+    return s ? s->CountFor(this) : 0;
+}
+
+}  // namespace emberloft

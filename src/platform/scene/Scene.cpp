@@ -1,0 +1,265 @@
+#include "platform/scene/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace emberloft {
+
+namespace {
+Scene* gCurrent = nullptr;
+}  // namespace
+
+Scene::Scene() : previous_(gCurrent) { gCurrent = this; }
+
+Scene::~Scene() {
+    Clear();
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+Scene* Scene::Current() { return gCurrent; }
+
+SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
+    auto obj = std::unique_ptr<SceneObject>(new SceneObject(this, std::move(name)));
+    SceneObject* raw = obj.get();
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(obj));
+    } else {
+        roots_.push_back(std::move(obj));
+    }
+    return raw;
+}
+
+namespace {
+SceneObject* FindByName(const std::vector<std::unique_ptr<SceneObject>>& list, std::string_view name) {
+    for (auto& o : list) {
+        if (o->name() == name) return o.get();
+    }
+    for (auto& o : list) {
+        for (std::size_t i = 0; i < o->childCount(); ++i) {
+            SceneObject* c = o->GetChild(i);
+            if (c->name() == name) return c;
+        }
+    }
+    // Depth-first for deeper levels.
+    for (auto& o : list) {
+        std::vector<SceneObject*> stack{o.get()};
+        while (!stack.empty()) {
+            SceneObject* cur = stack.back();
+            stack.pop_back();
+            if (cur->name() == name) return cur;
+            for (std::size_t i = cur->childCount(); i-- > 0;) stack.push_back(cur->GetChild(i));
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+SceneObject* Scene::Find(std::string_view nameOrPath) const {
+    if (auto slash = nameOrPath.find('/'); slash != std::string_view::npos) {
+        std::string_view head = nameOrPath.substr(0, slash);
+        for (auto& r : roots_)
+            if (r->name() == head)
+                if (auto* f = r->Find(nameOrPath.substr(slash + 1))) return f;
+        return nullptr;
+    }
+    return FindByName(roots_, nameOrPath);
+}
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+    for (auto& r : roots_) {
+        if (r->CompareTag(tag) && r->activeInHierarchy()) return r.get();
+        for (SceneObject* d : r->FindDescendantsWithTag(tag))
+            if (d->activeInHierarchy()) return d;
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (auto& r : roots_) {
+        if (r->CompareTag(tag)) out.push_back(r.get());
+        auto d = r->FindDescendantsWithTag(tag);
+        out.insert(out.end(), d.begin(), d.end());
+    }
+    return out;
+}
+
+void Scene::Register(Component* c) { components_.push_back(c); }
+
+void Scene::Unregister(Component* c) {
+    for (auto& p : components_)
+        if (p == c) {
+            p = nullptr;
+            return;
+        }
+}
+
+std::size_t Scene::ComponentCount() const {
+    return static_cast<std::size_t>(std::count_if(components_.begin(), components_.end(),
+                                                  [](Component* c) { return c && !c->IsDestroying(); }));
+}
+
+std::unique_ptr<SceneObject> Scene::Detach(SceneObject* o) {
+    auto& list = o->parent_ ? o->parent_->children_ : roots_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == o) {
+            auto owned = std::move(*it);
+            list.erase(it);
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+void Scene::AdoptRoot(std::unique_ptr<SceneObject> o, std::size_t index) {
+    index = std::min(index, roots_.size());
+    roots_.insert(roots_.begin() + static_cast<std::ptrdiff_t>(index), std::move(o));
+}
+
+// --- destruction
+
+void Scene::Destroy(SceneObject* o) {
+    if (!o || o->IsDestroying()) return;
+    o->MarkDestroying();
+    pendingObjects_.emplace_back(o);
+}
+
+void Scene::Destroy(Component* c) {
+    if (!c || c->IsDestroying()) return;
+    c->MarkDestroying();
+    pendingComponents_.emplace_back(c);
+}
+
+void Scene::CallOnDestroy(SceneObject* o) {
+    o->MarkDestroying();
+    for (auto& c : o->components_) {
+        if (c->enabledNotified_) {
+            c->enabledNotified_ = false;
+            c->OnDisable();
+        }
+        c->StopAllRoutines();
+        c->OnDestroy();
+        c->MarkDestroying();
+    }
+    for (std::size_t i = 0; i < o->children_.size(); ++i) CallOnDestroy(o->children_[i].get());
+}
+
+void Scene::InvalidateTree(SceneObject* o) {
+    for (auto& c : o->components_) c->Invalidate();
+    o->Invalidate();
+    for (auto& ch : o->children_) InvalidateTree(ch.get());
+}
+
+void Scene::DestroyTree(SceneObject* o) {
+    CallOnDestroy(o);
+    InvalidateTree(o);
+    std::unique_ptr<SceneObject> owned = Detach(o);
+    owned.reset();
+}
+
+void Scene::DestroyImmediate(SceneObject* o) {
+    if (!o) return;
+    DestroyTree(o);
+}
+
+void Scene::DestroyImmediate(Component* c) {
+    if (!c) return;
+    SceneObject* owner = c->sceneObject();
+    if (c->enabledNotified_) {
+        c->enabledNotified_ = false;
+        c->OnDisable();
+    }
+    c->StopAllRoutines();
+    c->OnDestroy();
+    c->MarkDestroying();
+    Unregister(c);
+    if (owner) {
+        auto& list = owner->components_;
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->get() == c) {
+                list.erase(it);
+                break;
+            }
+    }
+}
+
+void Scene::FlushDestroys() {
+    // Destroying may queue more destroys (OnDestroy of one object destroys another).
+    for (int pass = 0; pass < 8 && (!pendingObjects_.empty() || !pendingComponents_.empty()); ++pass) {
+        auto comps = std::move(pendingComponents_);
+        pendingComponents_.clear();
+        for (auto& ref : comps)
+            if (Component* c = ref.Get()) DestroyImmediate(c);
+        auto objs = std::move(pendingObjects_);
+        pendingObjects_.clear();
+        for (auto& ref : objs)
+            if (SceneObject* o = ref.Get()) DestroyTree(o);
+    }
+    std::erase(components_, nullptr);
+}
+
+void Scene::Clear() {
+    if (clearing_) return;
+    clearing_ = true;
+    while (!roots_.empty()) DestroyTree(roots_.back().get());
+    pendingObjects_.clear();
+    pendingComponents_.clear();
+    components_.clear();
+    clearing_ = false;
+}
+
+// --- frame steps (only components that exist when the step starts take part)
+
+void Scene::RunStarts() {
+    std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && !c->started_ && c->isActiveAndEnabled()) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Scene::RunFixedUpdate() {
+    std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+    }
+}
+
+void Scene::RunUpdate() {
+    std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+    }
+}
+
+void Scene::RunLateUpdate() {
+    std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    }
+}
+
+// --- free helpers
+
+void Destroy(SceneObject* o) {
+    if (o && o->scene()) o->scene()->Destroy(o);
+}
+void Destroy(Component* c) {
+    if (c && c->sceneObject() && c->sceneObject()->scene()) c->sceneObject()->scene()->Destroy(c);
+}
+void DestroyImmediate(SceneObject* o) {
+    if (o && o->scene()) o->scene()->DestroyImmediate(o);
+}
+void DestroyImmediate(Component* c) {
+    if (c && c->sceneObject() && c->sceneObject()->scene()) c->sceneObject()->scene()->DestroyImmediate(c);
+}
+
+}  // namespace emberloft

@@ -1,0 +1,164 @@
+#include "platform/store/PreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+
+#include "platform/core/Log.h"
+#include "platform/store/Files.h"
+
+namespace emberloft {
+
+namespace {
+PreferenceStore* gCurrent = nullptr;
+
+// Owns a prepared statement for one call.
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    Stmt(sqlite3* db, const char* sql) {
+        if (db && sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) s = nullptr;
+    }
+    ~Stmt() { sqlite3_finalize(s); }
+    explicit operator bool() const { return s != nullptr; }
+    void Text(int i, std::string_view t) {
+        sqlite3_bind_text(s, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
+};
+}  // namespace
+
+PreferenceStore::PreferenceStore(const std::filesystem::path& path) : path_(path), previous_(gCurrent) {
+    gCurrent = this;
+    if (!Open()) {
+        // Keep the damaged file for inspection and start afresh.
+        Close();
+        auto stamp = std::to_string(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+        std::error_code ec;
+        auto aside = path_;
+        aside += ".damaged-" + stamp;
+        std::filesystem::rename(path_, aside, ec);
+        for (const char* suffix : {"-wal", "-shm"}) {
+            auto side = path_;
+            side += suffix;
+            std::filesystem::remove(side, ec);
+        }
+        Log::Error("PreferenceStore: damaged database " + path_.string() + " kept as " + aside.string() +
+                   "; starting with fresh preferences");
+        if (!Open()) {
+            Close();
+            Log::Error("PreferenceStore: cannot open " + path_.string() + "; preferences will not be kept");
+        }
+    }
+}
+
+PreferenceStore::~PreferenceStore() {
+    Close();
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+PreferenceStore* PreferenceStore::Current() { return gCurrent; }
+
+void PreferenceStore::Close() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool PreferenceStore::Open() {
+    bool memory = path_ == ":memory:";
+    if (!memory && path_.has_parent_path()) Files::CreateDirectories(path_.parent_path());
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(db_, 2000);
+    if (!Check()) return false;
+    const char* setup =
+        "PRAGMA journal_mode=WAL;"
+        "PRAGMA synchronous=NORMAL;"
+        "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+        "ival INTEGER, fval REAL, sval TEXT);";
+    char* err = nullptr;
+    if (sqlite3_exec(db_, setup, nullptr, nullptr, &err) != SQLITE_OK) {
+        Log::Warning(std::string("PreferenceStore: ") + (err ? err : "setup failed"));
+        sqlite3_free(err);
+        return false;
+    }
+    return true;
+}
+
+bool PreferenceStore::Check() {
+    Stmt st(db_, "PRAGMA quick_check;");
+    if (!st) return false;
+    if (sqlite3_step(st.s) != SQLITE_ROW) return false;
+    const unsigned char* r = sqlite3_column_text(st.s, 0);
+    return r && std::string_view(reinterpret_cast<const char*>(r)) == "ok";
+}
+
+int PreferenceStore::GetInt(std::string_view key, int def) const {
+    Stmt st(db_, "SELECT ival FROM prefs WHERE key=?1 AND kind=0;");
+    if (!st) return def;
+    st.Text(1, key);
+    if (sqlite3_step(st.s) != SQLITE_ROW) return def;
+    return static_cast<int>(sqlite3_column_int64(st.s, 0));
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float def) const {
+    Stmt st(db_, "SELECT fval FROM prefs WHERE key=?1 AND kind=1;");
+    if (!st) return def;
+    st.Text(1, key);
+    if (sqlite3_step(st.s) != SQLITE_ROW) return def;
+    return static_cast<float>(sqlite3_column_double(st.s, 0));
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view def) const {
+    Stmt st(db_, "SELECT sval FROM prefs WHERE key=?1 AND kind=2;");
+    if (!st) return std::string(def);
+    st.Text(1, key);
+    if (sqlite3_step(st.s) != SQLITE_ROW) return std::string(def);
+    const unsigned char* t = sqlite3_column_text(st.s, 0);
+    int n = sqlite3_column_bytes(st.s, 0);
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n)) : std::string();
+}
+
+void PreferenceStore::SetValue(std::string_view key, Kind kind, int i, double f, std::string_view s) {
+    Stmt st(db_, "INSERT INTO prefs(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5) "
+                 "ON CONFLICT(key) DO UPDATE SET kind=excluded.kind, ival=excluded.ival, fval=excluded.fval, "
+                 "sval=excluded.sval;");
+    if (!st) return;
+    st.Text(1, key);
+    sqlite3_bind_int(st.s, 2, static_cast<int>(kind));
+    sqlite3_bind_int64(st.s, 3, i);
+    sqlite3_bind_double(st.s, 4, f);
+    st.Text(5, s);
+    if (sqlite3_step(st.s) != SQLITE_DONE)
+        Log::Warning("PreferenceStore: cannot write \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
+}
+
+void PreferenceStore::SetInt(std::string_view key, int v) { SetValue(key, Kind::Int, v, 0, {}); }
+void PreferenceStore::SetFloat(std::string_view key, float v) { SetValue(key, Kind::Float, 0, v, {}); }
+void PreferenceStore::SetString(std::string_view key, std::string_view v) { SetValue(key, Kind::String, 0, 0, v); }
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    Stmt st(db_, "SELECT 1 FROM prefs WHERE key=?1;");
+    if (!st) return false;
+    st.Text(1, key);
+    return sqlite3_step(st.s) == SQLITE_ROW;
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    Stmt st(db_, "DELETE FROM prefs WHERE key=?1;");
+    if (!st) return;
+    st.Text(1, key);
+    sqlite3_step(st.s);
+}
+
+void PreferenceStore::DeleteAll() {
+    if (db_) sqlite3_exec(db_, "DELETE FROM prefs;", nullptr, nullptr, nullptr);
+}
+
+void PreferenceStore::Save() {
+    if (!db_) return;
+    // A full checkpoint moves the journal into the database file and syncs it.
+    sqlite3_exec(db_, "PRAGMA synchronous=FULL; PRAGMA wal_checkpoint(FULL); PRAGMA synchronous=NORMAL;", nullptr,
+                 nullptr, nullptr);
+}
+
+}  // namespace emberloft
