@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/Scene.h"
+#include "support/HostFixture.h"
+
+namespace emberloft {
+namespace {
+
+struct Marker : Component {
+    int value = 0;
+    int* destroyed = nullptr;
+    void OnDestroy() override {
+        if (destroyed) ++*destroyed;
+    }
+};
+struct Other : Component {};
+
+class SceneTest : public test::HostTest {
+protected:
+    Scene& scene() { return host->scene(); }
+};
+
+TEST_F(SceneTest, HandlesReadNullAfterDestroyOfObjectAndComponent) {
+    SceneObject* a = scene().CreateObject("a");
+    SceneObject* child = scene().CreateObject("child", a);
+    auto* m = child->AddComponent<Marker>();
+    ObjectRef<SceneObject> refA = a, refChild = child;
+    ObjectRef<Marker> refM = m;
+    ObjectRef<Component> refBase = m;
+
+    Destroy(a);
+    // Deferred: still there until the frame ends.
+    EXPECT_TRUE(refA && refChild && refM);
+    Frames(1);
+    EXPECT_FALSE(refA);
+    EXPECT_FALSE(refChild);
+    EXPECT_FALSE(refM);
+    EXPECT_FALSE(refBase);
+    EXPECT_TRUE(refM == nullptr);
+    EXPECT_EQ(scene().Find("a"), nullptr);
+
+    // A component alone.
+    SceneObject* b = scene().CreateObject("b");
+    ObjectRef<Marker> refM2 = b->AddComponent<Marker>();
+    DestroyImmediate(refM2.Get());
+    EXPECT_FALSE(refM2);
+    EXPECT_EQ(b->GetComponent<Marker>(), nullptr);
+    EXPECT_NE(scene().Find("b"), nullptr);
+}
+
+// Deferred destroys happen after every callback of the frame, so a component destroyed
+// early in the frame still gets the rest of the frame's callbacks.
+struct Killer : Component {
+    SceneObject* victim = nullptr;
+    void Update() override {
+        if (victim) Destroy(victim);
+        victim = nullptr;
+    }
+};
+struct LateCounter : Component {
+    int* late = nullptr;
+    void LateUpdate() override { ++*late; }
+};
+
+TEST_F(SceneTest, DeferredDestroyHappensAfterTheFramesCallbacks) {
+    int late = 0, destroyed = 0;
+    SceneObject* victim = scene().CreateObject("victim");
+    victim->AddComponent<LateCounter>()->late = &late;
+    victim->AddComponent<Marker>()->destroyed = &destroyed;
+    scene().CreateObject("killer")->AddComponent<Killer>()->victim = victim;
+    ObjectRef<SceneObject> ref = victim;
+    Frames(1);  // starts run; killer destroys during Update; victim's LateUpdate still runs
+    EXPECT_EQ(late, 1);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(SceneTest, ReparentKeepsOrResetsTheWorldTransform) {
+    SceneObject* p = scene().CreateObject("p");
+    p->SetPosition({10, 0, 0});
+    p->SetEulerAngles({0, 90, 0});
+    p->SetLocalScale({2, 2, 2});
+    SceneObject* c = scene().CreateObject("c");
+    c->SetPosition({10, 0, 5});
+
+    c->SetParent(p, true);
+    EXPECT_NEAR(glm::length(c->position() - Vector3(10, 0, 5)), 0.0f, 1e-4f);
+    // Local: (0,0,5) rotated back by -90 about y and halved: yaw 90 maps +z to +x, so local is -x... (x=-2.5)
+    EXPECT_NEAR(c->localPosition().x, -2.5f, 1e-4f);
+    EXPECT_NEAR(c->localPosition().z, 0.0f, 1e-4f);
+
+    SceneObject* d = scene().CreateObject("d");
+    d->SetLocalPosition({1, 0, 0});
+    d->SetParent(p, false);
+    // Keeps local (1,0,0): world = p + R*(2,0,0) = (10,0,-2)
+    EXPECT_NEAR(glm::length(d->position() - Vector3(10, 0, -2)), 0.0f, 1e-4f);
+
+    // No cycles.
+    p->SetParent(c);
+    EXPECT_EQ(p->parent(), nullptr);
+}
+
+TEST_F(SceneTest, SiblingOrderAndFind) {
+    SceneObject* root = scene().CreateObject("root");
+    SceneObject* a = scene().CreateObject("a", root);
+    SceneObject* b = scene().CreateObject("b", root);
+    SceneObject* c = scene().CreateObject("c", root);
+    c->SetAsFirstSibling();
+    EXPECT_EQ(root->GetChild(0), c);
+    EXPECT_EQ(a->GetSiblingIndex(), 1);
+    a->SetAsLastSibling();
+    EXPECT_EQ(root->GetChild(2), a);
+    EXPECT_EQ(b->GetSiblingIndex(), 1);
+    SceneObject* deep = scene().CreateObject("deep", b);
+    deep->SetTag("Hint");
+    EXPECT_EQ(root->Find("b/deep"), deep);
+    EXPECT_EQ(scene().Find("root/b/deep"), deep);
+    EXPECT_EQ(scene().Find("deep"), deep);
+    EXPECT_EQ(root->FindDescendantsWithTag("Hint"), std::vector<SceneObject*>{deep});
+}
+
+TEST_F(SceneTest, ComponentLookupsAndActivity) {
+    SceneObject* root = scene().CreateObject("root");
+    SceneObject* mid = scene().CreateObject("mid", root);
+    SceneObject* leaf = scene().CreateObject("leaf", mid);
+    auto* m = leaf->AddComponent<Marker>();
+    root->AddComponent<Other>();
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), m);
+    EXPECT_NE(leaf->GetComponentInParent<Other>(), nullptr);
+    EXPECT_EQ(m->GetComponentInParent<Other>(), root->GetComponent<Other>());
+
+    mid->SetActive(false);
+    EXPECT_TRUE(leaf->activeSelf());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_FALSE(m->isActiveAndEnabled());
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(true), m);
+    mid->SetActive(true);
+    EXPECT_TRUE(m->isActiveAndEnabled());
+}
+
+TEST_F(SceneTest, TemplatesInstantiateFreshTrees) {
+    Resources::RegisterTemplate("Objects/Test", [](SceneObject& root) {
+        root.AddComponent<Marker>()->value = 7;
+        root.scene()->CreateObject("part", &root);
+    });
+    SceneObject* parent = scene().CreateObject("parent");
+    SceneObject* a = Instantiate("Objects/Test", parent);
+    SceneObject* b = Instantiate("Objects/Test");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->name(), "Test");
+    EXPECT_EQ(a->parent(), parent);
+    EXPECT_EQ(a->GetComponent<Marker>()->value, 7);
+    EXPECT_NE(a->Find("part"), nullptr);
+
+    LogCapture log;
+    EXPECT_EQ(Instantiate("Objects/Missing"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Objects/Missing"));
+    Resources::UnregisterTemplate("Objects/Test");
+}
+
+TEST_F(SceneTest, BytesResourcesComeFromMemoryBeforeFilesAndNeverEscapeTheAssetsFolder) {
+    Resources::RegisterBytes("SaveData/1,2,3", {1, 2, 3});
+    auto b = Resources::LoadBytes("SaveData/1,2,3");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->size(), 3u);
+    EXPECT_FALSE(Resources::LoadBytes("../../etc/passwd"));
+    EXPECT_FALSE(Resources::LoadBytes("/etc/passwd"));
+    Resources::UnregisterBytes("SaveData/1,2,3");
+    EXPECT_FALSE(Resources::LoadBytes("SaveData/1,2,3"));
+}
+
+}  // namespace
+}  // namespace emberloft
