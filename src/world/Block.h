@@ -1,0 +1,96 @@
+#pragma once
+// The polymorphic base of every block kind. A plain Block is itself a kind: an
+// opaque, solid, colliding cube showing atlas tile (0, 0) on every face.
+//
+// Blocks carry no position: the meshing calls pass chunk-local cell coordinates,
+// and a cell's centre is at those integers (a full cell spans +-0.5).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/core/Math.h"
+#include "world/MeshData.h"
+
+namespace emberloft {
+
+class KeptFields;
+
+namespace VmVoxel {
+class Chunk;
+class BlockGrid;
+}  // namespace VmVoxel
+
+class Block : public std::enable_shared_from_this<Block> {
+public:
+    /// North is +z, east +x, south -z, west -x, up +y, down -y.
+    enum class Direction : std::int32_t { north = 0, east = 1, south = 2, west = 3, up = 4, down = 5 };
+
+    /// One atlas cell: column from the left, row from the top.
+    struct Tile {
+        int x = 0;
+        int y = 0;
+        int& Y() { return y; }
+        int Y() const { return y; }
+        bool operator==(const Tile&) const = default;
+    };
+
+    static constexpr float tileSizeX = 1.0f / 60.0f;
+    static constexpr float tileSizeY = 1.0f / 60.0f;
+    /// Index of the last atlas row: rows count from the top, texture v from the bottom.
+    static constexpr int tilesInTextureY = 59;
+
+    // Kept fields, in this order.
+    bool changed = true;
+    bool isFire = false;
+    float halfVoxSizeX = 0.5f;  // along x and z
+    float halfVoxSizeY = 0.5f;
+
+    Block() = default;
+    virtual ~Block() = default;
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+
+    // The overridable operations, in slot order. `chunk` is null when a cloud meshes.
+    virtual bool IsWater();
+    virtual bool IsTransparent();
+    virtual bool ShouldCollide();
+    /// A small plant: a block the player places into this cell replaces it.
+    virtual bool IsGrass();
+    virtual bool IsFlammable();
+    virtual MeshData& FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData);
+    virtual MeshData& FaceDataDown(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData);
+    virtual MeshData& FaceDataNorth(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData);
+    virtual MeshData& FaceDataEast(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData);
+    virtual MeshData& FaceDataSouth(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData);
+    virtual MeshData& FaceDataWest(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData);
+    /// The culled cube in a chunk; callers continue with the returned mesh data.
+    virtual MeshData& BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData);
+    /// The culled cube in a cloud (no collider, no bottom-row rule).
+    virtual MeshData& CloudData(VmVoxel::BlockGrid& cloud, int x, int y, int z, MeshData& meshData);
+    /// Texture coordinates of a face's tile, matching the face's corners 0-3.
+    virtual std::array<Vector2, 4> FaceUVs(Direction direction);
+    /// Whether the block covers its whole side, so the neighbour there may omit its face.
+    virtual bool IsSolid(Direction direction);
+    virtual Tile TexturePosition(Direction direction);
+    /// Called when the player path removes the block from its cell.
+    virtual void OnDestroy();
+
+    // Save-format hooks: the kind's class name and a visit of its kept fields.
+    virtual const char* ClassName() const { return "Block"; }
+    /// Visits the base's kept fields, then the kind's.
+    virtual void Keep(KeptFields& k);
+
+    /// Strip tiles: up (x0, y), down (x0+1, y), north (x0+2, y), east (x0+3, y), south (x0+4, y), west (x0+5, y).
+    static Tile StripTile(int x0, int y, Direction direction);
+
+protected:
+    /// Appends the four corners, the quad's triangles and the face's UVs.
+    void AddFace(MeshData& meshData, Direction direction, const Vector3& c0, const Vector3& c1, const Vector3& c2,
+                 const Vector3& c3);
+};
+
+/// A new block of the kind saved under this class name, or nullptr for an unknown one.
+std::shared_ptr<Block> CreateBlockByClassName(std::string_view className);
+
+}  // namespace emberloft

@@ -1,0 +1,128 @@
+#pragma once
+// A box of 10 x 70 x 10 cells with its own scene object and four meshes: opaque
+// (the chunk object's own render mesh and main collider), water, walkable
+// transparent and non-walkable transparent (sub-objects made from templates on
+// first need). Rebuilds come in two kinds: bulk (a routine, at most
+// chunksPerFrame non-empty blocks per frame) and immediate (after a player write).
+//
+// Index: sizes and cells; flags; owner and position; meshes and templates;
+// cell access; rebuilds; publishing; sub-objects.
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/Routine.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/ObjectRef.h"
+#include "platform/scene/Resources.h"
+#include "world/WorldPos.h"
+
+namespace emberloft {
+
+class Block;
+class MeshData;
+class MeshRenderer;
+class MeshCollider;
+class SceneObject;
+class World;
+
+namespace VmVoxel {
+
+class Chunk : public Component {
+public:
+    static constexpr int chunkSizeX = 10;
+    static constexpr int chunkSizeY = 70;
+    static constexpr int chunkSizeZ = 10;
+
+    /// The cells, [x][y][z]; an entry may be empty.
+    std::shared_ptr<Block> blocks[chunkSizeX][chunkSizeY][chunkSizeZ];
+    /// Per column [x][z], the highest y that meshing visits.
+    int BlockHeights[chunkSizeX][chunkSizeZ] = {};
+
+    bool rendered = true;
+    bool update = false;
+    bool updateFromUser = false;
+
+    ObjectRef<World> world;
+    WorldPos worldPos;
+    /// Highest y at which a block has been generated, loaded or written.
+    int maxHeight = 0;
+    int chunksPerFrame = 100;
+    bool hadTransparency = false;
+    bool hadNoWalkTransparency = false;
+
+    // Found on the chunk's own object on first use.
+    ObjectRef<MeshRenderer> filter;
+    ObjectRef<MeshCollider> col;
+    ObjectRef<SceneObject> waterChunk;
+    ObjectRef<MeshRenderer> waterFilter;
+    ObjectRef<SceneObject> transparentChunk;
+    ObjectRef<MeshRenderer> transparentFilter;
+    ObjectRef<SceneObject> transparentNoWalkChunk;
+    ObjectRef<MeshRenderer> transparentNoWalkFilter;
+    ObjectRef<MeshCollider> transparentNoWalkCollider;
+
+    /// Templates of the three sub-objects, set by the chunk template (scene data).
+    Template waterChunkTemplate;
+    Template transparentChunkTemplate;
+    Template transparentNoWalkChunkTemplate;
+
+    static bool InRangeX(int i) { return i >= 0 && i < chunkSizeX; }
+    static bool InRangeY(int i) { return i >= 0 && i < chunkSizeY; }
+    static bool InRangeZ(int i) { return i >= 0 && i < chunkSizeZ; }
+    static bool InRange(int x, int y, int z) { return InRangeX(x) && InRangeY(y) && InRangeZ(z); }
+
+    /// Inside: the cell (possibly empty). Outside: the world's block there (a fresh air where nothing is loaded).
+    std::shared_ptr<Block> GetBlock(int x, int y, int z);
+    /// The same answer as GetBlock without taking a reference: for hot read-only
+    /// queries (face culling). The pointer is valid until the next write; unloaded
+    /// cells read as a shared air block that must not be stored or changed.
+    Block* PeekBlock(int x, int y, int z);
+
+    /// Generator-style write: no OnDestroy, no height bookkeeping; sets `update`.
+    void SetBlock(int x, int y, int z, std::shared_ptr<Block> block, bool onlyIfEmpty = false);
+    /// Player-path write with the placing rules; sets `updateFromUser`.
+    void SetBlockFromUser(int x, int y, int z, std::shared_ptr<Block> block);
+    /// Marks every present block as not changed (after generation).
+    void SetBlocksUnmodified();
+
+    /// Starts a bulk rebuild now (several may run at once).
+    void UpdateChunk();
+    /// Rebuilds everything at once.
+    void UpdateChunkFromUser();
+
+    void RenderMesh(MeshData& meshData, MeshData& transparentData, bool hasTransparency);
+    void RenderWater(MeshData& meshData);
+    void RenderTransparency(MeshData& meshData);
+    void RenderNoWalkTransparency(MeshData& meshData);
+
+    void CreateWaterChunk();
+    void CreateTransparencyChunk();
+    void CreateTransparencyNoWalkChunk();
+
+    /// Bulk rebuilds still running.
+    int RunningBulkRebuilds() const { return bulkRunning_; }
+
+protected:
+    /// The per-frame flag step.
+    void Update() override;
+
+private:
+    struct Build;  // the four mesh data and the notes of one rebuild
+    Routine BulkRebuild();
+    void Route(Build& b, Block& block, int x, int y, int z);
+    void Finish(Build& b);
+    SceneObject* CreateSubObject(const Template& t, const char* fallbackName, bool withCollider);
+    void FindOwnMeshes();
+    /// Neighbour chunks of the same layer, refreshed at the start of a (resumed) rebuild step.
+    void CacheNeighbours();
+    void DropNeighbourCache() { neighboursCached_ = false; }
+
+    Chunk* neighbours_[3][3] = {};
+    bool neighboursCached_ = false;
+    int bulkRunning_ = 0;
+    // Sizes of the last build, so the next one reserves once instead of growing.
+    std::size_t quadHint_[4] = {};
+};
+
+}  // namespace VmVoxel
+}  // namespace emberloft

@@ -1,0 +1,10 @@
+#pragma once
+// Where a new chunk's cells come from: the terrain generator fills it, the loader
+// lays the chunk's save file (or built-in template) over it and writes it back.
+// World calls both from CreateChunk / DestroyChunk / SaveAll; the scene sets them.
+
+namespace emberloft {
+namespace VmVoxel { class Chunk; }
+class ChunkGenerator { public: virtual ~ChunkGenerator() = default; virtual void ChunkGen(VmVoxel::Chunk& chunk) = 0; };
+class ChunkLoader { public: virtual ~ChunkLoader() = default; virtual bool Load(VmVoxel::Chunk& chunk) = 0; virtual bool SaveChunk(VmVoxel::Chunk& chunk) = 0; };
+}  // namespace emberloft

@@ -1,0 +1,49 @@
+#pragma once
+// One mesh under construction and, in parallel, its collision mesh.
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace emberloft {
+
+class MeshData {
+public:
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;
+    std::vector<Vector2> uv;
+    std::vector<Vector3> colliderVertices;
+    std::vector<int> colliderTriangles;
+    /// While set, geometry added for rendering also goes to the collision lists.
+    bool useRenderDataForCol = true;
+
+    void AddVertex(const Vector3& vertex) {
+        vertices.push_back(vertex);
+        if (useRenderDataForCol) colliderVertices.push_back(vertex);
+    }
+    /// The offset moves a render index into the collision list when the two differ in length.
+    void AddTriangle(int tri) {
+        triangles.push_back(tri);
+        if (useRenderDataForCol)
+            colliderTriangles.push_back(tri + (static_cast<int>(colliderVertices.size()) -
+                                               static_cast<int>(vertices.size())));
+    }
+    /// The last four vertices become triangles (0, 1, 2) and (0, 2, 3).
+    void AddQuadTriangles() {
+        const int n = static_cast<int>(vertices.size());
+        triangles.insert(triangles.end(), {n - 4, n - 3, n - 2, n - 4, n - 2, n - 1});
+        if (useRenderDataForCol) {
+            const int m = static_cast<int>(colliderVertices.size());
+            colliderTriangles.insert(colliderTriangles.end(), {m - 4, m - 3, m - 2, m - 4, m - 2, m - 1});
+        }
+    }
+    /// Reserves room for about this many quads (a hint from the previous build).
+    void ReserveQuads(std::size_t quads) {
+        vertices.reserve(quads * 4);
+        uv.reserve(quads * 4);
+        triangles.reserve(quads * 6);
+        colliderVertices.reserve(quads * 4);
+        colliderTriangles.reserve(quads * 6);
+    }
+};
+
+}  // namespace emberloft
