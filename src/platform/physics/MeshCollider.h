@@ -1,0 +1,35 @@
+#pragma once
+// A triangle mesh collider that is cheap to rebuild: chunks replace theirs every
+// time a block changes, so the mesh is bucketed into a coarse grid in one pass
+// instead of building a bounding volume tree.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+
+namespace emberloft {
+
+class GridTriangleShape;
+
+class MeshCollider : public Collider {
+public:
+    MeshCollider();
+    ~MeshCollider() override;
+
+    // Replaces the collision mesh (object-local vertices, triangle index list, clockwise front faces).
+    void SetMesh(const std::vector<Vector3>& vertices, const std::vector<int>& triangles);
+    // Two lists merged into one collision mesh in this collider's local space (opaque + walkable transparent).
+    void SetMesh(const std::vector<Vector3>& verticesA, const std::vector<int>& trianglesA,
+                 const std::vector<Vector3>& verticesB, const std::vector<int>& trianglesB);
+    void Clear();
+    std::size_t TriangleCount() const;
+
+protected:
+    btCollisionShape* BuildShape(const Vector3& scale) override;
+
+private:
+    std::unique_ptr<GridTriangleShape> shape_;
+};
+
+}  // namespace emberloft
