@@ -1,0 +1,54 @@
+#pragma once
+// The root of a UI tree. Root canvases (no Canvas above them) are drawn in order of
+// sortingOrder (lower first; equal orders by creation), each tree depth first, parents
+// before children, earlier siblings before later ones; later drawn is on top and is
+// hit first. A Canvas under another canvas is only a container.
+//
+// Screen canvases size their own RectTransform to the screen (pivot and anchors at the
+// bottom-left) every frame and whenever the draw list or hit-test is built. A world
+// canvas keeps its RectTransform size; its space maps through the object's world
+// transform (one canvas unit = one world unit before the object's scale).
+#include "platform/scene/Component.h"
+#include "platform/ui/UiTypes.h"
+
+namespace emberloft {
+
+class RectTransform;
+
+class Canvas : public Component {
+public:
+    enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+    /// The layout is authored for this screen size.
+    Vector2 referenceResolution{800, 480};
+    /// 0: scale with the width, 1: with the height, between: a logarithmic blend.
+    float matchWidthOrHeight = 0.5f;
+    /// ConstantPixelSize: canvas units per pixel are 1 / scaleFactor.
+    float constantScaleFactor = 1.0f;
+
+    bool isRootCanvas() const;
+    /// Pixels per canvas unit on a screen of this size.
+    float ScaleFactor(const Vector2& screenSize) const;
+    /// Canvas size in canvas units on a screen of this size.
+    Vector2 CanvasSize(const Vector2& screenSize) const;
+    /// Resizes a screen canvas's RectTransform for this screen size.
+    void ApplyScreenSize(const Vector2& screenSize);
+    /// Canvas space (origin bottom-left, y up) to screen pixels (origin top-left, y down)
+    /// for a screen canvas; a world canvas projects through the main camera.
+    Vector2 CanvasToScreen(const Vector2& canvasPoint, const Vector2& screenSize) const;
+    /// A world canvas's point in the world.
+    Vector3 CanvasToWorld(const Vector2& canvasPoint) const;
+
+    /// The screen size the UI uses now: the host's screen, or 1280 × 720 without a host.
+    static Vector2 CurrentScreenSize();
+
+protected:
+    void Awake() override;
+    void Update() override;
+};
+
+}  // namespace emberloft

@@ -1,0 +1,73 @@
+#pragma once
+// The rectangle of a UI object, laid out inside its parent's rectangle.
+//
+// As in most retained UI kits: the anchors are fractions of the parent's rectangle
+// (min = max: a point; min != max: stretch); the object's size is
+// parentSize × (anchorMax − anchorMin) + sizeDelta; the pivot (fractions of its own
+// rectangle) sits at anchoredPosition from the anchor reference point (the point
+// between the anchors chosen by the pivot). y is up.
+//
+// Scale comes from the SceneObject's local scale (x, y) and rotation from its local
+// rotation about z (a widget may wobble); the SceneObject's local position is NOT used
+// for UI objects: move them with anchoredPosition.
+#include <string>
+
+#include "platform/scene/Component.h"
+#include "platform/ui/UiTypes.h"
+
+namespace emberloft {
+
+class Canvas;
+
+class RectTransform : public Component {
+public:
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 anchoredPosition{0, 0};
+    Vector2 sizeDelta{100, 100};
+    Vector2 pivot{0.5f, 0.5f};
+
+    /// Creates a UI object (a SceneObject with a RectTransform) under parent
+    /// (nullptr: a scene root) in the parent's scene or the current scene.
+    static RectTransform* CreateObject(std::string name, SceneObject* parent = nullptr);
+    static RectTransform* CreateObject(std::string name, RectTransform* parent);
+
+    /// The RectTransform of the parent object, or nullptr.
+    RectTransform* parentRect() const;
+    /// Size of the parent's rectangle (zero without a parent rectangle).
+    Vector2 ParentSize() const;
+    /// The object's own width and height in canvas units (before its scale).
+    Vector2 size() const;
+    float width() const { return size().x; }
+    float height() const { return size().y; }
+    /// The rectangle in the object's own space, relative to its pivot.
+    UiRect rect() const;
+    /// Sets sizeDelta so that size() becomes `s` with the current anchors.
+    void SetSize(const Vector2& s);
+    /// Stretches over the whole parent (anchors 0..1, no offsets).
+    void StretchToParent();
+    /// Anchors and pivot at one point of the parent, e.g. (0, 1) for the top-left corner.
+    void SetAnchorsAndPivot(const Vector2& point);
+
+    /// Rotation about z in degrees and 2-D scale, read from the SceneObject.
+    float localRotationZ() const;
+    Vector2 localScale2D() const;
+    /// Where the pivot lies in the parent's own space (parent pivot at the origin).
+    Vector2 LocalPivotPosition() const;
+    /// From this object's space (pivot at the origin) to its root canvas's space.
+    glm::mat3 LocalToCanvasMatrix() const;
+    /// The four corners in canvas space: bottom-left, top-left, top-right, bottom-right.
+    void GetCanvasCorners(Vector2 out[4]) const;
+    /// The four corners on the screen in pixels (origin top-left, y down).
+    UiQuad GetScreenQuad(const Vector2& screenSize) const;
+    /// The axis-aligned screen rectangle in pixels (origin top-left, y down).
+    UiRect GetScreenRect(const Vector2& screenSize) const;
+    bool ContainsScreenPoint(const Vector2& screenPoint, const Vector2& screenSize) const;
+    /// A screen point (pixels, top-left origin) in this object's space (pivot at the origin).
+    Vector2 ScreenToLocal(const Vector2& screenPoint, const Vector2& screenSize) const;
+
+    /// The outermost Canvas above (or on) this object, or nullptr.
+    Canvas* rootCanvas() const;
+};
+
+}  // namespace emberloft

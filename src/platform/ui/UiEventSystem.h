@@ -1,0 +1,24 @@
+#pragma once
+// Feeds UiInput from the named Input once per frame: the primary pointer button's
+// presses, pointer moves while held, and the text typed this frame. One per scene.
+#include "platform/scene/Component.h"
+#include "platform/core/Math.h"
+
+namespace emberloft {
+
+class UiEventSystem : public Component {
+public:
+    /// True while the press that is down started on the UI (the game may ignore it).
+    bool pointerOnUi() const { return pointerOnUi_; }
+
+protected:
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    bool pointerOnUi_ = false;
+    bool wasDown_ = false;
+    Vector2 last_{0};
+};
+
+}  // namespace emberloft
