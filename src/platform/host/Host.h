@@ -58,6 +58,8 @@ public:
     // Device facts and operations the game may ask of the host.
     virtual void SetKeepScreenOn(bool on) { keepScreenOn_ = on; }
     bool keepScreenOn() const { return keepScreenOn_; }
+    /// Locks a phone's display to landscape; a desktop window has no orientation.
+    virtual void SetLandscapeOrientation() {}
     virtual Vector2 ScreenSize() const { return {1280, 720}; }
 
     /// Logic time (ms) of the frames run so far: steps 1-6 and 8, without rendering.
