@@ -40,6 +40,11 @@ public:
     /// Canvas space (origin bottom-left, y up) to screen pixels (origin top-left, y down)
     /// for a screen canvas; a world canvas projects through the main camera.
     Vector2 CanvasToScreen(const Vector2& canvasPoint, const Vector2& screenSize) const;
+    /// As CanvasToScreen; false when a world canvas has no camera or the point is behind it.
+    bool TryCanvasToScreen(const Vector2& canvasPoint, const Vector2& screenSize, Vector2& out) const;
+    /// A screen point in canvas space; for a world canvas the point where the camera ray
+    /// through it meets the canvas plane (false when it misses).
+    bool ScreenToCanvas(const Vector2& screenPoint, const Vector2& screenSize, Vector2& out) const;
     /// A world canvas's point in the world.
     Vector3 CanvasToWorld(const Vector2& canvasPoint) const;
 

@@ -50,6 +50,7 @@ public:
     void SubmitText();
 
     void OnPointerDown(const Vector2& localPoint) override;
+    void OnPointerClick() override { ActivateInputField(); }
 
 protected:
     void Start() override;

@@ -10,6 +10,7 @@
 // Scale comes from the SceneObject's local scale (x, y) and rotation from its local
 // rotation about z (a widget may wobble); the SceneObject's local position is NOT used
 // for UI objects: move them with anchoredPosition.
+#include <optional>
 #include <string>
 
 #include "platform/scene/Component.h"
@@ -60,11 +61,15 @@ public:
     void GetCanvasCorners(Vector2 out[4]) const;
     /// The four corners on the screen in pixels (origin top-left, y down).
     UiQuad GetScreenQuad(const Vector2& screenSize) const;
+    /// As GetScreenQuad; false when the widget cannot be seen (a world canvas with no
+    /// camera, or a corner behind the camera).
+    bool TryGetScreenQuad(const Vector2& screenSize, UiQuad& out) const;
     /// The axis-aligned screen rectangle in pixels (origin top-left, y down).
     UiRect GetScreenRect(const Vector2& screenSize) const;
     bool ContainsScreenPoint(const Vector2& screenPoint, const Vector2& screenSize) const;
-    /// A screen point (pixels, top-left origin) in this object's space (pivot at the origin).
-    Vector2 ScreenToLocal(const Vector2& screenPoint, const Vector2& screenSize) const;
+    /// A screen point (pixels, top-left origin) in this object's space (pivot at the origin);
+    /// nothing when the widget is collapsed (zero scale) or its world canvas is not in view.
+    std::optional<Vector2> ScreenToLocal(const Vector2& screenPoint, const Vector2& screenSize) const;
 
     /// The outermost Canvas above (or on) this object, or nullptr.
     Canvas* rootCanvas() const;

@@ -33,9 +33,6 @@ public:
     RectTransform* viewRect() const;
     /// The content's bounds in the viewport's space.
     UiRect ContentBounds() const;
-
-private:
-    void Clamp();
 };
 
 }  // namespace emberloft

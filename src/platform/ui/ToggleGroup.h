@@ -15,7 +15,7 @@ public:
     bool allowSwitchOff = false;
 
     /// Turns every other toggle of the group off (with their notifications).
-    void NotifyToggleOn(Toggle* toggle);
+    void NotifyToggleOn(Toggle* toggle, bool sendCallback = true);
     bool AnyTogglesOn() const;
     std::vector<Toggle*> ActiveToggles() const;
     void SetAllTogglesOff();

@@ -13,7 +13,6 @@ public:
 
 protected:
     void Update() override;
-    void OnDestroy() override;
 
 private:
     bool pointerOnUi_ = false;

@@ -43,7 +43,8 @@ public:
     static bool PointerDown(const Vector2& screenPoint);
     static void PointerMove(const Vector2& screenPoint);
     static void PointerUp(const Vector2& screenPoint);
-    /// Mouse wheel over a scroll view (steps; positive scrolls the content up/towards the top).
+    /// Mouse wheel over a scroll view, in steps; positive (the wheel turned away from the
+    /// player) shows content nearer its top.
     static void Scroll(const Vector2& screenPoint, float steps);
     /// Overrides the screen size used by the pointer calls (0, 0: Canvas::CurrentScreenSize()).
     static void SetScreenSize(const Vector2& size);
@@ -65,6 +66,9 @@ public:
 
     /// Forgets presses, drags and focus (a new scene or host).
     static void Reset();
+
+private:
+    static void SetHovered(Selectable* s);
 };
 
 }  // namespace emberloft

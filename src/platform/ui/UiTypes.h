@@ -2,9 +2,9 @@
 // Small value types of the widget tree.
 //
 // Two coordinate systems are used by the UI:
-//  - canvas space: a root canvas's own rectangle, in canvas units, origin at its
-//    bottom-left corner, x right, y up (for screen canvases the canvas size is the
-//    screen size divided by Canvas::ScaleFactor);
+//  - canvas space: a root canvas's own space, in canvas units, x right, y up; for a
+//    screen canvas the origin is its bottom-left corner and its size is the screen size
+//    divided by Canvas::ScaleFactor;
 //  - screen space: pixels, origin at the top-left of the screen, y down, the same as
 //    Input::mousePosition and as Dear ImGui's draw lists.
 #include "platform/core/Math.h"

@@ -1,0 +1,16 @@
+#include "platform/ui/Graphic.h"
+
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+
+namespace emberloft {
+
+RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+
+Canvas* Graphic::canvas() const {
+    if (auto* rt = rectTransform()) return rt->rootCanvas();
+    return GetComponentInParent<Canvas>();
+}
+
+}  // namespace emberloft

@@ -1,0 +1,55 @@
+#include "platform/ui/UiLayout.h"
+
+#include "platform/scene/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace emberloft::UiLayout {
+
+namespace {
+void ApplyGroups(SceneObject& o) {
+    if (!o.activeSelf()) return;
+    if (auto* g = o.GetComponent<LayoutGroup>(); g && g->enabled()) g->Apply();
+    for (std::size_t i = 0; i < o.childCount(); ++i) ApplyGroups(*o.GetChild(i));
+}
+
+void ApplyFitters(SceneObject& o) {
+    if (!o.activeSelf()) return;
+    for (std::size_t i = 0; i < o.childCount(); ++i) ApplyFitters(*o.GetChild(i));
+    auto* f = o.GetComponent<ContentSizeFitter>();
+    auto* rt = o.GetComponent<RectTransform>();
+    if (!f || !f->enabled() || !rt) return;
+    using Fit = ContentSizeFitter::FitMode;
+    if (f->horizontalFit == Fit::Unconstrained && f->verticalFit == Fit::Unconstrained) return;
+    Vector2 pref = rt->size();
+    if (auto* g = o.GetComponent<LayoutGroup>(); g && g->enabled())
+        pref = g->PreferredSize();
+    else if (auto* t = o.GetComponent<Text>(); t && t->enabled())
+        pref = t->PreferredSize();
+    Vector2 s = rt->size();
+    if (f->horizontalFit == Fit::PreferredSize) s.x = pref.x;
+    if (f->verticalFit == Fit::PreferredSize) s.y = pref.y;
+    rt->SetSize(s);
+}
+}  // namespace
+
+void Rebuild(SceneObject& root) {
+    // Groups place and size children, fitters then grow parents to what their children
+    // now need, and groups run again so the grown parents are placed right.
+    ApplyGroups(root);
+    ApplyFitters(root);
+    ApplyGroups(root);
+}
+
+void RebuildAll(Scene& scene, const Vector2& screenSize) {
+    for (Canvas* c : scene.FindObjectsOfType<Canvas>()) {
+        if (!c->isRootCanvas() || !c->sceneObject()->activeInHierarchy()) continue;
+        c->ApplyScreenSize(screenSize);
+        Rebuild(*c->sceneObject());
+    }
+}
+
+}  // namespace emberloft::UiLayout
