@@ -61,6 +61,13 @@ public:
     /// Locks a phone's display to landscape; a desktop window has no orientation.
     virtual void SetLandscapeOrientation() {}
     virtual Vector2 ScreenSize() const { return {1280, 720}; }
+    /// Whether the application has input focus; look and move input are ignored
+    /// without it. The desktop host follows its window's focus; headless always has it.
+    bool focused() const { return focused_; }
+    void SetFocused(bool on) { focused_ = on; }
+    /// Whether the phone-in-headset stereo mode is on (VR mode switches it).
+    bool vrEnabled() const { return vrEnabled_; }
+    void SetVrEnabled(bool on) { vrEnabled_ = on; }
 
     /// Logic time (ms) of the frames run so far: steps 1-6 and 8, without rendering.
     const std::vector<float>& FrameLogicMs() const { return frameMs_; }
@@ -85,6 +92,8 @@ private:
     bool quitRequested_ = false;
     bool quitRaised_ = false;
     bool keepScreenOn_ = false;
+    bool focused_ = true;
+    bool vrEnabled_ = false;
     bool keepFrameTimes_ = true;
     std::vector<float> frameMs_;
     Host* previous_ = nullptr;
