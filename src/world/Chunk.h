@@ -49,6 +49,8 @@ public:
     int chunksPerFrame = 100;
     bool hadTransparency = false;
     bool hadNoWalkTransparency = false;
+    /// The same for the water mesh: a rebuild without water clears the old surface once.
+    bool hadWater = false;
 
     // Found on the chunk's own object on first use.
     ObjectRef<MeshRenderer> filter;
@@ -99,8 +101,7 @@ public:
     void CreateTransparencyChunk();
     void CreateTransparencyNoWalkChunk();
 
-    /// Bulk rebuilds still running.
-    int RunningBulkRebuilds() const { return bulkRunning_; }
+    ~Chunk() override;
 
 protected:
     /// The per-frame flag step.
@@ -119,7 +120,6 @@ private:
 
     Chunk* neighbours_[3][3] = {};
     bool neighboursCached_ = false;
-    int bulkRunning_ = 0;
     // Sizes of the last build, so the next one reserves once instead of growing.
     std::size_t quadHint_[4] = {};
 };

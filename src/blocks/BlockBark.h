@@ -1,0 +1,14 @@
+#pragma once
+// Tree bark.
+#include "world/Block.h"
+
+namespace emberloft {
+
+class BlockBark : public Block {
+public:
+    bool IsFlammable() override { return true; }
+    Tile TexturePosition(Direction direction) override { return StripTile(0, 9, direction); }
+    const char* ClassName() const override { return "BlockBark"; }
+};
+
+}  // namespace emberloft

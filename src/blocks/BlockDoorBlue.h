@@ -1,0 +1,12 @@
+#pragma once
+// The blue door.
+#include "blocks/BlockDoor.h"
+
+namespace emberloft {
+
+class BlockDoorBlue : public BlockDoor {
+public:
+    const char* ClassName() const override { return "BlockDoorBlue"; }
+};
+
+}  // namespace emberloft

@@ -1,0 +1,12 @@
+#pragma once
+// The green door.
+#include "blocks/BlockDoor.h"
+
+namespace emberloft {
+
+class BlockDoorGreen : public BlockDoor {
+public:
+    const char* ClassName() const override { return "BlockDoorGreen"; }
+};
+
+}  // namespace emberloft

@@ -1,0 +1,12 @@
+#pragma once
+// The pink door.
+#include "blocks/BlockDoor.h"
+
+namespace emberloft {
+
+class BlockDoorPink : public BlockDoor {
+public:
+    const char* ClassName() const override { return "BlockDoorPink"; }
+};
+
+}  // namespace emberloft

@@ -1,0 +1,12 @@
+#pragma once
+// The purple door.
+#include "blocks/BlockDoor.h"
+
+namespace emberloft {
+
+class BlockDoorPurple : public BlockDoor {
+public:
+    const char* ClassName() const override { return "BlockDoorPurple"; }
+};
+
+}  // namespace emberloft

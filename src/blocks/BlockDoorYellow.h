@@ -1,0 +1,12 @@
+#pragma once
+// The yellow door.
+#include "blocks/BlockDoor.h"
+
+namespace emberloft {
+
+class BlockDoorYellow : public BlockDoor {
+public:
+    const char* ClassName() const override { return "BlockDoorYellow"; }
+};
+
+}  // namespace emberloft

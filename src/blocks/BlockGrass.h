@@ -1,0 +1,13 @@
+#pragma once
+// Grass-topped earth.
+#include "world/Block.h"
+
+namespace emberloft {
+
+class BlockGrass : public Block {
+public:
+    Tile TexturePosition(Direction direction) override { return StripTile(0, 2, direction); }
+    const char* ClassName() const override { return "BlockGrass"; }
+};
+
+}  // namespace emberloft

@@ -1,0 +1,30 @@
+#pragma once
+// A rainbow, turned toward the player when placed; its model comes with the
+// active-block objects (until then it meshes as a cube).
+#include "blocks/PlacementYaw.h"
+#include "platform/scene/ObjectRef.h"
+#include "platform/scene/SceneObject.h"
+#include "world/Block.h"
+#include "world/KeptFields.h"
+
+namespace emberloft {
+
+class BlockRainbow : public Block {
+public:
+    int yRot = 0;                         // kept
+    ObjectRef<SceneObject> rainbowObject;  // transient
+
+    BlockRainbow() : yRot(PlacementYaw::FromPlayer(-90)) { halfVoxSizeX = 0.5f; }
+
+    bool IsSolid(Direction) override { return false; }
+    bool IsTransparent() override { return true; }
+    bool ShouldCollide() override { return false; }
+    Tile TexturePosition(Direction direction) override { return StripTile(42, 19, direction); }
+    const char* ClassName() const override { return "BlockRainbow"; }
+    void Keep(KeptFields& k) override {
+        Block::Keep(k);
+        k.Field("yRot", yRot);
+    }
+};
+
+}  // namespace emberloft

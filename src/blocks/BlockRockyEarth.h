@@ -1,0 +1,13 @@
+#pragma once
+// Rocky earth.
+#include "world/Block.h"
+
+namespace emberloft {
+
+class BlockRockyEarth : public Block {
+public:
+    Tile TexturePosition(Direction direction) override { return StripTile(0, 12, direction); }
+    const char* ClassName() const override { return "BlockRockyEarth"; }
+};
+
+}  // namespace emberloft

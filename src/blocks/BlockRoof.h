@@ -1,0 +1,13 @@
+#pragma once
+// Roof tiles as a full cube.
+#include "world/Block.h"
+
+namespace emberloft {
+
+class BlockRoof : public Block {
+public:
+    Tile TexturePosition(Direction direction) override { return StripTile(0, 8, direction); }
+    const char* ClassName() const override { return "BlockRoof"; }
+};
+
+}  // namespace emberloft

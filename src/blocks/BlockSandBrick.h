@@ -1,0 +1,13 @@
+#pragma once
+// Sandstone bricks.
+#include "world/Block.h"
+
+namespace emberloft {
+
+class BlockSandBrick : public Block {
+public:
+    Tile TexturePosition(Direction direction) override { return StripTile(0, 10, direction); }
+    const char* ClassName() const override { return "BlockSandBrick"; }
+};
+
+}  // namespace emberloft

@@ -1,0 +1,13 @@
+#pragma once
+// Snow; the "Stone" entry places it.
+#include "world/Block.h"
+
+namespace emberloft {
+
+class BlockSnow : public Block {
+public:
+    Tile TexturePosition(Direction direction) override { return StripTile(0, 6, direction); }
+    const char* ClassName() const override { return "BlockSnow"; }
+};
+
+}  // namespace emberloft

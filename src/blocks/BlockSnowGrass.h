@@ -1,0 +1,13 @@
+#pragma once
+// Snow over grass; shares its tiles with BlockGravelGrass.
+#include "world/Block.h"
+
+namespace emberloft {
+
+class BlockSnowGrass : public Block {
+public:
+    Tile TexturePosition(Direction direction) override { return StripTile(0, 13, direction); }
+    const char* ClassName() const override { return "BlockSnowGrass"; }
+};
+
+}  // namespace emberloft

@@ -1,0 +1,13 @@
+#pragma once
+// Stone cobbles.
+#include "world/Block.h"
+
+namespace emberloft {
+
+class BlockStoneCobble : public Block {
+public:
+    Tile TexturePosition(Direction direction) override { return StripTile(0, 16, direction); }
+    const char* ClassName() const override { return "BlockStoneCobble"; }
+};
+
+}  // namespace emberloft

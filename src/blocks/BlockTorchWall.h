@@ -1,0 +1,33 @@
+#pragma once
+// A torch on a wall, turned toward the player when placed; seen through its
+// model, which comes with the shaped-block objects (until then it meshes as a cube).
+#include "blocks/PlacementYaw.h"
+#include "platform/scene/ObjectRef.h"
+#include "platform/scene/SceneObject.h"
+#include "world/Block.h"
+#include "world/KeptFields.h"
+
+namespace emberloft {
+
+class BlockTorchWall : public Block {
+public:
+    int yRot = 0;                           // kept
+    ObjectRef<SceneObject> wallTorchObject;  // transient
+
+    BlockTorchWall() : yRot(PlacementYaw::FromPlayer(0)) {
+        halfVoxSizeX = 0.5f;
+        halfVoxSizeY = 0.5f;
+    }
+
+    bool IsSolid(Direction) override { return false; }
+    bool IsTransparent() override { return true; }
+    bool ShouldCollide() override { return false; }
+    Tile TexturePosition(Direction direction) override { return StripTile(42, 19, direction); }
+    const char* ClassName() const override { return "BlockTorchWall"; }
+    void Keep(KeptFields& k) override {
+        Block::Keep(k);
+        k.Field("yRot", yRot);
+    }
+};
+
+}  // namespace emberloft

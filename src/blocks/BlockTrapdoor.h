@@ -1,0 +1,31 @@
+#pragma once
+// A trapdoor: the door's design on its side, and it burns. Its model comes with
+// the door objects; until then it meshes as a cube.
+#include "blocks/PlacementYaw.h"
+#include "platform/scene/ObjectRef.h"
+#include "platform/scene/SceneObject.h"
+#include "world/Block.h"
+#include "world/KeptFields.h"
+
+namespace emberloft {
+
+class BlockTrapdoor : public Block {
+public:
+    int yRot = 0;                      // kept
+    ObjectRef<SceneObject> doorObject;  // transient
+
+    BlockTrapdoor() : yRot(PlacementYaw::FromPlayer(-90)) { halfVoxSizeX = 0.5f; }
+
+    bool IsSolid(Direction) override { return false; }
+    bool IsTransparent() override { return true; }
+    bool ShouldCollide() override { return false; }
+    bool IsFlammable() override { return true; }
+    Tile TexturePosition(Direction direction) override { return StripTile(42, 19, direction); }
+    const char* ClassName() const override { return "BlockTrapdoor"; }
+    void Keep(KeptFields& k) override {
+        Block::Keep(k);
+        k.Field("yRot", yRot);
+    }
+};
+
+}  // namespace emberloft

@@ -1,0 +1,322 @@
+#include "world/Chunk.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "world/Block.h"
+#include "world/BlockAir.h"
+#include "world/MeshData.h"
+#include "world/World.h"
+
+namespace emberloft::VmVoxel {
+
+namespace {
+// The world's single water level (TerrainGen::waterHeight).
+constexpr float kWaterHeight = 10.0f;
+enum Slot { kOpaque = 0, kWater = 1, kTransparent = 2, kNoWalk = 3 };
+}  // namespace
+
+struct Chunk::Build {
+    MeshData data[4];
+    // Where later geometry goes: the mesh data the last BlockData returned.
+    MeshData* cur[4] = {&data[0], &data[1], &data[2], &data[3]};
+    bool foundWater = false;
+    bool foundTransparent = false;
+    bool foundNoWalk = false;
+
+    explicit Build(const std::size_t (&hint)[4]) {
+        for (int i = 0; i < 4; ++i) data[i].ReserveQuads(hint[i]);
+    }
+};
+
+Chunk::~Chunk() {
+    // Stop the rebuild routines while this chunk's members still exist.
+    StopAllRoutines();
+}
+
+// --- cell access
+
+std::shared_ptr<Block> Chunk::GetBlock(int x, int y, int z) {
+    if (InRange(x, y, z)) return blocks[x][y][z];
+    if (World* w = world.Get()) return w->GetBlock(x + worldPos.x, y + worldPos.y, z + worldPos.z);
+    return std::make_shared<BlockAir>();
+}
+
+Block* Chunk::PeekBlock(int x, int y, int z) {
+    if (InRange(x, y, z)) return blocks[x][y][z].get();
+    if (neighboursCached_ && InRangeY(y) && x >= -chunkSizeX && x < 2 * chunkSizeX && z >= -chunkSizeZ &&
+        z < 2 * chunkSizeZ) {
+        const int cx = x < 0 ? 0 : (x < chunkSizeX ? 1 : 2);
+        const int cz = z < 0 ? 0 : (z < chunkSizeZ ? 1 : 2);
+        Chunk* n = neighbours_[cx][cz];
+        if (!n) return World::SharedAir();
+        return n->blocks[x - (cx - 1) * chunkSizeX][y][z - (cz - 1) * chunkSizeZ].get();
+    }
+    if (World* w = world.Get()) return w->PeekBlock(x + worldPos.x, y + worldPos.y, z + worldPos.z);
+    return World::SharedAir();
+}
+
+void Chunk::CacheNeighbours() {
+    World* w = world.Get();
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dz = -1; dz <= 1; ++dz)
+            neighbours_[dx + 1][dz + 1] =
+                (dx == 0 && dz == 0)
+                    ? this
+                    : (w ? w->GetChunk(worldPos.x + dx * chunkSizeX, worldPos.y, worldPos.z + dz * chunkSizeZ)
+                         : nullptr);
+    neighboursCached_ = true;
+}
+
+void Chunk::SetBlock(int x, int y, int z, std::shared_ptr<Block> block, bool onlyIfEmpty) {
+    if (!InRange(x, y, z)) {
+        if (World* w = world.Get())
+            w->SetBlock(x + worldPos.x, y + worldPos.y, z + worldPos.z, std::move(block), onlyIfEmpty);
+        return;
+    }
+    auto& cell = blocks[x][y][z];
+    if (!onlyIfEmpty || !cell) cell = std::move(block);
+    update = true;
+}
+
+void Chunk::SetBlockFromUser(int x, int y, int z, std::shared_ptr<Block> block) {
+    if (!InRange(x, y, z)) {
+        if (World* w = world.Get())
+            w->SetBlockFromUser(x + worldPos.x, y + worldPos.y, z + worldPos.z, std::move(block));
+        return;
+    }
+    auto& cell = blocks[x][y][z];
+    // Only fires set isFire: a fire keeps the block it replaces inside itself.
+    const bool newIsFire = block && block->isFire;
+    const bool newIsAir = dynamic_cast<BlockAir*>(block.get()) != nullptr;
+    if (!cell) {
+        cell = std::move(block);
+    } else if (newIsAir || dynamic_cast<BlockAir*>(cell.get()) || newIsFire) {
+        if (!newIsFire) cell->OnDestroy();
+        cell = std::move(block);
+    } else if (static_cast<float>(y) == kWaterHeight) {
+        cell->OnDestroy();
+        cell = std::move(block);
+    } else if (cell->IsGrass()) {
+        cell->OnDestroy();
+        cell = std::move(block);
+        maxHeight = std::max(maxHeight, y);
+        BlockHeights[x][z] = std::max(BlockHeights[x][z], y);
+    } else if (y + 1 < chunkSizeY) {
+        // The new block lands on the occupant; whatever was above is overwritten, not destroyed.
+        blocks[x][y + 1][z] = std::move(block);
+        maxHeight = std::max(maxHeight, y + 1);
+        BlockHeights[x][z] = std::max(BlockHeights[x][z], y + 1);
+    }
+    updateFromUser = true;
+}
+
+void Chunk::SetBlocksUnmodified() {
+    for (auto& plane : blocks)
+        for (auto& row : plane)
+            for (auto& b : row)
+                if (b) b->changed = false;
+}
+
+// --- rebuilds
+
+void Chunk::Update() {
+    if (update) {
+        update = false;
+        UpdateChunk();
+    } else if (updateFromUser) {
+        updateFromUser = false;
+        UpdateChunkFromUser();
+    }
+}
+
+void Chunk::UpdateChunk() { StartRoutine(BulkRebuild()); }
+
+void Chunk::Route(Build& b, Block& block, int x, int y, int z) {
+    if (block.IsWater()) {
+        if (!waterChunk) CreateWaterChunk();
+        b.cur[kWater] = &block.BlockData(this, x, y, z, *b.cur[kWater]);
+        b.foundWater = true;
+    } else if (!block.IsTransparent()) {
+        b.cur[kOpaque] = &block.BlockData(this, x, y, z, *b.cur[kOpaque]);
+    } else if (block.ShouldCollide()) {
+        if (!transparentChunk) CreateTransparencyChunk();
+        b.cur[kTransparent] = &block.BlockData(this, x, y, z, *b.cur[kTransparent]);
+        hadTransparency = true;
+        b.foundTransparent = true;
+    } else {
+        if (!transparentNoWalkChunk) CreateTransparencyNoWalkChunk();
+        b.cur[kNoWalk] = &block.BlockData(this, x, y, z, *b.cur[kNoWalk]);
+        hadNoWalkTransparency = true;
+        b.foundNoWalk = true;
+    }
+}
+
+// Heights are clamped to the box: a bound of chunkSizeY or more must not read past the cells.
+Routine Chunk::BulkRebuild() {
+    if (maxHeight >= chunkSizeY) maxHeight = chunkSizeY - 1;
+    rendered = true;
+    Build b(quadHint_);
+    int counter = 0;
+    CacheNeighbours();
+    for (int x = 0; x < chunkSizeX; ++x) {
+        for (int z = 0; z < chunkSizeZ; ++z) {
+            for (int y = 0; y <= std::min(BlockHeights[x][z], chunkSizeY - 1); ++y) {
+                // Hold the block: other code may rewrite the cell while it meshes.
+                std::shared_ptr<Block> block = blocks[x][y][z];
+                if (!block) continue;
+                Route(b, *block, x, y, z);
+                if (++counter >= chunksPerFrame) {
+                    counter = 0;
+                    DropNeighbourCache();
+                    co_await NextFrame{};
+                    // Neighbours may have been loaded or unloaded meanwhile.
+                    CacheNeighbours();
+                }
+            }
+        }
+    }
+    Finish(b);
+    DropNeighbourCache();
+    co_await EndOfFrame{};
+}
+
+void Chunk::UpdateChunkFromUser() {
+    if (maxHeight >= chunkSizeY) maxHeight = chunkSizeY - 1;
+    rendered = true;
+    Build b(quadHint_);
+    CacheNeighbours();
+    for (int x = 0; x < chunkSizeX; ++x) {
+        for (int z = 0; z < chunkSizeZ; ++z) {
+            const int top = std::min(BlockHeights[x][z], chunkSizeY - 1);
+            for (int y = 0; y <= top; ++y) {
+                Block* block = blocks[x][y][z].get();
+                if (block) Route(b, *block, x, y, z);
+            }
+        }
+    }
+    Finish(b);
+    DropNeighbourCache();
+}
+
+void Chunk::Finish(Build& b) {
+    for (int i = 0; i < 4; ++i) quadHint_[i] = b.cur[i]->vertices.size() / 4 + 8;
+    RenderMesh(*b.cur[kOpaque], *b.cur[kTransparent], b.foundTransparent);
+    if (b.foundWater) {
+        RenderWater(*b.cur[kWater]);
+        hadWater = true;
+    } else if (hadWater) {
+        // The last water went: clear the old surface once, as the transparent meshes are.
+        RenderWater(*b.cur[kWater]);
+        hadWater = false;
+    }
+    if (b.foundTransparent) {
+        RenderTransparency(*b.cur[kTransparent]);
+    } else if (hadTransparency) {
+        RenderTransparency(*b.cur[kTransparent]);
+        hadTransparency = false;
+    }
+    if (b.foundNoWalk) {
+        RenderNoWalkTransparency(*b.cur[kNoWalk]);
+    } else if (hadNoWalkTransparency) {
+        RenderNoWalkTransparency(*b.cur[kNoWalk]);
+        hadNoWalkTransparency = false;
+    }
+}
+
+// --- publishing
+
+namespace {
+// The render lists are handed over to the mesh (the collision lists stay).
+void Publish(MeshRenderer* r, MeshData& d) {
+    if (!r) return;
+    Mesh& m = *r->mesh;
+    m.Clear();
+    m.Set(std::move(d.vertices), std::move(d.triangles), std::move(d.uv));
+    m.RecalculateNormals();
+    d.vertices.clear();
+    d.triangles.clear();
+    d.uv.clear();
+}
+}  // namespace
+
+void Chunk::FindOwnMeshes() {
+    if (!filter) filter = GetComponent<MeshRenderer>();
+    if (!col) col = GetComponent<MeshCollider>();
+}
+
+void Chunk::RenderMesh(MeshData& meshData, MeshData& transparentData, bool hasTransparency) {
+    FindOwnMeshes();
+    Publish(filter.Get(), meshData);
+    if (MeshCollider* c = col.Get()) {
+        // Walkable transparent blocks collide through the main collider; the
+        // sub-object sits at local zero, so both lists are already in our space.
+        if (hasTransparency)
+            c->SetMesh(transparentData.colliderVertices, transparentData.colliderTriangles,
+                       meshData.colliderVertices, meshData.colliderTriangles);
+        else
+            c->SetMesh(meshData.colliderVertices, meshData.colliderTriangles);
+    }
+}
+
+void Chunk::RenderWater(MeshData& meshData) { Publish(waterFilter.Get(), meshData); }
+
+void Chunk::RenderTransparency(MeshData& meshData) { Publish(transparentFilter.Get(), meshData); }
+
+void Chunk::RenderNoWalkTransparency(MeshData& meshData) {
+    if (!transparentNoWalkChunk) return;
+    Publish(transparentNoWalkFilter.Get(), meshData);
+    if (MeshCollider* c = transparentNoWalkCollider.Get())
+        c->SetMesh(meshData.colliderVertices, meshData.colliderTriangles);
+}
+
+// --- sub-objects
+
+SceneObject* Chunk::CreateSubObject(const Template& t, const char* fallbackName, bool withCollider) {
+    SceneObject* self = sceneObject();
+    if (!self) return nullptr;
+    SceneObject* o = nullptr;
+    if (t) {
+        o = Instantiate(t, self);
+    } else {
+        Log::Warning(std::string("Chunk: no template for ") + fallbackName + ", using a bare object");
+    }
+    if (!o) {
+        Scene* s = self->scene();
+        if (!s) return nullptr;
+        o = s->CreateObject(fallbackName, self);
+        o->AddComponent<MeshRenderer>();
+        if (withCollider) o->AddComponent<MeshCollider>();
+    }
+    o->SetLocalPosition(Vec3::zero);
+    o->SetLocalRotation(Quaternion(1, 0, 0, 0));
+    return o;
+}
+
+void Chunk::CreateWaterChunk() {
+    SceneObject* o = CreateSubObject(waterChunkTemplate, "Water", false);
+    if (!o) return;
+    waterChunk = o;
+    waterFilter = o->GetComponentInChildren<MeshRenderer>(true);
+}
+
+void Chunk::CreateTransparencyChunk() {
+    SceneObject* o = CreateSubObject(transparentChunkTemplate, "Transparent", false);
+    if (!o) return;
+    transparentChunk = o;
+    transparentFilter = o->GetComponentInChildren<MeshRenderer>(true);
+}
+
+void Chunk::CreateTransparencyNoWalkChunk() {
+    SceneObject* o = CreateSubObject(transparentNoWalkChunkTemplate, "TransparentNoWalk", true);
+    if (!o) return;
+    transparentNoWalkChunk = o;
+    transparentNoWalkFilter = o->GetComponentInChildren<MeshRenderer>(true);
+    transparentNoWalkCollider = o->GetComponentInChildren<MeshCollider>(true);
+}
+
+}  // namespace emberloft::VmVoxel
