@@ -1,0 +1,27 @@
+#pragma once
+// Where the player hears from (usually on the main camera), and the master volume.
+#include <vector>
+
+#include "platform/scene/Component.h"
+
+namespace emberloft {
+
+class AudioListener : public Component {
+public:
+    /// Master volume of all sound, 0..1 (the settings' sound switch sets 1 or 0).
+    static inline float volume = 1.0f;
+
+    ~AudioListener() override;
+    /// The listener the device uses: the first enabled one, or nullptr.
+    static AudioListener* Active();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Remove();
+    static inline std::vector<AudioListener*> enabled_;
+};
+
+}  // namespace emberloft
