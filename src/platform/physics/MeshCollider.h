@@ -24,6 +24,9 @@ public:
                  const std::vector<Vector3>& verticesB, const std::vector<int>& trianglesB);
     void Clear();
     std::size_t TriangleCount() const;
+    /// Corners of a kept triangle in world space as of the last synchronisation
+    /// (RaycastHit::triangleIndex names one).
+    void GetWorldTriangle(int index, Vector3 out[3]) const;
 
 protected:
     btCollisionShape* BuildShape(const Vector3& scale) override;

@@ -1,0 +1,296 @@
+#include "platform/physics/CharacterController.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/Time.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RayShapes.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/ObjectRef.h"
+#include "platform/scene/SceneObject.h"
+
+namespace emberloft {
+
+using BulletConvert::FromBt;
+using BulletConvert::ToBt;
+
+SceneObject* ControllerColliderHit::sceneObject() const { return collider ? collider->sceneObject() : nullptr; }
+Rigidbody* ControllerColliderHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+
+namespace {
+
+constexpr int kSlideIterations = 4;
+constexpr int kDepenetrationIterations = 4;
+
+// What blocks a character: solid colliders on its mask, not itself or its own children.
+bool Blocks(const btCollisionObject* obj, const btCollisionObject* self, const SceneObject* owner, LayerMask mask) {
+    if (obj == self) return false;
+    const auto* c = static_cast<const Collider*>(obj->getUserPointer());
+    if (!c || c->isTrigger) return false;
+    const SceneObject* so = c->sceneObject();
+    if (!so || !(Layers::Mask(so->layer()) & mask)) return false;
+    return so != owner && !so->IsChildOf(owner);
+}
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self, const SceneObject* owner,
+                  LayerMask mask)
+        : ClosestConvexResultCallback(from, to), self(self), owner(owner), mask(mask), dir((to - from).normalized()) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Blocks(static_cast<const btCollisionObject*>(proxy->m_clientObject), self, owner, mask);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // Grazing a surface or moving away from one we touch does not stop the move.
+        if (n.dot(dir) > btScalar(-1e-4)) return m_closestHitFraction;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+
+    const btCollisionObject* self;
+    const SceneObject* owner;
+    LayerMask mask;
+    btVector3 dir;
+};
+
+struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
+    PenetrationCallback(const btCollisionObject* probe, const btCollisionObject* self, const SceneObject* owner,
+                        LayerMask mask)
+        : probe(probe), self(self), owner(owner), mask(mask) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Blocks(static_cast<const btCollisionObject*>(proxy->m_clientObject), self, owner, mask);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        const btScalar d = cp.getDistance();
+        if (d < deepest) {
+            deepest = d;
+            // The normal points from the second object to the first.
+            normal = w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        }
+        return 0;
+    }
+
+    const btCollisionObject* probe;
+    const btCollisionObject* self;
+    const SceneObject* owner;
+    LayerMask mask;
+    btScalar deepest = 0;
+    btVector3 normal{0, 0, 0};
+};
+
+}  // namespace
+
+struct CharacterController::Sweep {
+    float distance = 0;
+    Vector3 point{0};
+    Vector3 normal{0};
+    Collider* collider = nullptr;
+};
+
+struct CharacterController::MoveState {
+    Vector3 pos{0};  // capsule centre
+    Vector3 moveDir{0};
+    float travelled = 0;
+    CollisionFlags flags = CollisionFlags::None;
+    std::vector<ControllerColliderHit> hits;
+    std::vector<ObjectRef<Collider>> refs;
+};
+
+CharacterController::CharacterController() = default;
+
+CharacterController::~CharacterController() { DetachFromWorld(); }
+
+btCollisionShape* CharacterController::BuildShape(const Vector3& scale) {
+    builtRadius_ = radius;
+    builtHeight_ = height;
+    const Vector3 s = glm::abs(scale);
+    scaledRadius_ = std::fabs(radius) * std::max(s.x, s.z);
+    const float total = std::max(std::fabs(height) * s.y, 2 * scaledRadius_);
+    scaledHalfSegment_ = total * 0.5f - scaledRadius_;
+    if (!(scaledRadius_ > 0)) return nullptr;
+    retired_ = std::move(shape_);
+    shape_ = std::make_unique<btCapsuleShape>(scaledRadius_, 2 * scaledHalfSegment_);
+    return shape_.get();
+}
+
+bool CharacterController::ExactRay(const Vector3& origin, const Vector3& dir, float maxDistance, float& distance,
+                                   Vector3& normal) const {
+    const Vector3 half(0, scaledHalfSegment_, 0);
+    return RayShapes::Capsule(origin, dir, maxDistance, shapePosition() + half, shapePosition() - half,
+                              scaledRadius_, distance, normal);
+}
+
+float CharacterController::Gap() const { return std::clamp(skinWidth, 0.001f, 0.01f); }
+
+bool CharacterController::Cast(const Vector3& from, const Vector3& delta, Sweep& out) const {
+    const float len = glm::length(delta);
+    if (len < 1e-7f) return false;
+    const btTransform a(btQuaternion::getIdentity(), ToBt(from));
+    const btTransform b(btQuaternion::getIdentity(), ToBt(from + delta));
+    SweepCallback cb(a.getOrigin(), b.getOrigin(), object_.get(), sceneObject(), collisionMask);
+    world_->bullet().convexSweepTest(shape_.get(), a, b, cb, 0);
+    if (!cb.hasHit()) return false;
+    out.distance = float(cb.m_closestHitFraction) * len;
+    out.point = FromBt(cb.m_hitPointWorld);
+    out.normal = Math::Normalized(FromBt(cb.m_hitNormalWorld));
+    if (glm::dot(out.normal, delta) > 0) out.normal = -out.normal;
+    out.collider = static_cast<Collider*>(cb.m_hitCollisionObject->getUserPointer());
+    return true;
+}
+
+void CharacterController::Depenetrate(Vector3& pos) const {
+    btCollisionObject probe;
+    probe.setCollisionShape(shape_.get());
+    for (int i = 0; i < kDepenetrationIterations; ++i) {
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pos)));
+        PenetrationCallback cb(&probe, object_.get(), sceneObject(), collisionMask);
+        world_->bullet().contactTest(&probe, cb);
+        if (cb.deepest > btScalar(-1e-4) || cb.normal.length2() < btScalar(1e-8)) break;
+        pos += Math::Normalized(FromBt(cb.normal)) * (float(-cb.deepest) + Gap());
+    }
+}
+
+void CharacterController::Record(MoveState& s, const Sweep& hit, const Vector3& capsuleAtHit, float travelled) const {
+    // Which part of the capsule touched: the lower cap, the upper cap or the side.
+    const float bottom = capsuleAtHit.y - scaledHalfSegment_;
+    const float top = capsuleAtHit.y + scaledHalfSegment_;
+    if (hit.point.y < bottom - 1e-4f)
+        s.flags |= CollisionFlags::Below;
+    else if (hit.point.y > top + 1e-4f)
+        s.flags |= CollisionFlags::Above;
+    else
+        s.flags |= CollisionFlags::Sides;
+    if (!hit.collider) return;
+    for (const ControllerColliderHit& h : s.hits)
+        if (h.collider == hit.collider) return;
+    ControllerColliderHit h;
+    h.controller = const_cast<CharacterController*>(this);
+    h.collider = hit.collider;
+    h.point = hit.point;
+    h.normal = hit.normal;
+    h.moveDirection = s.moveDir;
+    h.moveLength = travelled;
+    s.hits.push_back(h);
+    s.refs.emplace_back(hit.collider);
+}
+
+float CharacterController::Vertical(MoveState& s, float delta) const {
+    Sweep hit;
+    const Vector3 d(0, delta, 0);
+    if (!Cast(s.pos, d, hit)) {
+        s.pos += d;
+        return std::fabs(delta);
+    }
+    const float approach = std::max(-glm::dot(Math::Normalized(d), hit.normal), 0.2f);
+    const float moved = std::max(0.0f, hit.distance - std::min(hit.distance, Gap() / approach));
+    const Vector3 atHit = s.pos + Math::Normalized(d) * hit.distance;
+    s.pos.y += delta > 0 ? moved : -moved;
+    Record(s, hit, atHit, s.travelled + moved);
+    return moved;
+}
+
+void CharacterController::Slide(MoveState& s, const Vector3& delta, bool horizontal) const {
+    const float cosLimit = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * Math::Deg2Rad);
+    Vector3 remaining = delta;
+    Vector3 planes[2];
+    int planeCount = 0;
+    for (int i = 0; i < kSlideIterations; ++i) {
+        const float len = glm::length(remaining);
+        if (len < 1e-6f) break;
+        const Vector3 dir = remaining / len;
+        Sweep hit;
+        if (!Cast(s.pos, remaining, hit)) {
+            s.pos += remaining;
+            s.travelled += len;
+            break;
+        }
+        // Stop a little short, measured along the surface normal.
+        const float approach = std::max(-glm::dot(dir, hit.normal), 0.2f);
+        const float moved = hit.distance - std::min(hit.distance, Gap() / approach);
+        const Vector3 atHit = s.pos + dir * hit.distance;
+        s.pos += dir * moved;
+        s.travelled += moved;
+        Record(s, hit, atHit, s.travelled);
+
+        Vector3 n = hit.normal;
+        if (horizontal && n.y < cosLimit) {
+            // Too steep to walk up: treat it as an upright wall.
+            n.y = 0;
+            n = Math::Normalized(n);
+            if (glm::dot(n, n) < 0.5f) break;
+        }
+        const Vector3 left = dir * (len - moved);
+        Vector3 slide = left - n * glm::dot(left, n);
+        if (planeCount == 1 && glm::dot(slide, planes[0]) < 0) {
+            // Into a crease between two surfaces: follow the line where they meet.
+            const Vector3 crease = glm::cross(planes[0], n);
+            const float cl = glm::length(crease);
+            slide = cl > 1e-6f ? crease / cl * glm::dot(left, crease / cl) : Vector3(0);
+        } else if (planeCount == 2) {
+            for (const Vector3& p : planes)
+                if (glm::dot(slide, p) < 0) slide = Vector3(0);
+        }
+        if (planeCount < 2) planes[planeCount++] = n;
+        else planes[1] = n;
+        // Never let sliding turn the body back against the request.
+        if (glm::dot(slide, delta) <= 0) break;
+        remaining = slide;
+    }
+}
+
+CollisionFlags CharacterController::Move(const Vector3& motion) {
+    velocity_ = Vector3(0);
+    const bool finite = std::isfinite(motion.x) && std::isfinite(motion.y) && std::isfinite(motion.z);
+    if (!world_ || !IsLive() || !finite) return flags_ = CollisionFlags::None;
+    world_->SyncTransforms();
+    if (!live_ || !inWorld_ || !shape_) return flags_ = CollisionFlags::None;
+
+    SceneObject* so = sceneObject();
+    const Vector3 offset = shapePosition() - so->position();
+    const Vector3 start = shapePosition();
+    const bool wasGrounded = isGrounded();
+
+    MoveState s;
+    s.pos = start;
+    s.moveDir = Math::Normalized(motion);
+    Depenetrate(s.pos);
+
+    const Vector3 horizontal(motion.x, 0, motion.z);
+    const float up = std::max(motion.y, 0.0f);
+    const float down = std::max(-motion.y, 0.0f);
+    const bool moveSideways = glm::dot(horizontal, horizontal) > 1e-12f;
+
+    if (up > 0) Vertical(s, up);
+    // Lift by the step height first so a low ledge passes under the capsule; the
+    // drop afterwards puts the body back down on whatever it reached.
+    float lift = 0;
+    if (wasGrounded && stepOffset > 0 && moveSideways && motion.y <= 0) {
+        MoveState probe;
+        probe.pos = s.pos;
+        lift = Vertical(probe, stepOffset);
+        s.pos = probe.pos;
+    }
+    if (moveSideways) Slide(s, horizontal, true);
+    if (lift + down > 0) Vertical(s, -(lift + down));
+
+    so->SetPosition(s.pos - offset);
+    const float dt = Time::deltaTime;
+    velocity_ = dt > 0 ? (s.pos - start) / dt : Vector3(0);
+    flags_ = s.flags;
+
+    for (std::size_t i = 0; i < s.hits.size(); ++i) {
+        if (!s.refs[i]) continue;  // destroyed by an earlier handler
+        onControllerColliderHit.Invoke(s.hits[i]);
+    }
+    return flags_;
+}
+
+}  // namespace emberloft

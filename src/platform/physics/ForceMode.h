@@ -1,0 +1,12 @@
+#pragma once
+// How a force given to a rigid body is applied.
+namespace emberloft {
+
+enum class ForceMode {
+    Force,           // mass * distance / time^2, over the next step
+    Acceleration,    // distance / time^2, over the next step, whatever the mass
+    Impulse,         // mass * distance / time, at once
+    VelocityChange,  // distance / time, at once, whatever the mass
+};
+
+}  // namespace emberloft

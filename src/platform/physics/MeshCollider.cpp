@@ -1,0 +1,44 @@
+#include "platform/physics/MeshCollider.h"
+
+#include "platform/core/Log.h"
+#include "platform/physics/GridTriangleShape.h"
+
+namespace emberloft {
+
+MeshCollider::MeshCollider() : shape_(std::make_unique<GridTriangleShape>()) {}
+
+MeshCollider::~MeshCollider() { DetachFromWorld(); }
+
+void MeshCollider::SetMesh(const std::vector<Vector3>& vertices, const std::vector<int>& triangles) {
+    if (std::size_t dropped = shape_->Build(vertices, triangles))
+        Log::Warning("MeshCollider: dropped " + std::to_string(dropped) + " bad triangle(s)");
+    MarkShapeDirty();
+}
+
+void MeshCollider::SetMesh(const std::vector<Vector3>& verticesA, const std::vector<int>& trianglesA,
+                           const std::vector<Vector3>& verticesB, const std::vector<int>& trianglesB) {
+    if (std::size_t dropped = shape_->Build(verticesA, trianglesA, &verticesB, &trianglesB))
+        Log::Warning("MeshCollider: dropped " + std::to_string(dropped) + " bad triangle(s)");
+    MarkShapeDirty();
+}
+
+void MeshCollider::Clear() {
+    shape_->Clear();
+    MarkShapeDirty();
+}
+
+std::size_t MeshCollider::TriangleCount() const { return shape_->TriangleCount(); }
+
+btCollisionShape* MeshCollider::BuildShape(const Vector3& scale) {
+    if (shape_->TriangleCount() == 0) return nullptr;
+    shape_->setLocalScaling(btVector3(scale.x, scale.y, scale.z));
+    return shape_.get();
+}
+
+void MeshCollider::GetWorldTriangle(int index, Vector3 out[3]) const {
+    btVector3 t[3];
+    shape_->GetTriangle(index, t);
+    for (int k = 0; k < 3; ++k) out[k] = shapePosition() + shapeRotation() * Vector3(t[k].x(), t[k].y(), t[k].z());
+}
+
+}  // namespace emberloft
