@@ -1,0 +1,20 @@
+#include "world/TerrainGenSource.h"
+
+#include "world/Chunk.h"
+#include "world/TerrainGen.h"
+#include "world/World.h"
+
+namespace emberloft {
+
+void TerrainGenSource::ChunkGen(VmVoxel::Chunk& chunk) {
+    TerrainGen gen;
+    if (World* world = chunk.world.Get()) {
+        gen.Trees = world->Trees;
+        gen.PineTrees = world->PineTrees;
+        gen.Grass = world->Grass;
+        gen.Seaweed = world->Seaweed;
+    }
+    gen.ChunkGen(chunk);
+}
+
+}  // namespace emberloft
