@@ -24,6 +24,9 @@ struct Material {
     ShaderKind shader = ShaderKind::Opaque;
     std::shared_ptr<Texture> texture;  // null: white
     Color color{1, 1, 1, 1};
+    /// Texture coordinates are scaled, then shifted, before sampling (atlas menu models).
+    Vector2 textureScale{1, 1};
+    Vector2 textureOffset{0, 0};
     float alphaCutoff = 0.5f;
     bool doubleSided = false;
     int renderQueue = 2000;  // lower first; water and blended kinds above 3000

@@ -5,12 +5,16 @@
 namespace emberloft {
 
 class Scene;
+class Camera;
 
 class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual bool IsNull() const = 0;
     virtual void Render(Scene& scene) = 0;
+    /// Draws one camera now (into its target texture, or the screen), outside the
+    /// frame's render step: a menu icon is rendered and its model destroyed at once.
+    virtual void RenderCamera(Scene& /*scene*/, Camera& /*camera*/) {}
     static std::unique_ptr<Renderer> CreateNull();
 };
 

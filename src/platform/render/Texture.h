@@ -16,6 +16,9 @@ public:
     std::string name;
     TextureFilter filter = TextureFilter::Point;
     bool isRenderTarget = false;
+    /// Mip levels the back end may build below the full image (0: none). An atlas of
+    /// 16-pixel tiles takes 4, so no level blends neighbouring tiles.
+    int mipLevels = 0;
 
     int width() const { return width_; }
     int height() const { return height_; }

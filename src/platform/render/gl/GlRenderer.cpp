@@ -1,0 +1,527 @@
+#include "platform/render/gl/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Texture.h"
+#include "platform/render/gl/GlProgram.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+
+namespace emberloft {
+
+namespace {
+
+constexpr const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec2 uUvScale;
+uniform vec2 uUvOffset;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv * uUvScale + uUvOffset;
+    vColor = aColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Kinds: 0 opaque, 1 cutout, 2 water, 3 transparent, 4 unlit.
+constexpr const char* kFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uTex;
+uniform bool uFlipV;
+uniform vec4 uColor;
+uniform int uKind;
+uniform float uCutoff;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform int uPointCount;
+uniform vec3 uPointPos[8];
+uniform vec3 uPointColor[8];
+uniform float uPointRange[8];
+uniform vec3 uEye;
+uniform bool uFogOn;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uTime;
+void main() {
+    vec2 uv = vUv;
+    // The water texture repeats one seamless tile in every cell, so it can drift.
+    if (uKind == 2) uv += vec2(uTime * 0.0035, uTime * 0.002);
+    if (uFlipV) uv.y = 1.0 - uv.y;
+    vec4 c = texture(uTex, uv) * uColor * vColor;
+    if (uKind == 1 && c.a < uCutoff) discard;
+    if (uKind != 4) {
+        vec3 n = vNormal;
+        float len = length(n);
+        n = len > 1e-5 ? n / len : vec3(0.0, 1.0, 0.0);
+        if (!gl_FrontFacing) n = -n;
+        vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+        for (int i = 0; i < uPointCount; ++i) {
+            vec3 d = uPointPos[i] - vWorld;
+            float dist = length(d);
+            float att = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
+            // Half-wrapped so a torch also warms the faces that look past it.
+            float facing = dist > 1e-4 ? 0.35 + 0.65 * max(dot(n, d / dist), 0.0) : 1.0;
+            light += uPointColor[i] * att * att * facing;
+        }
+        c.rgb *= light;
+        if (uFogOn) {
+            float f = clamp((length(vWorld - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+            c.rgb = mix(c.rgb, uFogColor, f);
+        }
+    }
+    if (uKind == 0 || uKind == 1) c.a = 1.0;
+    fragColor = c;
+}
+)";
+
+int KindOf(ShaderKind k) {
+    switch (k) {
+        case ShaderKind::Opaque: return 0;
+        case ShaderKind::Cutout: return 1;
+        case ShaderKind::Water: return 2;
+        case ShaderKind::Transparent: return 3;
+        case ShaderKind::Unlit:
+        case ShaderKind::UI: return 4;
+    }
+    return 0;
+}
+
+struct Vertex {
+    float pos[3];
+    float normal[3];
+    float uv[2];
+    std::uint8_t color[4];
+};
+static_assert(sizeof(Vertex) == 36);
+
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+}  // namespace
+
+GlRenderer::GlRenderer() : program_(std::make_unique<GlProgram>()) {
+    std::string error;
+    ok_ = program_->Build(kVertex, kFragment, &error);
+    if (!ok_) Log::Error("GlRenderer: shaders did not build: " + error);
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    const std::uint8_t px[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [k, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [k, t] : textures_) {
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+        glDeleteTextures(1, &t.tex);
+    }
+    glDeleteTextures(1, &white_);
+}
+
+void GlRenderer::SetScreenSize(int w, int h) {
+    screenW_ = std::max(1, w);
+    screenH_ = std::max(1, h);
+}
+
+GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
+    auto it = meshes_.find(mesh.get());
+    if (it != meshes_.end() && it->second.owner.lock() != mesh) {
+        // A new mesh at the address of one that is gone.
+        it->second.version = 0;
+        it->second.owner = mesh;
+    }
+    if (it == meshes_.end()) {
+        GpuMesh g;
+        g.owner = mesh;
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+        glBindVertexArray(0);
+        it = meshes_.emplace(mesh.get(), g).first;
+    }
+    GpuMesh& g = it->second;
+    g.lastUsed = frame_;
+    if (g.version == mesh->version()) return &g;
+    g.version = mesh->version();
+
+    const auto& vs = mesh->vertices();
+    const auto& tris = mesh->triangles();
+    const auto& uv = mesh->uv();
+    const auto& ns = mesh->normals();
+    const auto& cs = mesh->colors();
+    const std::size_t n = vs.size();
+    // Indices that point past the vertices would make the GPU read out of bounds.
+    bool bad = tris.size() % 3 != 0;
+    for (int i : tris)
+        if (i < 0 || static_cast<std::size_t>(i) >= n) bad = true;
+    if (bad) {
+        if (warned_.insert("tri:" + mesh->name).second)
+            Log::Warning("GlRenderer: mesh \"" + mesh->name + "\" has triangles that point outside its vertices; not drawn");
+        g.indexCount = 0;
+        return &g;
+    }
+    std::vector<Vector3> computed;
+    const std::vector<Vector3>* normals = &ns;
+    if (ns.size() != n) {
+        // No normals given: the area-weighted ones from the triangles.
+        computed.assign(n, Vector3(0));
+        for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
+            auto a = static_cast<std::size_t>(tris[i]), b = static_cast<std::size_t>(tris[i + 1]),
+                 c = static_cast<std::size_t>(tris[i + 2]);
+            Vector3 fn = glm::cross(vs[b] - vs[a], vs[c] - vs[a]);
+            computed[a] += fn;
+            computed[b] += fn;
+            computed[c] += fn;
+        }
+        for (auto& v : computed) v = Math::Normalized(v);
+        normals = &computed;
+    }
+    std::vector<Vertex> data(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        Vertex& v = data[i];
+        std::memcpy(v.pos, &vs[i].x, sizeof v.pos);
+        const Vector3& nn = (*normals)[i];
+        v.normal[0] = nn.x;
+        v.normal[1] = nn.y;
+        v.normal[2] = nn.z;
+        v.uv[0] = i < uv.size() ? uv[i].x : 0.0f;
+        v.uv[1] = i < uv.size() ? uv[i].y : 0.0f;
+        if (i < cs.size()) {
+            v.color[0] = ToByte(cs[i].r);
+            v.color[1] = ToByte(cs[i].g);
+            v.color[2] = ToByte(cs[i].b);
+            v.color[3] = ToByte(cs[i].a);
+        } else {
+            std::memset(v.color, 255, sizeof v.color);
+        }
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vertex)), data.data(), GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tris.size() * sizeof(int)), tris.data(), GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    g.indexCount = static_cast<int>(tris.size());
+    std::int64_t bytes = static_cast<std::int64_t>(data.size() * sizeof(Vertex) + tris.size() * sizeof(int));
+    stats_.bytesUploaded += bytes;
+    stats_.lastMeshUploadBytes = bytes;
+    ++stats_.meshUploads;
+    return &g;
+}
+
+GlRenderer::GpuTexture* GlRenderer::Prepare(const std::shared_ptr<Texture>& texture) {
+    if (!texture || texture->width() <= 0 || texture->height() <= 0) return nullptr;
+    auto it = textures_.find(texture.get());
+    if (it != textures_.end() && it->second.owner.lock() != texture) {
+        it->second.version = 0;
+        it->second.owner = texture;
+    }
+    if (it == textures_.end()) {
+        GpuTexture g;
+        g.owner = texture;
+        glGenTextures(1, &g.tex);
+        it = textures_.emplace(texture.get(), g).first;
+    }
+    GpuTexture& g = it->second;
+    g.lastUsed = frame_;
+    const bool sizeChanged = g.width != texture->width() || g.height != texture->height();
+    if (!sizeChanged && g.target == texture->isRenderTarget && (g.target || g.version == texture->version())) return &g;
+
+    g.version = texture->version();
+    g.width = texture->width();
+    g.height = texture->height();
+    g.target = texture->isRenderTarget;
+    glBindTexture(GL_TEXTURE_2D, g.tex);
+    const bool point = texture->filter == TextureFilter::Point;
+    const int levels = g.target ? 0 : std::max(0, texture->mipLevels);
+    if (g.target) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (!g.fbo) glGenFramebuffers(1, &g.fbo);
+        if (!g.depth) glGenRenderbuffers(1, &g.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, g.width, g.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.tex, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE &&
+            warned_.insert("fbo:" + texture->name).second)
+            Log::Warning("GlRenderer: render texture \"" + texture->name + "\" is not usable on this GPU");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    } else {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texture->pixels().data());
+        if (levels > 0) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
+            glGenerateMipmap(GL_TEXTURE_2D);
+        } else {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        }
+        stats_.bytesUploaded += static_cast<std::int64_t>(texture->pixels().size());
+        ++stats_.textureUploads;
+    }
+    GLint minFilter = levels > 0 ? (point ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR) : (point ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, g.target ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, g.target ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    return &g;
+}
+
+unsigned GlRenderer::TextureHandle(const std::shared_ptr<Texture>& texture) {
+    GpuTexture* g = Prepare(texture);
+    return g ? g->tex : white_;
+}
+
+void GlRenderer::DrawCamera(Scene& scene, Camera& camera) {
+    int w = screenW_, h = screenH_;
+    if (camera.targetTexture) {
+        GpuTexture* g = Prepare(camera.targetTexture);
+        if (!g || !g->target) {
+            if (warned_.insert("rt:" + camera.name()).second)
+                Log::Warning("GlRenderer: camera \"" + camera.name() + "\" draws into a texture that is not a render target");
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, g->fbo);
+        w = g->width;
+        h = g->height;
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor: {
+            const Color& b = camera.backgroundColor;
+            glClearColor(b.r, b.g, b.b, camera.targetTexture ? b.a : 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Nothing: break;
+    }
+    ++stats_.camerasDrawn;
+    if (!ok_) return;
+
+    list_.Build(scene, camera);
+    stats_.culled += list_.culled();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glUseProgram(program_->id());
+    GlProgram& p = *program_;
+    const Matrix4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
+    glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    const Vector3 eye = camera.sceneObject()->position();
+    glUniform3fv(p.Uniform("uEye"), 1, &eye.x);
+    const Vector3 sunDir = list_.sunDirection(), sunColor = list_.hasSun() ? list_.sunColor() : Vector3(0);
+    glUniform3fv(p.Uniform("uSunDir"), 1, &sunDir.x);
+    glUniform3fv(p.Uniform("uSunColor"), 1, &sunColor.x);
+    const Color& amb = RenderSettings::ambientLight;
+    const Vector3 ambient = Vector3(amb.r, amb.g, amb.b) * RenderSettings::ambientIntensity;
+    glUniform3fv(p.Uniform("uAmbient"), 1, &ambient.x);
+    glUniform1i(p.Uniform("uFogOn"), RenderSettings::fog ? 1 : 0);
+    const Vector3 fogColor(RenderSettings::fogColor.r, RenderSettings::fogColor.g, RenderSettings::fogColor.b);
+    glUniform3fv(p.Uniform("uFogColor"), 1, &fogColor.x);
+    glUniform2f(p.Uniform("uFogRange"), RenderSettings::fogStartDistance, camera.farClipPlane);
+    glUniform1f(p.Uniform("uTime"), static_cast<float>(Time::time));
+    glUniform1i(p.Uniform("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    const auto& points = list_.pointLights();
+    bool blendState = false;
+    int cullState = -1;
+    const Texture* boundTex = nullptr;
+    bool first = true;
+    for (const DrawItem& d : list_.items()) {
+        GpuMesh* gm = Upload(d.renderer->mesh);
+        if (!gm || gm->indexCount == 0) continue;
+        const Material& m = *d.material;
+        if (first || d.blended != blendState) {
+            blendState = d.blended;
+            if (blendState) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+        }
+        // Water is seen from below too (swimming).
+        int wantCull = (m.doubleSided || m.shader == ShaderKind::Water) ? 0 : 1;
+        if (wantCull != cullState) {
+            cullState = wantCull;
+            if (wantCull) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+        }
+        if (first || m.texture.get() != boundTex) {
+            boundTex = m.texture.get();
+            GpuTexture* gt = Prepare(m.texture);
+            glBindTexture(GL_TEXTURE_2D, gt ? gt->tex : white_);
+            // Uploaded images have row 0 at the top; a render target's first row is its bottom.
+            glUniform1i(p.Uniform("uFlipV"), gt && !gt->target ? 1 : 0);
+        }
+        first = false;
+        glUniform1i(p.Uniform("uKind"), KindOf(m.shader));
+        glUniform1f(p.Uniform("uCutoff"), m.alphaCutoff);
+        glUniform4f(p.Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform2f(p.Uniform("uUvScale"), m.textureScale.x, m.textureScale.y);
+        glUniform2f(p.Uniform("uUvOffset"), m.textureOffset.x, m.textureOffset.y);
+        glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, &d.model[0][0]);
+        const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
+        glUniformMatrix3fv(p.Uniform("uNormalMat"), 1, GL_FALSE, &normalMat[0][0]);
+        Vector3 lp[RenderList::kMaxLightsPerDraw], lc[RenderList::kMaxLightsPerDraw];
+        float lr[RenderList::kMaxLightsPerDraw];
+        for (int i = 0; i < d.lightCount; ++i) {
+            const PointLightData& l = points[static_cast<std::size_t>(d.lights[static_cast<std::size_t>(i)])];
+            lp[i] = l.position;
+            lc[i] = l.color;
+            lr[i] = l.range;
+        }
+        glUniform1i(p.Uniform("uPointCount"), d.lightCount);
+        if (d.lightCount > 0) {
+            glUniform3fv(p.Uniform("uPointPos"), d.lightCount, &lp[0].x);
+            glUniform3fv(p.Uniform("uPointColor"), d.lightCount, &lc[0].x);
+            glUniform1fv(p.Uniform("uPointRange"), d.lightCount, lr);
+        }
+        glBindVertexArray(gm->vao);
+        glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += gm->indexCount / 3;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::RenderCamera(Scene& scene, Camera& camera) {
+    ++frame_;
+    DrawCamera(scene, camera);
+    glViewport(0, 0, screenW_, screenH_);
+}
+
+void GlRenderer::Render(Scene& scene) {
+    ++frame_;
+    stats_ = RenderStats{};
+    std::vector<Camera*> screen;
+    for (Camera* c : scene.FindObjectsOfType<Camera>()) {
+        if (c->targetTexture) {
+            if (c->renderOnce) {
+                c->renderOnce = false;
+                DrawCamera(scene, *c);
+            } else if (c->isActiveAndEnabled()) {
+                DrawCamera(scene, *c);
+            }
+        } else if (c->isActiveAndEnabled()) {
+            screen.push_back(c);
+        }
+    }
+    std::stable_sort(screen.begin(), screen.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenW_, screenH_);
+    if (screen.empty()) {
+        // Nothing looks at the world (a loading screen): black behind the UI.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (Camera* c : screen) DrawCamera(scene, *c);
+    glViewport(0, 0, screenW_, screenH_);
+    if (overlay_) overlay_();
+    if (frame_ % 120 == 0) CollectGarbage();
+}
+
+void GlRenderer::CollectGarbage() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.owner.expired()) {
+            if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
+            if (it->second.depth) glDeleteRenderbuffers(1, &it->second.depth);
+            glDeleteTextures(1, &it->second.tex);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::vector<std::uint8_t> GlRenderer::ReadScreen(int& width, int& height) const {
+    width = screenW_;
+    height = screenH_;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // GL's first row is the bottom one.
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* a = px.data() + static_cast<std::size_t>(y) * row;
+        std::uint8_t* b = px.data() + static_cast<std::size_t>(height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the screen is opaque
+    return px;
+}
+
+}  // namespace emberloft

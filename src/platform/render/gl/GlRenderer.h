@@ -1,0 +1,93 @@
+#pragma once
+// The OpenGL 3.3 core back end. Needs a current context when created and used.
+//
+// Per frame: cameras that draw into textures first (every active one, and any
+// that asked for a single draw with renderOnce, active or not), then the screen
+// cameras in order of depth, then the overlay (the UI). Meshes and textures are uploaded only
+// when their version changed; GPU copies of meshes and textures that nobody holds
+// any more are released a few frames later.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/render/Renderer.h"
+#include "platform/render/gl/RenderList.h"
+
+namespace emberloft {
+
+class Texture;
+class GlProgram;
+
+struct RenderStats {
+    int drawCalls = 0;
+    std::int64_t triangles = 0;
+    int camerasDrawn = 0;
+    int culled = 0;
+    int meshUploads = 0;
+    std::int64_t bytesUploaded = 0;  // meshes and textures, this frame
+    std::int64_t lastMeshUploadBytes = 0;
+    int textureUploads = 0;
+};
+
+class GlRenderer : public Renderer {
+public:
+    GlRenderer();
+    ~GlRenderer() override;
+    /// False when the shaders did not build (the error is logged).
+    bool ok() const { return ok_; }
+
+    bool IsNull() const override { return false; }
+    void Render(Scene& scene) override;
+    void RenderCamera(Scene& scene, Camera& camera) override;
+
+    /// Size of the window's drawable in pixels.
+    void SetScreenSize(int width, int height);
+    /// Drawn after the screen cameras, each frame (the UI and overlays).
+    void SetOverlay(std::function<void()> overlay) { overlay_ = std::move(overlay); }
+
+    const RenderStats& stats() const { return stats_; }
+    /// The screen's pixels as RGBA, row 0 at the top.
+    std::vector<std::uint8_t> ReadScreen(int& width, int& height) const;
+    /// A GL texture name for a texture (uploaded or allocated when needed), for the UI.
+    unsigned TextureHandle(const std::shared_ptr<Texture>& texture);
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<class Mesh> owner;
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        std::uint64_t version = 0;
+        int indexCount = 0;
+        std::int64_t lastUsed = 0;
+    };
+    struct GpuTexture {
+        std::weak_ptr<Texture> owner;
+        unsigned tex = 0, fbo = 0, depth = 0;
+        std::uint64_t version = 0;
+        int width = 0, height = 0;
+        bool target = false;
+        std::int64_t lastUsed = 0;
+    };
+
+    void DrawCamera(Scene& scene, Camera& camera);
+    GpuMesh* Upload(const std::shared_ptr<class Mesh>& mesh);
+    GpuTexture* Prepare(const std::shared_ptr<Texture>& texture);
+    void CollectGarbage();
+
+    bool ok_ = false;
+    std::unique_ptr<GlProgram> program_;
+    unsigned white_ = 0;
+    int screenW_ = 1280, screenH_ = 720;
+    std::function<void()> overlay_;
+    RenderList list_;
+    RenderStats stats_;
+    std::int64_t frame_ = 0;
+    std::unordered_map<const class Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const Texture*, GpuTexture> textures_;
+    std::unordered_set<std::string> warned_;
+};
+
+}  // namespace emberloft
