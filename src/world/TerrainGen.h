@@ -58,7 +58,8 @@ public:
     void FillColumn(VmVoxel::Chunk& chunk, int x, int z, const Column& column);
 
     void GenerateTree(int x, int y, int z, VmVoxel::Chunk& chunk, int maxSeed, int treeSeed, bool isPine, bool isGrass);
-    void GenerateWorm(VmVoxel::Chunk& chunk);
+    /// One cave (virtual so tests can count the calls).
+    virtual void GenerateWorm(VmVoxel::Chunk& chunk);
 
     /// P((x + seed) * frequency, (z + seed) * frequency) * amplitude, truncated toward zero.
     int GetNoise(int x, int z, int noiseSeed, float frequency, float amplitude);
