@@ -121,6 +121,8 @@ void UiInput::PointerMove(const Vector2& p) {
         !dynamic_cast<Slider*>(pressed)) {
         // The press becomes a drag of the scroll view: the widget under it is not clicked.
         st.dragging.Reset(candidate);
+        // The content follows the pointer from where it was pressed, threshold included.
+        st.lastPoint = st.pressPoint;
         if (pressed) pressed->pressed_ = false;
         st.pressed.Reset();
         pressed = nullptr;

@@ -1,0 +1,11 @@
+#include "ui/DefaultVelocity.h"
+
+#include "platform/physics/Rigidbody.h"
+
+namespace emberloft {
+
+void DefaultVelocity::Start() {
+    if (auto* body = GetComponent<Rigidbody>()) body->SetVelocity(velocity);
+}
+
+}  // namespace emberloft
