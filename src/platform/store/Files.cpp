@@ -12,6 +12,9 @@
 namespace emberloft::Files {
 
 std::optional<Bytes> ReadBytes(const std::filesystem::path& path) {
+    // A folder opens as a stream too, and reports an absurd size.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     in.seekg(0, std::ios::end);
