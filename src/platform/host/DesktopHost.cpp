@@ -544,13 +544,17 @@ void DesktopHost::DrawOverlay() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-std::string DesktopHost::SaveScreenshot(const std::filesystem::path& path) {
-    Impl& m = *impl_;
-    const Vector2 screen = m.Drawable();
+std::vector<std::uint8_t> DesktopHost::CaptureFrame(int& width, int& height) {
+    const Vector2 screen = impl_->Drawable();
     gl().SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
     renderer_->Render(*scene_);
+    // Read before any swap: the back buffer holds what was just drawn.
+    return gl().ReadScreen(width, height);
+}
+
+std::string DesktopHost::SaveScreenshot(const std::filesystem::path& path) {
     int w = 0, h = 0;
-    auto px = gl().ReadScreen(w, h);
+    auto px = CaptureFrame(w, h);
     return ImageFile::SavePng(path, w, h, px);
 }
 

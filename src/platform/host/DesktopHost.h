@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/Host.h"
 
@@ -59,6 +60,8 @@ public:
     Vector2 ScreenSize() const override;
     void SetKeepScreenOn(bool on) override;
 
+    /// Renders the scene now and returns the screen (RGBA, row 0 at the top).
+    std::vector<std::uint8_t> CaptureFrame(int& width, int& height);
     /// Renders the scene now and writes it as PNG; returns an empty string or the error.
     std::string SaveScreenshot(const std::filesystem::path& path);
     bool mouseCaptured() const;

@@ -1,0 +1,362 @@
+// The desktop host in a real window (Xvfb, or SDL's offscreen driver when there is
+// no X display), drawing small scenes whose pixels show each renderer rule.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/host/DesktopHost.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderTestScene.h"
+#include "platform/render/Texture.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/ImageFile.h"
+#include "platform/render/gl/UiRenderer.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/store/AppFolders.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "support/HostFixture.h"
+
+namespace emberloft::test {
+namespace {
+
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    Vector3 At(int x, int y) const {
+        auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+        return {px[i] / 255.0f, px[i + 1] / 255.0f, px[i + 2] / 255.0f};
+    }
+    /// Mean colour of a region given in fractions of the screen.
+    Vector3 Mean(float x0, float y0, float x1, float y1) const {
+        Vector3 s(0);
+        int n = 0;
+        for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
+            for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x, ++n) s += At(x, y);
+        return n ? s / static_cast<float>(n) : s;
+    }
+    float LumaStdDev(float x0, float y0, float x1, float y1) const {
+        double s = 0, s2 = 0;
+        int n = 0;
+        for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
+            for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x, ++n) {
+                Vector3 c = At(x, y);
+                double l = 0.3 * c.x + 0.59 * c.y + 0.11 * c.z;
+                s += l;
+                s2 += l * l;
+            }
+        if (!n) return 0;
+        double m = s / n;
+        return static_cast<float>(std::sqrt(std::max(0.0, s2 / n - m * m)));
+    }
+};
+
+float Diff(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
+Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+class DesktopWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        dir = std::make_unique<TempDir>();
+        AppFolders::Configure(dir->path());
+        // The whole-program script runs these at full size for longer.
+        if (const char* size = std::getenv("EMBERLOFT_WINDOW_SIZE")) std::sscanf(size, "%dx%d", &width, &height);
+        DesktopOptions o;
+        o.width = width;
+        o.height = height;
+        o.vsync = false;
+        o.frameCap = 0;
+        o.screenshotPath = screenshotPath;
+        host = CreateDesktopHost(o);
+        if (!host) GTEST_SKIP() << "no display for a window on this machine";
+        desk = static_cast<DesktopHost*>(host.get());
+        RenderSettings::Reset();
+    }
+    void TearDown() override {
+        host.reset();
+        RenderSettings::Reset();
+    }
+    Shot Capture(int frames = 1) {
+        for (int i = 0; i < frames; ++i) host->RunFrame();
+        Shot s;
+        s.px = desk->CaptureFrame(s.w, s.h);
+        // EMBERLOFT_TEST_SHOTS=DIR keeps every capture, to look at.
+        if (const char* keep = std::getenv("EMBERLOFT_TEST_SHOTS")) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            ImageFile::SavePng(std::filesystem::path(keep) / (std::string(info->name()) + "-" + std::to_string(shots_++) + ".png"),
+                               s.w, s.h, s.px);
+        }
+        return s;
+    }
+    /// A camera at the origin looking north with a plain sky.
+    Camera* SimpleCamera(const Color& sky) {
+        SceneObject* o = host->scene().CreateObject("Main Camera");
+        o->SetTag("MainCamera");
+        auto* c = o->AddComponent<Camera>();
+        c->backgroundColor = sky;
+        return c;
+    }
+    /// A square quad of side 2 facing the camera (towards -z) at distance z, unless flipped.
+    MeshRenderer* Quad(float z, const Color& color, ShaderKind kind = ShaderKind::Unlit, bool facingCamera = true,
+                       float size = 1.0f) {
+        SceneObject* o = host->scene().CreateObject("Quad");
+        o->SetPosition({0, 0, z});
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->material->shader = kind;
+        r->material->color = color;
+        std::vector<Vector3> v{{-size, -size, 0}, {-size, size, 0}, {size, size, 0}, {size, -size, 0}};
+        if (!facingCamera) std::swap(v[1], v[3]);
+        r->mesh->Set(v, {0, 1, 2, 0, 2, 3}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+        r->mesh->RecalculateNormals();
+        return r;
+    }
+
+    static int TerrainFrames() {
+        const char* f = std::getenv("EMBERLOFT_WINDOW_FRAMES");
+        return f ? std::max(1, std::atoi(f)) : 3;
+    }
+    int width = 320, height = 240;
+    std::string screenshotPath;
+    int shots_ = 0;
+    std::unique_ptr<TempDir> dir;
+    std::unique_ptr<Host> host;
+    DesktopHost* desk = nullptr;
+};
+
+TEST_F(DesktopWindowTest, SkyAboveLitTexturedTerrain) {
+    TestWorld w = BuildTestWorld(host->scene());
+    Shot lit = Capture(TerrainFrames());
+    ASSERT_EQ(lit.w, width);
+    ASSERT_EQ(lit.h, height);
+    EXPECT_LT(Diff(lit.Mean(0, 0, 1, 0.08f), Rgb(w.sky)), 0.03f) << "the camera's background is the sky";
+    Vector3 ground = lit.Mean(0.1f, 0.6f, 0.9f, 1.0f);
+    EXPECT_GT(Diff(ground, Rgb(w.sky)), 0.15f) << "terrain covers the lower part";
+    EXPECT_GT(lit.LumaStdDev(0.1f, 0.6f, 0.9f, 1.0f), 0.03f) << "the atlas shows texture, not a flat colour";
+    EXPECT_GT(ground.y, ground.z) << "grass is green, not sky blue";
+
+    w.sun->SetActive(false);
+    Shot dark = Capture();
+    Vector3 unlit = dark.Mean(0.1f, 0.6f, 0.9f, 1.0f);
+    EXPECT_GT(ground.x + ground.y + ground.z, (unlit.x + unlit.y + unlit.z) * 1.3f) << "the sun lights the terrain";
+    EXPECT_LT(Diff(dark.Mean(0, 0, 1, 0.08f), Rgb(w.sky)), 0.03f);
+}
+
+TEST_F(DesktopWindowTest, ClockwiseFacesAreFrontFaces) {
+    const Color sky{0, 0, 0.5f, 1}, red{1, 0, 0, 1};
+    SimpleCamera(sky);
+    struct Case {
+        bool facingCamera;
+        bool doubleSided;
+        bool visible;
+    } cases[] = {{true, false, true}, {false, false, false}, {false, true, true}};
+    for (const auto& c : cases) {
+        MeshRenderer* q = Quad(5, red, ShaderKind::Unlit, c.facingCamera);
+        q->material->doubleSided = c.doubleSided;
+        Shot s = Capture();
+        Vector3 mid = s.At(s.w / 2, s.h / 2);
+        EXPECT_EQ(Diff(mid, {1, 0, 0}) < 0.05f, c.visible)
+            << "facing " << c.facingCamera << " double-sided " << c.doubleSided;
+        DestroyImmediate(q->sceneObject());
+    }
+}
+
+TEST_F(DesktopWindowTest, FogReachesItsColourAtTheFarClip) {
+    Camera* cam = SimpleCamera({0, 0, 0, 1});
+    cam->farClipPlane = 100;
+    RenderSettings::fogColor = {0, 1, 0, 1};
+    RenderSettings::fogStartDistance = 10;
+    RenderSettings::ambientLight = {1, 1, 1, 1};
+    RenderSettings::ambientIntensity = 1;
+    MeshRenderer* q = Quad(5, {1, 0, 0, 1}, ShaderKind::Opaque);
+    struct Case {
+        float z;
+        float fog;  // expected share of the fog colour
+    } cases[] = {{5, 0}, {55, 0.5f}, {99, 0.99f}};
+    for (const auto& c : cases) {
+        q->sceneObject()->SetPosition({0, 0, c.z});
+        q->sceneObject()->SetLocalScale(Vector3(c.z / 5));  // same size on screen
+        Shot s = Capture();
+        Vector3 mid = s.At(s.w / 2, s.h / 2);
+        EXPECT_NEAR(mid.y, c.fog, 0.06f) << "at distance " << c.z;
+        EXPECT_NEAR(mid.x, 1 - c.fog, 0.06f) << "at distance " << c.z;
+    }
+}
+
+TEST_F(DesktopWindowTest, WaterBlendsOverWhatIsBehindIt) {
+    SimpleCamera({0, 0, 0, 1});
+    // The water is created first: it must still be drawn after the opaque wall behind it.
+    Quad(5, {0, 0, 1, 0.5f}, ShaderKind::Water);
+    Quad(10, {1, 0, 0, 1}, ShaderKind::Unlit, true, 10);
+    RenderSettings::fog = false;
+    RenderSettings::ambientLight = {1, 1, 1, 1};
+    RenderSettings::ambientIntensity = 1;
+    Shot s = Capture();
+    Vector3 mid = s.At(s.w / 2, s.h / 2);
+    EXPECT_NEAR(mid.x, 0.5f, 0.06f) << "half of the red wall shows through";
+    EXPECT_NEAR(mid.z, 0.5f, 0.06f);
+    Vector3 edge = s.At(s.w / 2, 2);
+    EXPECT_LT(Diff(edge, {1, 0, 0}), 0.05f) << "the wall alone where no water covers it";
+}
+
+TEST_F(DesktopWindowTest, PointLightsLightTheirSurroundingsOnly) {
+    SceneObject* camObj = SimpleCamera({0, 0, 0, 1})->sceneObject();
+    camObj->SetPosition({0, 10, 0});
+    camObj->SetEulerAngles({90, 0, 0});  // looking straight down
+    RenderSettings::fog = false;
+    RenderSettings::ambientIntensity = 0;
+    // A floor facing up.
+    SceneObject* floor = host->scene().CreateObject("Floor");
+    auto* r = floor->AddComponent<MeshRenderer>();
+    r->mesh->Set({{-20, 0, -20}, {-20, 0, 20}, {20, 0, 20}, {20, 0, -20}}, {0, 1, 2, 0, 2, 3}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    r->mesh->RecalculateNormals();
+    SceneObject* torch = host->scene().CreateObject("Torch");
+    torch->SetPosition({-3, 1, 0});
+    auto* l = torch->AddComponent<Light>();
+    l->type = LightType::Point;
+    l->intensity = 2;
+    l->range = 4;
+    l->color = {1, 0.8f, 0.5f, 1};
+    Shot s = Capture();
+    // Screen left is west (-x) when looking down with north at the top.
+    Vector3 nearTorch = s.Mean(0.25f, 0.45f, 0.35f, 0.55f), farAway = s.Mean(0.75f, 0.45f, 0.85f, 0.55f);
+    EXPECT_GT(nearTorch.x, 0.3f);
+    EXPECT_LT(farAway.x, 0.02f) << "beyond its range a torch adds nothing";
+}
+
+TEST_F(DesktopWindowTest, MeshesUploadOnlyWhenTheyChange) {
+    SimpleCamera({0, 0, 0, 1});
+    MeshRenderer* q = Quad(5, {1, 1, 1, 1});
+    // Each capture is one render; the stats are those of the last one.
+    Capture(0);
+    const RenderStats& st = desk->gl().stats();
+    EXPECT_EQ(st.meshUploads, 1);
+    EXPECT_EQ(st.lastMeshUploadBytes, 4 * 36 + 6 * 4) << "four vertices of 36 bytes and six indices";
+    Capture(0);
+    EXPECT_EQ(desk->gl().stats().meshUploads, 0);
+    EXPECT_EQ(desk->gl().stats().drawCalls, 1);
+    q->mesh->RecalculateNormals();
+    Capture(0);
+    EXPECT_EQ(desk->gl().stats().meshUploads, 1);
+}
+
+TEST_F(DesktopWindowTest, MeshesOutsideTheViewAreNotDrawn) {
+    SimpleCamera({0, 0, 0, 1});
+    Quad(5, {1, 1, 1, 1});
+    Quad(-5, {1, 1, 1, 1});                                         // behind
+    Quad(5, {1, 1, 1, 1})->sceneObject()->SetPosition({40, 0, 5});  // far to the side
+    Capture();
+    EXPECT_EQ(desk->gl().stats().drawCalls, 1);
+    EXPECT_EQ(desk->gl().stats().culled, 2);
+}
+
+TEST_F(DesktopWindowTest, RenderTextureShownUprightThroughTheUi) {
+    // A camera draws a quad, green in its upper half and blue below, into a texture
+    // that a full-screen raw image shows.
+    SceneObject* rtCam = host->scene().CreateObject("Icon Camera");
+    rtCam->SetPosition({0, 1000, 0});
+    auto* cam = rtCam->AddComponent<Camera>();
+    cam->backgroundColor = {0, 0, 0, 1};
+    auto tex = std::make_shared<Texture>(64, 64);
+    tex->isRenderTarget = true;
+    cam->targetTexture = tex;
+    SceneObject* q = host->scene().CreateObject("Two colours");
+    q->SetPosition({0, 1000, 2});
+    auto* r = q->AddComponent<MeshRenderer>();
+    r->material->shader = ShaderKind::Unlit;
+    r->mesh->Set({{-3, -3, 0}, {-3, 0, 0}, {3, 0, 0}, {3, -3, 0}, {-3, 0, 0}, {-3, 3, 0}, {3, 3, 0}, {3, 0, 0}},
+                 {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}, std::vector<Vector2>(8, Vector2(0)));
+    r->mesh->SetColors({{0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}, {0, 1, 0, 1}, {0, 1, 0, 1}, {0, 1, 0, 1}, {0, 1, 0, 1}});
+
+    SceneObject* canvas = host->scene().CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    SceneObject* img = host->scene().CreateObject("Icon", canvas);
+    auto* rt = img->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    img->AddComponent<RawImage>()->texture = tex;
+
+    Shot s = Capture(2);
+    EXPECT_LT(Diff(s.At(s.w / 2, s.h / 4), {0, 1, 0}), 0.1f) << "top of the texture at the top";
+    EXPECT_LT(Diff(s.At(s.w / 2, s.h * 3 / 4), {0, 0, 1}), 0.1f);
+
+    // Once-only drawing: with the camera off and renderOnce set, it draws one more time.
+    rtCam->SetActive(false);
+    r->mesh->SetColors(std::vector<Color>(8, Color{1, 0, 0, 1}));
+    Shot unchanged = Capture();
+    EXPECT_LT(Diff(unchanged.At(unchanged.w / 2, unchanged.h / 4), {0, 1, 0}), 0.1f);
+    cam->renderOnce = true;
+    Shot once = Capture();
+    EXPECT_LT(Diff(once.At(once.w / 2, once.h / 4), {1, 0, 0}), 0.1f);
+    EXPECT_FALSE(cam->renderOnce);
+}
+
+TEST_F(DesktopWindowTest, ChineseTextDrawsEveryGlyph) {
+    SimpleCamera({0, 0, 0, 1});
+    SceneObject* canvas = host->scene().CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    SceneObject* label = host->scene().CreateObject("Prompt", canvas);
+    auto* rt = label->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    auto* text = label->AddComponent<Text>();
+    text->text = "您确定要退出游戏吗?";
+    text->fontSize = 40;
+    text->alignment = TextAnchor::MiddleCenter;
+    Shot s = Capture();
+    UiRenderer& ui = desk->ui();
+    EXPECT_EQ(ui.missingGlyphs(), 0);
+    EXPECT_TRUE(ui.glyphs().Contains(U'退'));
+    EXPECT_GT(s.LumaStdDev(0, 0.3f, 1, 0.7f), 0.05f) << "ink in the middle band";
+    EXPECT_LT(s.LumaStdDev(0, 0, 1, 0.15f), 0.01f) << "nothing drawn above the text";
+
+    // A character shown for the first time joins the font before it is drawn.
+    const int builds = ui.fontBuilds();
+    text->text = "频道";
+    Capture();
+    EXPECT_EQ(ui.missingGlyphs(), 0);
+    EXPECT_TRUE(ui.glyphs().Contains(U'频'));
+    EXPECT_EQ(ui.fontBuilds(), builds + 1);
+    Capture();
+    EXPECT_EQ(ui.fontBuilds(), builds + 1) << "no rebuild when nothing new appears";
+}
+
+class DesktopScreenshotTest : public DesktopWindowTest {
+protected:
+    void SetUp() override {
+        tmp = std::make_unique<TempDir>();
+        screenshotPath = (tmp->path() / "shots" / "last.png").string();
+        DesktopWindowTest::SetUp();
+    }
+    std::unique_ptr<TempDir> tmp;
+};
+
+TEST_F(DesktopScreenshotTest, WrittenAtQuit) {
+    SimpleCamera({1, 0, 0, 1});
+    host->RunFrame();
+    EXPECT_FALSE(std::filesystem::exists(screenshotPath));
+    host->RequestQuit();
+    auto px = ImageFile::Load(screenshotPath);
+    ASSERT_FALSE(px.empty());
+    EXPECT_EQ(px.width, width);
+    EXPECT_EQ(px.height, height);
+    EXPECT_EQ(px.rgba[0], 255);
+    EXPECT_EQ(px.rgba[1], 0);
+}
+
+}  // namespace
+}  // namespace emberloft::test

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Real windows under Xvfb (Mesa's software GL): the renderer's own test scenes at
+# 1280x720, the terrain one for 300 frames, then the game itself for 300 frames with
+# its screenshot checked. Usage: desktop_screenshot.sh <emberloft> <build-dir>
+set -euo pipefail
+exe=$1
+build=$2
+if ! command -v xvfb-run >/dev/null; then
+  echo "desktop_screenshot: xvfb-run is missing (scripts/deps installs xvfb and xauth)" >&2
+  exit 1
+fi
+export LIBGL_ALWAYS_SOFTWARE=1
+unset SDL_VIDEODRIVER
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+shots=${EMBERLOFT_KEEP_SHOTS:-$tmp/shots}
+mkdir -p "$shots"
+x() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
+
+# 1. The renderer's scenes in an X window; the captures are kept in $shots.
+EMBERLOFT_WINDOW_SIZE=1280x720 EMBERLOFT_WINDOW_FRAMES=300 EMBERLOFT_TEST_SHOTS="$shots" \
+  x "$build/test_platform_render" --gtest_filter='Desktop*' --gtest_brief=1
+EMBERLOFT_CHECK_SCREENSHOT="$shots/SkyAboveLitTexturedTerrain-0.png" EMBERLOFT_CHECK_SIZE=1280x720 \
+  EMBERLOFT_CHECK_TERRAIN=1 "$build/test_platform_render" --gtest_filter='ScreenshotCheck.*' --gtest_brief=1
+
+# 2. The game: 300 frames in a window, a screenshot of the last one.
+x "$exe" --window --data-dir "$tmp/data" --frames 300 --screenshot "$tmp/game.png"
+# The game scene has no world yet; set EMBERLOFT_CHECK_TERRAIN=1 here once it does.
+EMBERLOFT_CHECK_SCREENSHOT="$tmp/game.png" EMBERLOFT_CHECK_SIZE=1280x720 EMBERLOFT_CHECK_TERRAIN=0 \
+  "$build/test_platform_render" --gtest_filter='ScreenshotCheck.*' --gtest_brief=1
+echo "desktop_screenshot: windowed runs passed"
