@@ -17,7 +17,10 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 }  // namespace
 
 GridTriangleShape::GridTriangleShape() {
-    m_shapeType = CUSTOM_CONCAVE_SHAPE_TYPE;
+    // Not CUSTOM_CONCAVE_SHAPE_TYPE: Bullet gives that id to its signed-distance shape
+    // and the convex-concave contact code would take us for one. This id is unused,
+    // so every query and contact path treats us as a generic concave shape.
+    m_shapeType = FAST_CONCAVE_MESH_PROXYTYPE;
     // Triangles are exact: a margin would make blocks look fatter than they are.
     setMargin(0);
 }
