@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/gl/GlyphSet.h"
+#include "platform/render/gl/ImageFile.h"
+#include "support/HostFixture.h"
+
+namespace emberloft::test {
+namespace {
+
+TEST(GlyphSetTest, CollectsNewCharactersOfTexts) {
+    GlyphSet g;
+    EXPECT_TRUE(g.Contains(U'A'));
+    EXPECT_FALSE(g.Contains(U'频'));
+    EXPECT_TRUE(g.Add("频道 OK"));
+    EXPECT_TRUE(g.Contains(U'频'));
+    EXPECT_TRUE(g.Contains(U'道'));
+    EXPECT_FALSE(g.Add("道频 OK")) << "nothing new";
+    const std::size_t n = g.size();
+    // Controls, a lone continuation byte and a character beyond 16 bits add nothing drawable.
+    EXPECT_FALSE(g.Add("\n\t\x01"));
+    g.Add("\x80\xF0\x9F\x98\x80");
+    EXPECT_EQ(g.size(), n);
+}
+
+TEST(GlyphSetTest, RangesAreSortedMergedRunsEndingInZero) {
+    GlyphSet g;
+    g.Add("一丁七");  // U+4E00, U+4E01, U+4E03
+    auto r = g.Ranges();
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(r.back(), 0);
+    ASSERT_EQ(r.size() % 2, 1u);
+    for (std::size_t i = 0; i + 1 < r.size(); i += 2) {
+        EXPECT_LE(r[i], r[i + 1]);
+        if (i + 2 < r.size() - 1) EXPECT_GT(r[i + 2], r[i + 1] + 1) << "adjacent runs are merged";
+    }
+    auto has = [&](std::uint16_t first, std::uint16_t last) {
+        for (std::size_t i = 0; i + 1 < r.size(); i += 2)
+            if (r[i] == first && r[i + 1] == last) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(0x20, 0x7E));
+    EXPECT_TRUE(has(0x4E00, 0x4E01));
+    EXPECT_TRUE(has(0x4E03, 0x4E03));
+}
+
+TEST(ImageFileTest, PngRoundTripKeepsPixelsAndRows) {
+    TempDir dir;
+    std::vector<std::uint8_t> px(3 * 2 * 4);
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>(i * 9);
+    auto path = dir.path() / "sub" / "a.png";
+    ASSERT_EQ(ImageFile::SavePng(path, 3, 2, px), "");
+    auto back = ImageFile::Load(path);
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.height, 2);
+    EXPECT_EQ(back.rgba, px);
+}
+
+TEST(ImageFileTest, BadInputGivesEmptyResults) {
+    EXPECT_TRUE(ImageFile::Decode({}).empty());
+    EXPECT_TRUE(ImageFile::Decode({0x89, 'P', 'N', 'G', 1, 2, 3}).empty());
+    EXPECT_EQ(ImageFile::DecodeTexture({1, 2, 3}, "x"), nullptr);
+    EXPECT_NE(ImageFile::SavePng("/proc/no/such/place.png", 1, 1, {0, 0, 0, 255}), "");
+    EXPECT_NE(ImageFile::SavePng("x.png", 2, 2, {0, 0, 0, 255}), "") << "too few pixels for the size";
+}
+
+TEST(ImageFileTest, ScreenshotNamesNeverOverwrite) {
+    TempDir dir;
+    std::tm tm{};
+    tm.tm_year = 126;
+    tm.tm_mon = 11;
+    tm.tm_mday = 23;
+    tm.tm_hour = 9;
+    tm.tm_min = 5;
+    tm.tm_sec = 7;
+    std::time_t t = std::mktime(&tm);
+    auto first = ImageFile::ScreenshotPath(dir.path(), t);
+    EXPECT_EQ(first.filename().string(), "emberloft-20261223-090507.png");
+    ASSERT_EQ(ImageFile::SavePng(first, 1, 1, {1, 2, 3, 255}), "");
+    auto second = ImageFile::ScreenshotPath(dir.path(), t);
+    EXPECT_EQ(second.filename().string(), "emberloft-20261223-090507-2.png");
+}
+
+}  // namespace
+}  // namespace emberloft::test
