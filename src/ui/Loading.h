@@ -1,0 +1,32 @@
+#pragma once
+// The loading screen over the game scene while the world first streams in. Chunk
+// streaming counts what it builds while Showing and calls Hide() once the first
+// walk of its table is built; the panel goes one second later.
+// (The cycling "BUILDING WORLD" text and the sub-texts join this class later.)
+#include "platform/scene/Component.h"
+#include "platform/scene/ObjectRef.h"
+
+namespace emberloft {
+
+class SceneObject;
+
+class Loading : public Component {
+public:
+    static constexpr float hideDelay = 1.0f;
+
+    /// True while the screen shows; a new loading screen starts showing.
+    static inline bool Showing = true;
+    /// The screen of the running scene; reads null once it is destroyed.
+    static inline ObjectRef<Loading> _Instance;
+
+    ObjectRef<SceneObject> loadingPanel;
+
+    /// When the screen exists and is enabled: clears Showing and hides the panel 1 s later.
+    static void Hide();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+}  // namespace emberloft
