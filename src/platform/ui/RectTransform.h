@@ -10,6 +10,10 @@
 // Scale comes from the SceneObject's local scale (x, y) and rotation from its local
 // rotation about z (a widget may wobble); the SceneObject's local position is NOT used
 // for UI objects: move them with anchoredPosition.
+//
+// Layout groups and size fitters place their children when the draw list or UiInput
+// is built, or when UiLayout::Rebuild is called: read the screen rectangle of a laid-out
+// child after one of these.
 #include <optional>
 #include <string>
 
