@@ -8,6 +8,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/physics/BulletConvert.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RayShapes.h"
 #include "platform/physics/Rigidbody.h"
@@ -50,6 +51,8 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
                                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // Grazing a surface or moving away from one we touch does not stop the move.
         if (n.dot(dir) > btScalar(-1e-4)) return m_closestHitFraction;
+        if (r.m_hitFraction < m_closestHitFraction)
+            triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 
@@ -57,6 +60,7 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     const SceneObject* owner;
     LayerMask mask;
     btVector3 dir;
+    int triangle = -1;
 };
 
 struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
@@ -92,6 +96,7 @@ struct CharacterController::Sweep {
     float distance = 0;
     Vector3 point{0};
     Vector3 normal{0};
+    Vector3 face{0};  // normal of the mesh triangle touched, zero for other shapes
     Collider* collider = nullptr;
 };
 
@@ -102,6 +107,8 @@ struct CharacterController::MoveState {
     CollisionFlags flags = CollisionFlags::None;
     std::vector<ControllerColliderHit> hits;
     std::vector<ObjectRef<Collider>> refs;
+    bool landed = false;  // the last downward sweep ended on something
+    Sweep landing;
 };
 
 CharacterController::CharacterController() = default;
@@ -143,6 +150,13 @@ bool CharacterController::Cast(const Vector3& from, const Vector3& delta, Sweep&
     out.normal = Math::Normalized(FromBt(cb.m_hitNormalWorld));
     if (glm::dot(out.normal, delta) > 0) out.normal = -out.normal;
     out.collider = static_cast<Collider*>(cb.m_hitCollisionObject->getUserPointer());
+    out.face = Vector3(0);
+    if (const auto* mesh = dynamic_cast<const MeshCollider*>(out.collider); mesh && cb.triangle >= 0) {
+        Vector3 t[3];
+        mesh->GetWorldTriangle(cb.triangle, t);
+        out.face = Math::Normalized(glm::cross(t[1] - t[0], t[2] - t[0]));
+        if (glm::dot(out.face, out.normal) < 0) out.face = -out.face;
+    }
     return true;
 }
 
@@ -185,12 +199,19 @@ void CharacterController::Record(MoveState& s, const Sweep& hit, const Vector3& 
 float CharacterController::Vertical(MoveState& s, float delta) const {
     Sweep hit;
     const Vector3 d(0, delta, 0);
+    s.landed = false;
     if (!Cast(s.pos, d, hit)) {
         s.pos += d;
         return std::fabs(delta);
     }
+    if (delta < 0) {
+        s.landed = true;
+        s.landing = hit;
+    }
     const float approach = std::max(-glm::dot(Math::Normalized(d), hit.normal), 0.2f);
-    const float moved = std::max(0.0f, hit.distance - std::min(hit.distance, Gap() / approach));
+    // Settle at exactly the gap, backing off a little if already closer, so the
+    // body rests at one height however it arrived.
+    const float moved = std::max(hit.distance - Gap() / approach, -Gap());
     const Vector3 atHit = s.pos + Math::Normalized(d) * hit.distance;
     s.pos.y += delta > 0 ? moved : -moved;
     Record(s, hit, atHit, s.travelled + moved);
@@ -198,7 +219,6 @@ float CharacterController::Vertical(MoveState& s, float delta) const {
 }
 
 void CharacterController::Slide(MoveState& s, const Vector3& delta, bool horizontal) const {
-    const float cosLimit = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * Math::Deg2Rad);
     Vector3 remaining = delta;
     Vector3 planes[2];
     int planeCount = 0;
@@ -221,8 +241,10 @@ void CharacterController::Slide(MoveState& s, const Vector3& delta, bool horizon
         Record(s, hit, atHit, s.travelled);
 
         Vector3 n = hit.normal;
-        if (horizontal && n.y < cosLimit) {
-            // Too steep to walk up: treat it as an upright wall.
+        if (horizontal) {
+            // Sideways the body never rides up what it meets (its round bottom would
+            // otherwise climb ledges well above the step height): everything is an
+            // upright wall here, and climbing is the step lift's job.
             n.y = 0;
             n = Math::Normalized(n);
             if (glm::dot(n, n) < 0.5f) break;
@@ -258,28 +280,47 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     const Vector3 start = shapePosition();
     const bool wasGrounded = isGrounded();
 
-    MoveState s;
-    s.pos = start;
-    s.moveDir = Math::Normalized(motion);
-    Depenetrate(s.pos);
-
+    Vector3 from = start;
+    Depenetrate(from);
     const Vector3 horizontal(motion.x, 0, motion.z);
     const float up = std::max(motion.y, 0.0f);
     const float down = std::max(-motion.y, 0.0f);
     const bool moveSideways = glm::dot(horizontal, horizontal) > 1e-12f;
+    const float cosLimit = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * Math::Deg2Rad);
 
-    if (up > 0) Vertical(s, up);
-    // Lift by the step height first so a low ledge passes under the capsule; the
-    // drop afterwards puts the body back down on whatever it reached.
+    auto run = [&](bool allowLift, float& lift) {
+        MoveState s;
+        s.pos = from;
+        s.moveDir = Math::Normalized(motion);
+        if (up > 0) Vertical(s, up);
+        // Lift by the step height first so a low ledge passes under the capsule; the
+        // drop afterwards puts the body back down on whatever it reached.
+        lift = 0;
+        if (allowLift) {
+            MoveState probe;
+            probe.pos = s.pos;
+            lift = Vertical(probe, stepOffset);
+            s.pos = probe.pos;
+        }
+        if (moveSideways) Slide(s, horizontal, true);
+        if (lift + down > 0) Vertical(s, -(lift + down));
+        return s;
+    };
     float lift = 0;
-    if (wasGrounded && stepOffset > 0 && moveSideways && motion.y <= 0) {
-        MoveState probe;
-        probe.pos = s.pos;
-        lift = Vertical(probe, stepOffset);
-        s.pos = probe.pos;
+    const bool canStep = wasGrounded && stepOffset > 0 && moveSideways && motion.y <= 0;
+    MoveState s = run(canStep, lift);
+    if (lift > 0 && s.pos.y > from.y - down + 1e-4f && s.landed) {
+        // It climbed. Landing inside a mesh face steeper than the slope limit means the
+        // lift walked it up a slope it may not walk: move again without the lift. (On a
+        // ledge's edge the contact normal leans but the face it belongs to does not.)
+        const Sweep& l = s.landing;
+        const bool onFace = glm::dot(l.face, l.face) > 0.5f && glm::dot(l.face, l.normal) > 0.999f;
+        // Perched on an edge higher than the step height (the round bottom can rest on
+        // one after the lift) is no step either.
+        const float foot = from.y - scaledHalfSegment_ - scaledRadius_;
+        const bool tooHigh = l.point.y - foot > stepOffset + 1e-3f;
+        if (tooHigh || (onFace && l.face.y < cosLimit)) s = run(false, lift);
     }
-    if (moveSideways) Slide(s, horizontal, true);
-    if (lift + down > 0) Vertical(s, -(lift + down));
 
     so->SetPosition(s.pos - offset);
     const float dt = Time::deltaTime;

@@ -36,6 +36,10 @@ btCollisionShape* MeshCollider::BuildShape(const Vector3& scale) {
 }
 
 void MeshCollider::GetWorldTriangle(int index, Vector3 out[3]) const {
+    if (index < 0 || std::size_t(index) >= shape_->TriangleCount()) {
+        out[0] = out[1] = out[2] = Vector3(0);
+        return;
+    }
     btVector3 t[3];
     shape_->GetTriangle(index, t);
     for (int k = 0; k < 3; ++k) out[k] = shapePosition() + shapeRotation() * Vector3(t[k].x(), t[k].y(), t[k].z());
