@@ -14,11 +14,15 @@ bool Block::IsFlammable() { return false; }
 
 void Block::AddFace(MeshData& meshData, Direction direction, const Vector3& c0, const Vector3& c1,
                     const Vector3& c2, const Vector3& c3) {
-    meshData.AddVertex(c0);
-    meshData.AddVertex(c1);
-    meshData.AddVertex(c2);
-    meshData.AddVertex(c3);
-    meshData.AddQuadTriangles();
+    // The same lists as four AddVertex calls and AddQuadTriangles, appended in bulk.
+    const int n = static_cast<int>(meshData.vertices.size()) + 4;
+    meshData.vertices.insert(meshData.vertices.end(), {c0, c1, c2, c3});
+    meshData.triangles.insert(meshData.triangles.end(), {n - 4, n - 3, n - 2, n - 4, n - 2, n - 1});
+    if (meshData.useRenderDataForCol) {
+        const int m = static_cast<int>(meshData.colliderVertices.size()) + 4;
+        meshData.colliderVertices.insert(meshData.colliderVertices.end(), {c0, c1, c2, c3});
+        meshData.colliderTriangles.insert(meshData.colliderTriangles.end(), {m - 4, m - 3, m - 2, m - 4, m - 2, m - 1});
+    }
     const auto uvs = FaceUVs(direction);
     meshData.uv.insert(meshData.uv.end(), uvs.begin(), uvs.end());
 }
@@ -94,6 +98,19 @@ MeshData& Block::BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData&
     // The lowest layer only ever shows its top.
     if (y == 0) {
         if (Open(chunk->PeekBlock(x, y + 1, z), Direction::down)) md = &FaceDataUp(chunk, x, y, z, *md);
+        return *md;
+    }
+    using VmVoxel::Chunk;
+    if (x > 0 && x < Chunk::chunkSizeX - 1 && y > 0 && y < Chunk::chunkSizeY - 1 && z > 0 &&
+        z < Chunk::chunkSizeZ - 1) {
+        // All six neighbours are cells of this chunk (most blocks): no range tests.
+        const auto& c = chunk->blocks;
+        if (Open(c[x][y + 1][z].get(), Direction::down)) md = &FaceDataUp(chunk, x, y, z, *md);
+        if (Open(c[x][y - 1][z].get(), Direction::up)) md = &FaceDataDown(chunk, x, y, z, *md);
+        if (Open(c[x][y][z + 1].get(), Direction::south)) md = &FaceDataNorth(chunk, x, y, z, *md);
+        if (Open(c[x + 1][y][z].get(), Direction::west)) md = &FaceDataEast(chunk, x, y, z, *md);
+        if (Open(c[x][y][z - 1].get(), Direction::north)) md = &FaceDataSouth(chunk, x, y, z, *md);
+        if (Open(c[x - 1][y][z].get(), Direction::east)) md = &FaceDataWest(chunk, x, y, z, *md);
         return *md;
     }
     if (Open(chunk->PeekBlock(x, y + 1, z), Direction::down)) md = &FaceDataUp(chunk, x, y, z, *md);

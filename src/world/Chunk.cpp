@@ -10,13 +10,12 @@
 #include "world/Block.h"
 #include "world/BlockAir.h"
 #include "world/MeshData.h"
+#include "world/TerrainGen.h"
 #include "world/World.h"
 
 namespace emberloft::VmVoxel {
 
 namespace {
-// The world's single water level (TerrainGen::waterHeight).
-constexpr float kWaterHeight = 10.0f;
 enum Slot { kOpaque = 0, kWater = 1, kTransparent = 2, kNoWalk = 3 };
 }  // namespace
 
@@ -46,8 +45,7 @@ std::shared_ptr<Block> Chunk::GetBlock(int x, int y, int z) {
     return std::make_shared<BlockAir>();
 }
 
-Block* Chunk::PeekBlock(int x, int y, int z) {
-    if (InRange(x, y, z)) return blocks[x][y][z].get();
+Block* Chunk::PeekOutside(int x, int y, int z) {
     if (neighboursCached_ && InRangeY(y) && x >= -chunkSizeX && x < 2 * chunkSizeX && z >= -chunkSizeZ &&
         z < 2 * chunkSizeZ) {
         const int cx = x < 0 ? 0 : (x < chunkSizeX ? 1 : 2);
@@ -98,7 +96,7 @@ void Chunk::SetBlockFromUser(int x, int y, int z, std::shared_ptr<Block> block) 
     } else if (newIsAir || dynamic_cast<BlockAir*>(cell.get()) || newIsFire) {
         if (!newIsFire) cell->OnDestroy();
         cell = std::move(block);
-    } else if (static_cast<float>(y) == kWaterHeight) {
+    } else if (static_cast<float>(y) == TerrainGen::waterHeight) {
         cell->OnDestroy();
         cell = std::move(block);
     } else if (cell->IsGrass()) {

@@ -78,7 +78,9 @@ public:
     /// The same answer as GetBlock without taking a reference: for hot read-only
     /// queries (face culling). The pointer is valid until the next write; unloaded
     /// cells read as a shared air block that must not be stored or changed.
-    Block* PeekBlock(int x, int y, int z);
+    Block* PeekBlock(int x, int y, int z) {
+        return InRange(x, y, z) ? blocks[x][y][z].get() : PeekOutside(x, y, z);
+    }
 
     /// Generator-style write: no OnDestroy, no height bookkeeping; sets `update`.
     void SetBlock(int x, int y, int z, std::shared_ptr<Block> block, bool onlyIfEmpty = false);
@@ -112,6 +114,7 @@ private:
     Routine BulkRebuild();
     void Route(Build& b, Block& block, int x, int y, int z);
     void Finish(Build& b);
+    Block* PeekOutside(int x, int y, int z);
     SceneObject* CreateSubObject(const Template& t, const char* fallbackName, bool withCollider);
     void FindOwnMeshes();
     /// Neighbour chunks of the same layer, refreshed at the start of a (resumed) rebuild step.
