@@ -147,13 +147,13 @@ void PaintSnow(Tile& t, bool side, std::uint32_t seed) {
     t.Fill(Palette::Snow);
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
-            float n = Fbm(x, y, 2, 3, seed);
-            Rgba c = Mix(Palette::Snow, Hex(0xc9d8ea), n * 0.5f);
+            float n = Fbm(x, y, 4, 3, seed);
+            Rgba c = Mix(Palette::Snow, Hex(0xbccde3), n * 0.85f);
             // Packed layers on the sides.
             if (side && (y % 5) == 4) c = Shade(c, 0.93f);
             t.at(x, y) = c;
         }
-    Speckle(t, 0.06f, 0.05f, seed + 1);
+    Speckle(t, 0.1f, 0.06f, seed + 1);
 }
 
 void PaintGravel(Tile& t, std::uint32_t seed) {
@@ -250,7 +250,7 @@ void PaintWater(Tile& t, std::uint32_t seed) {
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
             float n = Fbm(x, y, 2, 3, seed);
-            Rgba c = Mix(Hex(0x1f5fa8, 0.72f), Hex(0x3f86c8, 0.72f), n);
+            Rgba c = Mix(Hex(0x2462ab, 0.72f), Hex(0x3a80c2, 0.72f), n);
             // Ripple highlights: thin bands where a stretched noise crosses a level.
             float r = TileNoise(F(x) * 0.5f + 0.5f, F(y) + 0.5f, N, 4, seed + 5);
             if (std::fabs(r - 0.6f) < 0.035f) c = Mix(c, Hex(0xc8e6ff, 0.85f), 0.7f);
