@@ -87,7 +87,7 @@ void VmInputController::DigStep() {
         block = std::make_shared<BlockWater>();
     else
         block = std::make_shared<BlockAir>();
-    Terrain::SetBlockFromUser(hit, std::move(block), false);
+    if (Terrain::SetBlockFromUser(hit, std::move(block), false)) lastDigCell = cell;
 }
 
 void VmInputController::PlaceStep() {
@@ -104,7 +104,7 @@ void VmInputController::PlaceStep() {
     if (CellInsideBody(cellPos)) return;
     PlayerController* pc = playerController.Get();
     std::shared_ptr<Block> block = pc ? pc->GetEquippedBlock() : std::make_shared<BlockAir>();
-    Terrain::SetBlockFromUser(hit, std::move(block), true);
+    if (Terrain::SetBlockFromUser(hit, std::move(block), true)) lastPlaceCell = cell;
 }
 
 void VmInputController::FireStep(float deltaTime) {

@@ -3,10 +3,13 @@
 // aimed block, place the equipped block, fire shots from a dragon's back,
 // dismount, fly on and off, and the "Reset" button that wipes the preferences.
 // PlayerController calls OnUpdate; the tutorial uses the aiming ray.
+#include <optional>
+
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/ObjectRef.h"
+#include "world/WorldPos.h"
 
 namespace emberloft {
 
@@ -28,6 +31,8 @@ public:
     static constexpr float fireDistance = 17.0f;
     /// A placed block must lie farther than this from the player's body.
     static constexpr float minPlaceDistance = 0.8f;
+    /// The cells of the last dig and the last placement that went ahead (for run reports).
+    std::optional<WorldPos> lastDigCell, lastPlaceCell;
 
     void OnUpdate(float deltaTime);
     /// The aiming ray through the screen centre of the main camera (see AimFromCamera).
