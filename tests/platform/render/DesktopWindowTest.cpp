@@ -2,6 +2,7 @@
 // no X display), drawing small scenes whose pixels show each renderer rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -136,7 +137,20 @@ protected:
 
 TEST_F(DesktopWindowTest, SkyAboveLitTexturedTerrain) {
     TestWorld w = BuildTestWorld(host->scene());
-    Shot lit = Capture(TerrainFrames());
+    std::vector<float> frameMs;
+    for (int i = 0; i < TerrainFrames(); ++i) {
+        host->RunFrame();
+        frameMs.push_back(desk->stats().lastRenderMs);
+    }
+    std::sort(frameMs.begin(), frameMs.end());
+    const DesktopStats& st = desk->stats();
+    // What the script's long run reports about the renderer.
+    std::printf("render: %dx%d, %d draw calls, %lld triangles, median render %.2f ms, first frame after %.0f ms\n", width,
+                height, st.drawCalls, static_cast<long long>(st.triangles), static_cast<double>(frameMs[frameMs.size() / 2]),
+                st.secondsToFirstFrame * 1000.0);
+    EXPECT_EQ(static_cast<std::size_t>(st.drawCalls), host->scene().FindObjectsOfType<MeshRenderer>().size())
+        << "every mesh of the little world is in view: one draw each";
+    Shot lit = Capture(0);
     ASSERT_EQ(lit.w, width);
     ASSERT_EQ(lit.h, height);
     EXPECT_LT(Diff(lit.Mean(0, 0, 1, 0.08f), Rgb(w.sky)), 0.03f) << "the camera's background is the sky";
