@@ -12,7 +12,7 @@ namespace emberloft {
 class Scene;
 class SceneObject;
 class Texture;
-class Material;
+struct Material;
 class Mesh;
 }  // namespace emberloft
 
