@@ -1,0 +1,165 @@
+// The desktop host's window events (SDL's event queue) reaching the game: quitting,
+// keys, clicks on the UI, typed text. Skipped where no window can open.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "platform/core/Time.h"
+#include "platform/host/DesktopHost.h"
+#include "platform/input/Input.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/store/AppFolders.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiEventSystem.h"
+#include "platform/ui/UiInput.h"
+#include "support/HostFixture.h"
+
+namespace emberloft::test {
+namespace {
+
+class DesktopEventsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        dir = std::make_unique<TempDir>();
+        AppFolders::Configure(dir->path());
+        DesktopOptions o;
+        o.width = 400;
+        o.height = 300;
+        o.vsync = false;
+        o.frameCap = 0;
+        host = CreateDesktopHost(o);
+        if (!host) GTEST_SKIP() << "no display for a window on this machine";
+        desk = static_cast<DesktopHost*>(host.get());
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the window's own start-up events
+        host->RunFrame();
+    }
+    void TearDown() override {
+        host.reset();
+        UiInput::Reset();
+    }
+    void Key(SDL_Scancode sc, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = sc;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+    void Click(const Vector2& p, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = static_cast<int>(p.x);
+        e.button.y = static_cast<int>(p.y);
+        SDL_PushEvent(&e);
+    }
+    void Type(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+        SDL_PushEvent(&e);
+    }
+    RectTransform* Canvas() {
+        RectTransform* root = RectTransform::CreateObject("Canvas");
+        root->sceneObject()->AddComponent<emberloft::Canvas>();
+        return root;
+    }
+    std::unique_ptr<TempDir> dir;
+    std::unique_ptr<Host> host;
+    DesktopHost* desk = nullptr;
+};
+
+TEST_F(DesktopEventsTest, ClosingTheWindowQuitsThroughTheGamesQuitPath) {
+    int quits = 0;
+    host->onQuit.Subscribe([&] { ++quits; });
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    host->Run(5);
+    EXPECT_TRUE(host->QuitRequested());
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(Time::frameCount, 2) << "the loop stops after the frame that saw the close";
+}
+
+TEST_F(DesktopEventsTest, KeysPressAndReleaseTheBoundControls) {
+    Key(SDL_SCANCODE_E, true);
+    host->RunFrame();
+    EXPECT_TRUE(Input::GetButtonDown("Inventory"));
+    host->RunFrame();
+    EXPECT_TRUE(Input::GetButton("Inventory"));
+    Key(SDL_SCANCODE_E, false);
+    host->RunFrame();
+    EXPECT_TRUE(Input::GetButtonUp("Inventory"));
+    // The host's own keys are not controls.
+    Key(SDL_SCANCODE_F3, true);
+    host->RunFrame();
+    EXPECT_FALSE(Input::GetButton("Back"));
+}
+
+TEST_F(DesktopEventsTest, AClickOnAButtonClicksItAndDigsNothing) {
+    for (bool withEventSystem : {false, true}) {
+        if (withEventSystem) host->scene().CreateObject("EventSystem")->AddComponent<UiEventSystem>();
+        RectTransform* root = Canvas();
+        RectTransform* b = RectTransform::CreateObject("Button", root);
+        b->SetSize({200, 100});
+        b->sceneObject()->AddComponent<Image>();
+        auto* button = b->sceneObject()->AddComponent<Button>();
+        int clicks = 0;
+        button->onClick.Subscribe([&] { ++clicks; });
+        for (int i = 0; i < 31; ++i) host->RunFrame();  // the host looks for an event system now and then
+        const Vector2 mid = host->ScreenSize() * 0.5f;
+        Click(mid, true);
+        host->RunFrame();
+        EXPECT_FALSE(Input::GetButton("Dig")) << "event system " << withEventSystem;
+        Click(mid, false);
+        host->RunFrame();
+        host->RunFrame();
+        EXPECT_EQ(clicks, 1) << "event system " << withEventSystem;
+        EXPECT_FALSE(desk->mouseCaptured());
+        DestroyImmediate(root->sceneObject());
+    }
+}
+
+TEST_F(DesktopEventsTest, TypedTextGoesToTheFocusedFieldAndNotToTheControls) {
+    RectTransform* root = Canvas();
+    RectTransform* f = RectTransform::CreateObject("Field", root);
+    f->SetSize({300, 60});
+    f->sceneObject()->AddComponent<Image>();
+    RectTransform* label = RectTransform::CreateObject("Text", f);
+    label->StretchToParent();
+    auto* text = label->sceneObject()->AddComponent<Text>();
+    auto* field = f->sceneObject()->AddComponent<InputField>();
+    field->textComponent = text;
+    std::string submitted;
+    field->onSubmit.Subscribe([&](std::string s) { submitted = std::move(s); });
+    host->RunFrame();
+    ASSERT_TRUE(field->ActivateInputField());
+    host->RunFrame();
+    Type("频道");
+    Key(SDL_SCANCODE_W, true);
+    host->RunFrame();
+    host->RunFrame();
+    EXPECT_EQ(field->text(), "频道");
+    EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f) << "typing does not walk";
+    Key(SDL_SCANCODE_W, false);
+    Key(SDL_SCANCODE_BACKSPACE, true);
+    host->RunFrame();
+    EXPECT_EQ(field->text(), "频");
+    Key(SDL_SCANCODE_BACKSPACE, false);
+    Key(SDL_SCANCODE_RETURN, true);
+    host->RunFrame();
+    EXPECT_EQ(submitted, "频");
+    EXPECT_FALSE(field->isFocused());
+}
+
+}  // namespace
+}  // namespace emberloft::test
