@@ -1,0 +1,400 @@
+// The input step on a small real world: digging (water at the line, air elsewhere),
+// placing (refused into the player, onto a pony; ahead onto a dragon), fire shots every
+// half second, the aiming ray through the player's own body, dismount, fly and reset.
+#include <gtest/gtest.h>
+
+#include "blocks/BlockFire.h"
+#include "blocks/BlockObj.h"
+#include "blocks/BlockWood.h"
+#include "content/PlayerRig.h"
+#include "game/PlayerController.h"
+#include "game/VmDragonController.h"
+#include "game/VmFirstPersonController.h"
+#include "game/VmInputController.h"
+#include "game/VmPonyController.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/SceneObject.h"
+#include "support/BlockWorldFixture.h"
+#include "world/BlockAir.h"
+
+namespace emberloft::test {
+namespace {
+
+class PlayerDriver : public Component {
+public:
+    ObjectRef<PlayerController> player;
+
+protected:
+    void FixedUpdate() override {
+        if (PlayerController* p = player.Get()) p->OnFixedUpdate(Time::fixedDeltaTime);
+    }
+    void Update() override {
+        if (PlayerController* p = player.Get()) p->OnUpdate(Time::deltaTime);
+    }
+};
+
+class InputTest : public BlockWorldTest {
+protected:
+    /// A flat world with its surface at groundTop + 0.5 and the player standing at the
+    /// origin, facing north with the camera pitched by `pitch` degrees (positive: down).
+    void Stand(int groundTop, float pitch) {
+        ground = groundTop;
+        MakeFlatWorld(1, groundTop);
+        PlayerRigOptions o;
+        o.world = world;
+        o.hud = false;
+        o.hotbar = false;
+        rig = BuildPlayerRig(host->scene(), o);
+        host->scene().CreateObject("Driver")->AddComponent<PlayerDriver>()->player = rig.player;
+        Frames(1);
+        rig.body->SetPosition({0, groundTop + 1.05f, 0});
+        Look(pitch);
+        Frames(20);
+        ASSERT_TRUE(rig.character->isGrounded());
+        sounds->StopAll();
+    }
+    void Look(float pitch) { rig.walker->mouseLook.m_CameraTargetRot = Math::Euler(pitch, 0, 0); }
+    /// A catalog entry of this kind, equipped.
+    BlockObj* Equip(BlockObj::BlockType type) {
+        auto* entry = host->scene().CreateObject("Entry")->AddComponent<BlockObj>();
+        entry->type = type;
+        rig.player->SetEquippedBlock(entry);
+        return entry;
+    }
+    void Tap(const std::string& button) {
+        Press(button);
+        Frames(1);
+        Release(button);
+        Frames(1);
+    }
+    /// Rebuilds the chunk colliders after direct cell writes.
+    void Wall(int z, int fromY, int toY) {
+        for (int x = -2; x <= 2; ++x)
+            for (int y = fromY; y <= toY; ++y) Put(x, y, z, std::make_shared<Block>());
+        Rebuild();
+    }
+
+    PlayerRig rig;
+    int ground = 0;
+};
+
+// --- dig
+
+struct DigCase {
+    const char* name;
+    int groundTop;
+    const char* left;
+};
+
+class DigTest : public InputTest, public ::testing::WithParamInterface<DigCase> {};
+
+TEST_P(DigTest, DiggingLeavesWaterAtTheLineAndAirElsewhere) {
+    const DigCase& c = GetParam();
+    Stand(c.groundTop, 45);
+    Tap("Dig");
+    // The eye is 1.6 above the feet: a 45° look meets the ground 1.6 ahead, in cell z = 2.
+    const WorldPos cell{0, c.groundTop, 2};
+    ASSERT_TRUE(rig.input->lastDigCell.has_value());
+    EXPECT_EQ(*rig.input->lastDigCell, cell);
+    EXPECT_EQ(KindAt(cell.x, cell.y, cell.z), c.left) << c.name;
+    EXPECT_EQ(sounds->Playing(sounds->remove), 1);
+    // Its neighbours are untouched.
+    EXPECT_EQ(KindAt(0, c.groundTop, 3), "Block");
+    EXPECT_EQ(KindAt(0, c.groundTop - 1, 2), "Block");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, DigTest,
+                         ::testing::Values(DigCase{"at the water line", 10, "BlockWater"},
+                                           DigCase{"above the water line", 14, "BlockAir"}),
+                         [](const auto& info) { return std::string(info.param.groundTop == 10 ? "WaterLine" : "Land"); });
+
+TEST_F(InputTest, DiggingTheSkyDoesNothingAndIsSilent) {
+    Stand(14, -60);
+    Tap("Dig");
+    EXPECT_FALSE(rig.input->lastDigCell.has_value());
+    EXPECT_EQ(sounds->Playing(sounds->remove), 0);
+}
+
+TEST_F(InputTest, TheArmSwingsOnDigEvenWhenNothingIsHit) {
+    Stand(14, -60);
+    const Quaternion rest = rig.arm->localRotation();
+    Press("Dig");
+    Frames(6);
+    Release("Dig");
+    EXPECT_NE(rig.arm->localRotation(), rest);
+    Frames(30);
+    EXPECT_EQ(rig.arm->localRotation(), rest);
+}
+
+// --- place
+
+TEST_F(InputTest, PlacingPutsTheEquippedKindInFrontOfTheHitFace) {
+    Stand(14, 0);
+    Wall(2, 15, 16);
+    Equip(BlockObj::BlockType::Wood);
+    Tap("Place");
+    // The look meets the wall's south face at eye height (16.1): the cell in front of it.
+    EXPECT_EQ(KindAt(0, 16, 1), "BlockWood");
+    EXPECT_EQ(sounds->Playing(sounds->place), 1);
+    ASSERT_TRUE(rig.input->lastPlaceCell.has_value());
+    EXPECT_EQ(*rig.input->lastPlaceCell, (WorldPos{0, 16, 1}));
+}
+
+TEST_F(InputTest, WithNothingEquippedPlacingWritesAir) {
+    Stand(14, 0);
+    Wall(2, 15, 16);
+    Tap("Place");
+    EXPECT_EQ(KindAt(0, 16, 1), "BlockAir");
+    EXPECT_EQ(sounds->Playing(sounds->place), 1);
+}
+
+struct RefusedCase {
+    const char* name;
+    float pitch;
+    int wallZ;        // 0: no wall
+    WorldPos cell;    // where the block would have gone
+};
+
+class RefusedPlaceTest : public InputTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedPlaceTest, ABlockIsNeverPlacedIntoThePlayerButTheSoundPlays) {
+    const RefusedCase& c = GetParam();
+    Stand(14, c.pitch);
+    if (c.wallZ) Wall(c.wallZ, 15, 16);
+    Equip(BlockObj::BlockType::Wood);
+    const std::string before = KindAt(c.cell.x, c.cell.y, c.cell.z);
+    Tap("Place");
+    EXPECT_EQ(KindAt(c.cell.x, c.cell.y, c.cell.z), before) << c.name;
+    EXPECT_FALSE(rig.input->lastPlaceCell.has_value());
+    EXPECT_EQ(sounds->Playing(sounds->place), 1) << c.name;
+    EXPECT_TRUE(rig.character->isGrounded());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, RefusedPlaceTest,
+    ::testing::Values(RefusedCase{"the body's own cell, looking down", 90, 0, {0, 15, 0}},
+                      RefusedCase{"the head's cell, against a wall", 0, 1, {0, 16, 0}}),
+    [](const auto& info) { return std::string(info.param.wallZ ? "Head" : "Feet"); });
+
+TEST_F(InputTest, PlacingOntoAPonyIsRefusedAfterThePlaceSound) {
+    Stand(14, 0);
+    SceneObject* pony = host->scene().CreateObject("Pony");
+    pony->SetPosition({0, 16, 2.5f});
+    pony->AddComponent<BoxCollider>()->size = {1, 1, 1};
+    pony->AddComponent<VmPonyController>();
+    Equip(BlockObj::BlockType::Wood);
+    Tap("Place");
+    EXPECT_EQ(sounds->Playing(sounds->place), 1);
+    EXPECT_FALSE(rig.input->lastPlaceCell.has_value());
+    EXPECT_EQ(KindAt(0, 16, 1), "empty");
+}
+
+TEST_F(InputTest, PlacingOntoADragonGoesAheadLikeAnyOtherHit) {
+    Stand(14, 0);
+    // A dragon standing in a chunk's hierarchy, so the write finds that chunk.
+    VmVoxel::Chunk* chunk = world->GetChunk(0, 16, 2);
+    ASSERT_NE(chunk, nullptr);
+    SceneObject* dragon = host->scene().CreateObject("Dragon", chunk->sceneObject());
+    dragon->SetPosition({0, 16, 2.5f});
+    dragon->AddComponent<BoxCollider>()->size = {1, 1, 1};
+    dragon->AddComponent<VmDragonController>();
+    Equip(BlockObj::BlockType::Wood);
+    Tap("Place");
+    EXPECT_EQ(sounds->Playing(sounds->place), 1);
+    // The cell in front of the dragon's collider face at z = 2.
+    EXPECT_EQ(KindAt(0, 16, 2), "BlockWood");
+}
+
+// --- the aiming ray through the player's own body
+
+struct AimCase {
+    const char* name;
+    bool place;
+    bool standing;
+    bool expected;
+};
+
+class AimThroughBodyTest : public InputTest, public ::testing::WithParamInterface<AimCase> {};
+
+TEST_P(AimThroughBodyTest, PlacingAndFireAreRefusedThroughTheStandingBody) {
+    const AimCase& c = GetParam();
+    Stand(14, 0);
+    if (!c.standing) {
+        rig.walker->fly = true;
+        rig.body->SetPosition({0, 20, 0});
+        Frames(3);
+        ASSERT_FALSE(rig.character->isGrounded());
+    }
+    // A camera above the head looking down, so its ray passes through the capsule.
+    SceneObject* eye = host->scene().CreateObject("Eye");
+    eye->SetPosition(rig.body->position() + Vector3(0, 2.5f, 0));
+    eye->SetRotation(Math::Euler(90, 0, 0));
+    auto* camera = eye->AddComponent<Camera>();
+    RaycastHit hit;
+    const bool answer = VmInputController::AimFromCamera(camera, Layers::DefaultRaycastLayers, 30, hit, c.place);
+    EXPECT_EQ(answer, c.expected) << c.name;
+    // Either way the nearest remaining hit is the ground, never the body.
+    ASSERT_NE(hit.collider, nullptr);
+    EXPECT_NE(hit.sceneObject(), rig.body);
+    EXPECT_NEAR(hit.point.y, 14.5f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AimThroughBodyTest,
+                         ::testing::Values(AimCase{"dig while standing", false, true, true},
+                                           AimCase{"place while standing", true, true, false},
+                                           AimCase{"place while flying", true, false, true}),
+                         [](const auto& info) {
+                             return std::string(info.param.place ? "Place" : "Dig") +
+                                    (info.param.standing ? "Standing" : "Flying");
+                         });
+
+TEST_F(InputTest, AnAimAtNothingClearsTheResult) {
+    Stand(14, -80);
+    RaycastHit hit;
+    hit.collider = rig.character;
+    hit.distance = 3;
+    EXPECT_FALSE(rig.input->RaycastForwardWithoutSelf(8, hit, false));
+    EXPECT_EQ(hit.collider, nullptr);
+    EXPECT_FLOAT_EQ(hit.distance, 0.0f);
+}
+
+// --- fire
+
+class FireTest : public InputTest {
+protected:
+    void Arm() {
+        fireButton = host->scene().CreateObject("FireButton");
+        rig.input->fireButton = fireButton;
+    }
+    bool Burning(int x, int y, int z) { return KindAt(x, y, z) == "BlockFire"; }
+    SceneObject* fireButton = nullptr;
+};
+
+TEST_F(FireTest, HoldingFireShootsEveryHalfSecond) {
+    Stand(14, 0);
+    Wall(2, 15, 16);
+    Put(0, 16, 2, std::make_shared<BlockWood>());
+    Arm();
+    Press("Fire");
+    // Hold for 1.2 s, putting wood back after each shot so that every shot shows.
+    int shots = 0;
+    std::vector<int> shotFrames;
+    for (int f = 1; f <= 72; ++f) {
+        Frames(1);
+        if (Burning(0, 16, 2)) {
+            ++shots;
+            shotFrames.push_back(f);
+            Put(0, 16, 2, std::make_shared<BlockWood>());
+        }
+    }
+    Release("Fire");
+    EXPECT_EQ(shots, 2);
+    ASSERT_EQ(shotFrames.size(), 2u);
+    // At 0.5 s and 1.0 s (the held time counts from the first held frame).
+    EXPECT_NEAR(shotFrames[0], 30, 1);
+    EXPECT_NEAR(shotFrames[1], 60, 1);
+}
+
+TEST_F(FireTest, ReleasingResetsTheInterval) {
+    Stand(14, 0);
+    Wall(2, 15, 16);
+    Put(0, 16, 2, std::make_shared<BlockWood>());
+    Arm();
+    Press("Fire");
+    Frames(20);
+    Release("Fire");
+    Frames(1);
+    EXPECT_FLOAT_EQ(rig.input->fireTime, 0.0f);
+    Press("Fire");
+    Frames(20);  // 20 + 20 frames held would have fired; the pause restarted the count
+    EXPECT_FALSE(Burning(0, 16, 2));
+    Frames(12);
+    EXPECT_TRUE(Burning(0, 16, 2));
+}
+
+TEST_F(FireTest, AFireWrapsTheBlockItBurns) {
+    Stand(14, 0);
+    Wall(2, 15, 16);
+    auto wood = std::make_shared<BlockWood>();
+    Put(0, 16, 2, wood);
+    Arm();
+    Press("Fire");
+    Frames(32);
+    Release("Fire");
+    auto fire = std::dynamic_pointer_cast<BlockFire>(At(0, 16, 2));
+    ASSERT_NE(fire, nullptr);
+    EXPECT_EQ(fire->overrideBlock, wood);
+}
+
+struct NoFireCase {
+    const char* name;
+    bool armed;
+    float pitch;
+    const char* target;  // kind expected to stay at (0, 16, 2)
+};
+
+class NoFireTest : public FireTest, public ::testing::WithParamInterface<NoFireCase> {};
+
+TEST_P(NoFireTest, NothingCatchesFire) {
+    const NoFireCase& c = GetParam();
+    Stand(14, c.pitch);
+    Wall(2, 15, 16);
+    if (std::string(c.target) == "BlockWood") Put(0, 16, 2, std::make_shared<BlockWood>());
+    if (c.armed) Arm();
+    Press("Fire");
+    Frames(70);
+    Release("Fire");
+    EXPECT_EQ(KindAt(0, 16, 2), c.target) << c.name;
+    EXPECT_EQ(KindAt(0, 15, 2), "Block") << c.name;
+    if (!c.armed) EXPECT_FLOAT_EQ(rig.input->fireTime, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoFireTest,
+                         ::testing::Values(NoFireCase{"a block that does not burn", true, 0, "Block"},
+                                           NoFireCase{"empty sky", true, -80, "BlockWood"},
+                                           NoFireCase{"without the fire button", false, 0, "BlockWood"}),
+                         [](const auto& info) {
+                             return std::string(!info.param.armed ? "Unarmed"
+                                                : info.param.pitch < 0 ? "Sky"
+                                                                       : "NotFlammable");
+                         });
+
+// --- dismount, fly, reset
+
+TEST_F(InputTest, DismountHidesTheRidingButtons) {
+    Stand(14, 0);
+    SceneObject* dismount = host->scene().CreateObject("DismountButton");
+    SceneObject* fire = host->scene().CreateObject("FireButton");
+    rig.input->dismountButton = dismount;
+    rig.input->fireButton = fire;
+    Tap("Dismount");
+    EXPECT_FALSE(dismount->activeSelf());
+    EXPECT_FALSE(fire->activeSelf());
+}
+
+TEST_F(InputTest, TheFlyToggleSwitchesFlyingWhileTimeIsLeft) {
+    Stand(14, 0);
+    rig.player->flyTimeRemaining = 100;
+    host->input().PressToggle("Fly");
+    Frames(1);
+    EXPECT_TRUE(rig.walker->fly);
+    host->input().PressToggle("Fly");
+    Frames(1);
+    EXPECT_FALSE(rig.walker->fly);
+}
+
+TEST_F(InputTest, ResetDeletesEveryPreference) {
+    Stand(14, 0);
+    prefs->SetInt("Leaves", 1);
+    prefs->SetFloat("Sensitivity", 3.5f);
+    Tap("Reset");
+    EXPECT_FALSE(prefs->HasKey("Leaves"));
+    EXPECT_FALSE(prefs->HasKey("Sensitivity"));
+}
+
+}  // namespace
+}  // namespace emberloft::test
