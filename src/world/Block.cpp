@@ -104,13 +104,20 @@ MeshData& Block::BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData&
     if (x > 0 && x < Chunk::chunkSizeX - 1 && y > 0 && y < Chunk::chunkSizeY - 1 && z > 0 &&
         z < Chunk::chunkSizeZ - 1) {
         // All six neighbours are cells of this chunk (most blocks): no range tests.
+        // Read together: adding faces never changes cells.
         const auto& c = chunk->blocks;
-        if (Open(c[x][y + 1][z].get(), Direction::down)) md = &FaceDataUp(chunk, x, y, z, *md);
-        if (Open(c[x][y - 1][z].get(), Direction::up)) md = &FaceDataDown(chunk, x, y, z, *md);
-        if (Open(c[x][y][z + 1].get(), Direction::south)) md = &FaceDataNorth(chunk, x, y, z, *md);
-        if (Open(c[x + 1][y][z].get(), Direction::west)) md = &FaceDataEast(chunk, x, y, z, *md);
-        if (Open(c[x][y][z - 1].get(), Direction::north)) md = &FaceDataSouth(chunk, x, y, z, *md);
-        if (Open(c[x - 1][y][z].get(), Direction::east)) md = &FaceDataWest(chunk, x, y, z, *md);
+        Block* const up = c[x][y + 1][z].get();
+        Block* const down = c[x][y - 1][z].get();
+        Block* const north = c[x][y][z + 1].get();
+        Block* const east = c[x + 1][y][z].get();
+        Block* const south = c[x][y][z - 1].get();
+        Block* const west = c[x - 1][y][z].get();
+        if (Open(up, Direction::down)) md = &FaceDataUp(chunk, x, y, z, *md);
+        if (Open(down, Direction::up)) md = &FaceDataDown(chunk, x, y, z, *md);
+        if (Open(north, Direction::south)) md = &FaceDataNorth(chunk, x, y, z, *md);
+        if (Open(east, Direction::west)) md = &FaceDataEast(chunk, x, y, z, *md);
+        if (Open(south, Direction::north)) md = &FaceDataSouth(chunk, x, y, z, *md);
+        if (Open(west, Direction::east)) md = &FaceDataWest(chunk, x, y, z, *md);
         return *md;
     }
     if (Open(chunk->PeekBlock(x, y + 1, z), Direction::down)) md = &FaceDataUp(chunk, x, y, z, *md);

@@ -6,8 +6,8 @@ namespace emberloft {
 
 class BlockAir : public Block {
 public:
-    MeshData& BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override { return meshData; }
-    bool IsSolid(Direction direction) override { return false; }
+    MeshData& BlockData(VmVoxel::Chunk*, int, int, int, MeshData& meshData) override { return meshData; }
+    bool IsSolid(Direction) override { return false; }
     bool IsFlammable() override { return false; }
     const char* ClassName() const override { return "BlockAir"; }
 };

@@ -6,7 +6,7 @@ namespace emberloft {
 
 class BlockNull : public Block {
 public:
-    MeshData& BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override { return meshData; }
+    MeshData& BlockData(VmVoxel::Chunk*, int, int, int, MeshData& meshData) override { return meshData; }
     const char* ClassName() const override { return "BlockNull"; }
 };
 

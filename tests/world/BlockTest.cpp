@@ -15,6 +15,7 @@ namespace emberloft::test {
 namespace {
 
 using Dir = Block::Direction;
+using VmVoxel::Chunk;
 
 /// A block with a chosen tile per face.
 class TiledBlock : public Block {
@@ -265,6 +266,13 @@ TEST_F(BlockCulling, TheBottomRowShowsOnlyItsTop) {
 }
 
 TEST_F(BlockCulling, EachFaceAsksItsNeighbourAboutTheTouchingSide) {
+    // Neighbour chunks on every side, so cells at the borders have real neighbours too.
+    for (auto [x, y, z] : {std::tuple{-10, 0, 0}, {10, 0, 0}, {0, 0, -10}, {0, 0, 10}, {0, 70, 0}})
+        ASSERT_NE(world->CreateChunk(x, y, z), nullptr);
+    auto cell = [this](int wx, int wy, int wz) -> std::shared_ptr<Block>& {
+        Chunk* c = world->GetChunk(wx, wy, wz);
+        return c->blocks[wx - c->worldPos.x][wy - c->worldPos.y][wz - c->worldPos.z];
+    };
     // Neighbour offset, the face it hides, and the side of the neighbour that must be asked.
     struct Case {
         int dx, dy, dz;
@@ -276,19 +284,23 @@ TEST_F(BlockCulling, EachFaceAsksItsNeighbourAboutTheTouchingSide) {
         {0, 0, 1, {0, 0, 1}, Dir::south},  {1, 0, 0, {1, 0, 0}, Dir::west},
         {0, 0, -1, {0, 0, -1}, Dir::north}, {-1, 0, 0, {-1, 0, 0}, Dir::east},
     };
-    for (const auto& c : cases) {
-        for (int s = 0; s < 6; ++s) {
-            const Dir side = static_cast<Dir>(s);
-            SCOPED_TRACE(testing::Message() << "offset " << c.dx << c.dy << c.dz << " solid side " << s);
-            chunk->blocks[5 + c.dx][5 + c.dy][5 + c.dz].reset();
-            Put(chunk, 5, 5, 5, std::make_shared<Block>());
-            Put(chunk, 5 + c.dx, 5 + c.dy, 5 + c.dz, std::make_shared<OneSidedBlock>(side));
-            const auto normals = Normals(Mesh(5, 5, 5).vertices);
-            const bool hidden = side == c.asked;
-            EXPECT_EQ(normals.size(), hidden ? 5u : 6u);
-            EXPECT_EQ(normals.count(c.face), hidden ? 0u : 1u);
-            chunk->blocks[5 + c.dx][5 + c.dy][5 + c.dz].reset();
+    // An inner cell, two corners of the chunk and the top layer.
+    for (auto [x, y, z] : {std::tuple{5, 5, 5}, {0, 5, 0}, {9, 5, 9}, {5, 69, 5}}) {
+        for (const auto& c : cases) {
+            for (int s = 0; s < 6; ++s) {
+                const Dir side = static_cast<Dir>(s);
+                SCOPED_TRACE(testing::Message() << "cell " << x << "," << y << "," << z << " offset " << c.dx << c.dy
+                                                << c.dz << " solid side " << s);
+                Put(chunk, x, y, z, std::make_shared<Block>());
+                cell(x + c.dx, y + c.dy, z + c.dz) = std::make_shared<OneSidedBlock>(side);
+                const auto normals = Normals(Mesh(x, y, z).vertices);
+                const bool hidden = side == c.asked;
+                EXPECT_EQ(normals.size(), hidden ? 5u : 6u);
+                EXPECT_EQ(normals.count(c.face), hidden ? 0u : 1u);
+                cell(x + c.dx, y + c.dy, z + c.dz).reset();
+            }
         }
+        chunk->blocks[x][y][z].reset();
     }
 }
 
