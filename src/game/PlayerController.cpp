@@ -11,6 +11,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Text.h"
+#include "ui/VmMessageBox.h"
 #include "world/BlockAir.h"
 #include "world/World.h"
 
@@ -180,13 +181,9 @@ void PlayerController::LoadPosition() {
 }  // namespace emberloft
 
 // ------------------------------------------------- video offer and reward
-// The message box and the rewarded-video facade join the build separately; until
-// they exist the offer has nowhere to show.
+// The rewarded-video facade joins the build with the advert layer; until it exists
+// the offer's video button has nothing to show and no reward arrives.
 
-#if __has_include("ui/VmMessageBox.h")
-#include "ui/VmMessageBox.h"
-#define EMBERLOFT_HAS_MESSAGE_BOX 1
-#endif
 #if __has_include("ads/VideoAdsManager.h")
 #include "ads/PluginInterface.h"
 #include "ads/VideoAdsManager.h"
@@ -196,7 +193,6 @@ void PlayerController::LoadPosition() {
 namespace emberloft {
 
 void PlayerController::OfferFlyingVideo() {
-#ifdef EMBERLOFT_HAS_MESSAGE_BOX
     ObjectRef<PlayerController> self(this);
     VmMessageBox::Show("飞行", "观看视频获得10分钟飞行能力?", VmMsgBoxType::ADVERT, [self](VmMsgBoxResponse r) {
         PlayerController* pc = self.Get();
@@ -209,12 +205,12 @@ void PlayerController::OfferFlyingVideo() {
 #endif
         }
     });
-#endif
 }
 
 void PlayerController::SubscribeVideos() {
 #ifdef EMBERLOFT_HAS_VIDEO_ADS
     if (VideoAdsManager* videos = PluginInterface::VideoAdsInstance()) {
+        videoFacade_ = videos;
         ObjectRef<PlayerController> self(this);
         videoSubscription_ = videos->OnVideoWatched.Subscribe([self](const std::string& id) {
             if (PlayerController* pc = self.Get()) pc->VideoWatched(id);
@@ -227,7 +223,8 @@ void PlayerController::SubscribeVideos() {
 void PlayerController::UnsubscribeVideos() {
 #ifdef EMBERLOFT_HAS_VIDEO_ADS
     if (!subscribed_) return;
-    if (VideoAdsManager* videos = PluginInterface::VideoAdsInstance()) videos->OnVideoWatched.Unsubscribe(videoSubscription_);
+    // The facade may already be gone when the scene is torn down.
+    if (VideoAdsManager* videos = videoFacade_.Get()) videos->OnVideoWatched.Unsubscribe(videoSubscription_);
     subscribed_ = false;
 #endif
 }

@@ -19,6 +19,7 @@ class Block;
 class Camera;
 class SceneObject;
 class Text;
+class VideoAdsManager;
 class VmAIController;
 class VmFirstPersonController;
 class VmInputController;
@@ -58,8 +59,9 @@ public:
 
     static constexpr float flyTimePerVideo = 600.0f;
 
-    void OnUpdate(float deltaTime);
-    void OnFixedUpdate(float fixedDeltaTime);
+    // Virtual so the main loop can be tested with a recording player.
+    virtual void OnUpdate(float deltaTime);
+    virtual void OnFixedUpdate(float fixedDeltaTime);
 
     void SetEquippedBlock(BlockObj* block);
     /// A fresh block to place: the equipped kind, or air when nothing is equipped.
@@ -71,7 +73,7 @@ public:
     /// The arm's dig swing.
     void Dig();
     /// Stores the body's position under the current world's keys.
-    void Save();
+    virtual void Save();
     /// Puts the body at the current world's saved position (0, 100, 10 when none).
     void LoadPosition();
     VmInputController* GetInputController() const { return inputController.Get(); }
@@ -90,6 +92,7 @@ private:
     void OfferFlyingVideo();
     void SubscribeVideos();
     void UnsubscribeVideos();
+    ObjectRef<VideoAdsManager> videoFacade_;
     int videoSubscription_ = 0;
     bool subscribed_ = false;
 };
