@@ -1,6 +1,7 @@
 #include "ui/DefaultVelocity.h"
 
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneObject.h"
 
 namespace emberloft {
 

@@ -18,7 +18,7 @@ void ScaleBounce::StopBounce() { StopAllRoutines(); }
 
 Routine ScaleBounce::Pulse() {
     // t is clamped at every step; a zero bounce time jumps straight to each phase's end.
-    auto frac = [this](float t, float span) { return span > 0 ? t / span : 1.0f; };
+    auto frac = [](float t, float span) { return span > 0 ? t / span : 1.0f; };
     while (true) {
         float t = 0;
         do {

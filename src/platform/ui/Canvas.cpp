@@ -89,7 +89,30 @@ Vector2 Canvas::CurrentScreenSize() {
     return h ? h->ScreenSize() : Vector2(1280, 720);
 }
 
+namespace {
+std::vector<ObjectRef<Canvas>>& Registry() {
+    static std::vector<ObjectRef<Canvas>> all;
+    return all;
+}
+}  // namespace
+
+std::vector<Canvas*> Canvas::All(const Scene& scene) {
+    auto& all = Registry();
+    std::erase_if(all, [](const ObjectRef<Canvas>& c) { return !c; });
+    std::vector<Canvas*> out;
+    for (auto& ref : all) {
+        Canvas* c = ref.Get();
+        if (!c->IsDestroying() && c->sceneObject() && c->sceneObject()->scene() == &scene) out.push_back(c);
+    }
+    return out;
+}
+
+void Canvas::OnDestroy() {
+    std::erase_if(Registry(), [this](const ObjectRef<Canvas>& c) { return !c || c.Get() == this; });
+}
+
 void Canvas::Awake() {
+    Registry().emplace_back(this);
     if (!GetComponent<RectTransform>()) sceneObject()->AddComponent<RectTransform>();
     ApplyScreenSize(CurrentScreenSize());
 }

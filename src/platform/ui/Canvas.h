@@ -8,12 +8,15 @@
 // bottom-left) every frame and whenever the draw list or hit-test is built. A world
 // canvas keeps its RectTransform size; its space maps through the object's world
 // transform (one canvas unit = one world unit before the object's scale).
+#include <vector>
+
 #include "platform/scene/Component.h"
 #include "platform/ui/UiTypes.h"
 
 namespace emberloft {
 
 class RectTransform;
+class Scene;
 
 class Canvas : public Component {
 public:
@@ -50,10 +53,14 @@ public:
 
     /// The screen size the UI uses now: the host's screen, or 1280 × 720 without a host.
     static Vector2 CurrentScreenSize();
+    /// The live canvases of a scene in creation order (kept as they come and go, so the
+    /// draw list need not search every component of the scene).
+    static std::vector<Canvas*> All(const Scene& scene);
 
 protected:
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 };
 
 }  // namespace emberloft

@@ -1,6 +1,7 @@
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 
 #include "platform/ui/RectTransform.h"
+#include "platform/scene/SceneObject.h"
 
 namespace emberloft {
 

@@ -4,6 +4,7 @@
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiKind.h"
 
 namespace emberloft {
 
@@ -14,9 +15,9 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     for (std::size_t i = 0; i < o->childCount(); ++i) {
         SceneObject* c = o->GetChild(i);
         if (!c->activeSelf() || c->IsDestroying()) continue;
-        auto* rt = c->GetComponent<RectTransform>();
+        auto* rt = UiKind::Find<RectTransform>(*c);
         if (!rt) continue;
-        if (auto* le = c->GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout) continue;
+        if (auto* le = UiKind::Find<LayoutElement>(*c); le && le->enabled() && le->ignoreLayout) continue;
         out.push_back(rt);
     }
     return out;
@@ -25,11 +26,11 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
 Vector2 LayoutGroup::PreferredSizeOf(const RectTransform& child) {
     const SceneObject* o = child.sceneObject();
     Vector2 size = child.size();
-    if (auto* g = o->GetComponent<LayoutGroup>(); g && g->enabled())
+    if (auto* g = UiKind::Find<LayoutGroup>(*o); g && g->enabled())
         size = g->PreferredSize();
     else if (auto* t = o->GetComponent<Text>(); t && t->enabled())
         size = t->PreferredSize();
-    if (auto* le = o->GetComponent<LayoutElement>(); le && le->enabled()) {
+    if (auto* le = UiKind::Find<LayoutElement>(*o); le && le->enabled()) {
         if (le->preferredWidth >= 0) size.x = le->preferredWidth;
         if (le->preferredHeight >= 0) size.y = le->preferredHeight;
     }

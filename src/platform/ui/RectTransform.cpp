@@ -29,7 +29,7 @@ Vector2 RectTransform::ParentSize() const {
     return p ? p->size() : Vector2(0);
 }
 
-Vector2 RectTransform::size() const { return ParentSize() * (anchorMax - anchorMin) + sizeDelta; }
+Vector2 RectTransform::size() const { return SizeFor(ParentSize()); }
 
 UiRect RectTransform::rect() const {
     Vector2 s = size();
@@ -73,24 +73,34 @@ Vector2 RectTransform::localScale2D() const {
     return {s.x, s.y};
 }
 
-Vector2 RectTransform::LocalPivotPosition() const {
-    RectTransform* p = parentRect();
-    UiRect pr = p ? p->rect() : UiRect{};
+Vector2 RectTransform::PivotPositionFor(const UiRect& pr) const {
     Vector2 lo = pr.min() + pr.size() * anchorMin;
     Vector2 hi = pr.min() + pr.size() * anchorMax;
     return lo + (hi - lo) * pivot + anchoredPosition;
 }
 
-glm::mat3 RectTransform::LocalToCanvasMatrix() const {
+Vector2 RectTransform::LocalPivotPosition() const {
+    RectTransform* p = parentRect();
+    return PivotPositionFor(p ? p->rect() : UiRect{});
+}
+
+glm::mat3 RectTransform::LocalMatrixFor(const UiRect& parentRect) const {
     const SceneObject* o = sceneObject();
-    // A root canvas's own space is canvas space.
-    if (!o || (o->GetComponent<Canvas>() && o->GetComponent<Canvas>()->isRootCanvas())) return glm::mat3(1.0f);
+    if (!o) return glm::mat3(1.0f);
     Vector2 xAxis, yAxis;
     Axes(*o, xAxis, yAxis);
     Vector2 s = localScale2D();
-    Vector2 t = LocalPivotPosition();
-    glm::mat3 local(Vector3(xAxis * s.x, 0), Vector3(yAxis * s.y, 0), Vector3(t, 1));
+    Vector2 t = PivotPositionFor(parentRect);
+    return glm::mat3(Vector3(xAxis * s.x, 0), Vector3(yAxis * s.y, 0), Vector3(t, 1));
+}
+
+glm::mat3 RectTransform::LocalToCanvasMatrix() const {
+    const SceneObject* o = sceneObject();
+    // A root canvas's own space is canvas space.
+    if (!o) return glm::mat3(1.0f);
+    if (const auto* c = o->GetComponent<Canvas>(); c && c->isRootCanvas()) return glm::mat3(1.0f);
     RectTransform* p = parentRect();
+    glm::mat3 local = LocalMatrixFor(p ? p->rect() : UiRect{});
     return p ? p->LocalToCanvasMatrix() * local : local;
 }
 

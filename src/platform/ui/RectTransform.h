@@ -59,6 +59,12 @@ public:
     Vector2 localScale2D() const;
     /// Where the pivot lies in the parent's own space (parent pivot at the origin).
     Vector2 LocalPivotPosition() const;
+    // The same for a given parent rectangle (in the parent's space), so a walk down the
+    // tree can lay out each object from its parent's result instead of climbing to the root.
+    Vector2 SizeFor(const Vector2& parentSize) const { return parentSize * (anchorMax - anchorMin) + sizeDelta; }
+    Vector2 PivotPositionFor(const UiRect& parentRect) const;
+    /// From this object's space to its parent's, for that parent rectangle.
+    glm::mat3 LocalMatrixFor(const UiRect& parentRect) const;
     /// From this object's space (pivot at the origin) to its root canvas's space.
     glm::mat3 LocalToCanvasMatrix() const;
     /// The four corners in canvas space: bottom-left, top-left, top-right, bottom-right.

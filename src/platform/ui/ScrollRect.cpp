@@ -2,6 +2,7 @@
 
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiLayout.h"
+#include "platform/scene/SceneObject.h"
 
 namespace emberloft {
 

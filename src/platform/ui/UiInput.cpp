@@ -9,6 +9,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiKind.h"
 
 namespace emberloft {
 
@@ -37,14 +38,15 @@ Vector2 Local(const Component& c, const Vector2& screenPoint) {
 // The widget a hit on g goes to: the nearest enabled selectable at or above it.
 Selectable* HandlerOf(Graphic* g) {
     for (SceneObject* o = g ? g->sceneObject() : nullptr; o; o = o->parent())
-        for (Selectable* s : o->GetComponents<Selectable>())
-            if (s->isActiveAndEnabled()) return s;
+        for (auto& c : o->components())
+            if (auto* s = UiKind::As<Selectable>(c.get()); s && s->isActiveAndEnabled()) return s;
     return nullptr;
 }
 
 ScrollRect* ScrollOf(Graphic* g) {
     for (SceneObject* o = g ? g->sceneObject() : nullptr; o; o = o->parent())
-        if (auto* s = o->GetComponent<ScrollRect>(); s && s->isActiveAndEnabled()) return s;
+        for (auto& c : o->components())
+            if (auto* s = UiKind::As<ScrollRect>(c.get()); s && s->isActiveAndEnabled()) return s;
     return nullptr;
 }
 }  // namespace

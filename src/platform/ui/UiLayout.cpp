@@ -6,26 +6,28 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiKind.h"
 
 namespace emberloft::UiLayout {
 
 namespace {
 void ApplyGroups(SceneObject& o) {
     if (!o.activeSelf()) return;
-    if (auto* g = o.GetComponent<LayoutGroup>(); g && g->enabled()) g->Apply();
+    if (auto* g = UiKind::Find<LayoutGroup>(o); g && g->enabled()) g->Apply();
     for (std::size_t i = 0; i < o.childCount(); ++i) ApplyGroups(*o.GetChild(i));
 }
 
 void ApplyFitters(SceneObject& o) {
     if (!o.activeSelf()) return;
     for (std::size_t i = 0; i < o.childCount(); ++i) ApplyFitters(*o.GetChild(i));
-    auto* f = o.GetComponent<ContentSizeFitter>();
-    auto* rt = o.GetComponent<RectTransform>();
-    if (!f || !f->enabled() || !rt) return;
+    auto* f = UiKind::Find<ContentSizeFitter>(o);
+    if (!f || !f->enabled()) return;
+    auto* rt = UiKind::Find<RectTransform>(o);
+    if (!rt) return;
     using Fit = ContentSizeFitter::FitMode;
     if (f->horizontalFit == Fit::Unconstrained && f->verticalFit == Fit::Unconstrained) return;
     Vector2 pref = rt->size();
-    if (auto* g = o.GetComponent<LayoutGroup>(); g && g->enabled())
+    if (auto* g = UiKind::Find<LayoutGroup>(o); g && g->enabled())
         pref = g->PreferredSize();
     else if (auto* t = o.GetComponent<Text>(); t && t->enabled())
         pref = t->PreferredSize();
@@ -45,7 +47,7 @@ void Rebuild(SceneObject& root) {
 }
 
 void RebuildAll(Scene& scene, const Vector2& screenSize) {
-    for (Canvas* c : scene.FindObjectsOfType<Canvas>()) {
+    for (Canvas* c : Canvas::All(scene)) {
         if (!c->isRootCanvas() || !c->sceneObject()->activeInHierarchy()) continue;
         c->ApplyScreenSize(screenSize);
         Rebuild(*c->sceneObject());

@@ -149,6 +149,32 @@ TEST_F(UiInputTest, DrawListSkipsHiddenWidgetsAndKeepsTreeOrder) {
     EXPECT_FLOAT_EQ(items[0].scale, 1.0f);
 }
 
+struct RoundBadge : Image {};
+struct CountingButton : Button {
+    int presses = 0;
+    void OnPointerClick() override {
+        ++presses;
+        Button::OnPointerClick();
+    }
+};
+
+TEST_F(UiInputTest, GameSideSubclassesOfWidgetsAreDrawnAndHit) {
+    Canvas* canvas = MakeCanvas();
+    auto* rt = Box("b", canvas->sceneObject(), 0, 0, 100, 100);
+    auto* badge = rt->sceneObject()->AddComponent<RoundBadge>();
+    auto* b = rt->sceneObject()->AddComponent<CountingButton>();
+    b->targetGraphic = badge;
+    b->interactable = false;
+    auto items = UiDrawList::Build(host->scene(), {1280, 720});
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].graphic, badge);
+    EXPECT_EQ(UiDrawList::SelectableTinting(*badge), b);
+    EXPECT_FLOAT_EQ(items[0].color.a, b->colors.disabledColor.a);
+    b->interactable = true;
+    Tap({50, 50});
+    EXPECT_EQ(b->presses, 1);
+}
+
 TEST_F(UiInputTest, EventSystemClicksFromThePointerOfTheNamedInput) {
     Canvas* canvas = MakeCanvas();
     int clicks = 0;
