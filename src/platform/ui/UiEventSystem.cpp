@@ -1,5 +1,6 @@
 #include "platform/ui/UiEventSystem.h"
 
+#include "platform/host/Host.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiInput.h"
 
@@ -8,6 +9,7 @@ namespace emberloft {
 void UiEventSystem::Update() {
     Input* in = Input::Current();
     if (!in) return;
+    if (Host* host = Host::Current(); host && !host->IsHeadless()) return;
     Vector2 p = Input::mousePosition();
     if (Input::GetMouseButtonDown(0)) {
         pointerOnUi_ = UiInput::PointerDown(p);

@@ -1,6 +1,8 @@
 #pragma once
 // Feeds UiInput from the named Input once per frame: the primary pointer button's
-// presses, pointer moves while held, and the text typed this frame. One per scene.
+// presses, pointer moves, and the text typed this frame. One per scene. It serves
+// headless and scripted runs; a windowed host routes its own events to UiInput, so there
+// the component stands aside (a click must not reach the UI twice).
 #include "platform/scene/Component.h"
 #include "platform/core/Math.h"
 
