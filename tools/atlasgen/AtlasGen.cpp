@@ -77,7 +77,7 @@ void PaintAtlas(Image& img) {
             PaintGrassFringe(t, Palette::Grass, s);
         }
     });
-    Same(img, 0, 3, [](Tile& t, std::uint32_t s) { PaintLeaves(t, Hex(0x3f7f2c), Hex(0x5a9a38), s); });
+    Same(img, 0, 3, [](Tile& t, std::uint32_t s) { PaintLeaves(t, Hex(0x4b8f33), Hex(0x6aac40), s); });
     Same(img, 0, 4, [](Tile& t, std::uint32_t s) { PaintPlanks(t, Palette::Wood, false, s); });
     Same(img, 0, 5, PaintSand);
     Strip(img, 0, 6, [](Tile& t, int f, std::uint32_t s) { PaintSnow(t, f >= North, s); });
@@ -97,7 +97,14 @@ void PaintAtlas(Image& img) {
         if (f == Up) PaintGrassTop(t, Palette::GrassLush, 0.4f, s);
         else if (f == Down) PaintGravel(t, s);
         else {
-            PaintRockyEarth(t, s);
+            // Earth with a few pebbles: rocky earth's stones would repeat block after block.
+            PaintDirt(t, s);
+            for (int i = 0; i < 3; ++i) {
+                int x = static_cast<int>(Hash01(i, 21, s) * kTile), y = 7 + static_cast<int>(Hash01(i, 22, s) * 8);
+                t.at(x, y) = Hex(0x8d8a85);
+                t.at(x + 1, y) = Hex(0x6f6c68);
+                t.at(x, y + 1) = Hex(0x76736e);
+            }
             PaintGrassFringe(t, Palette::GrassLush, s);
         }
     });

@@ -184,16 +184,21 @@ void PaintRockyEarth(Tile& t, std::uint32_t seed) {
 }
 
 void PaintLeaves(Tile& t, const Rgba& a, const Rgba& b, std::uint32_t seed) {
+    // Clusters of leaves: each cell one leaf, lit on its upper left, with a bright vein
+    // pixel; the gaps between leaves are shade, not holes.
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
-            Voronoi v = TileVoronoi(F(x) + 0.5f, F(y) + 0.5f, N, 6, 1.0f, seed);
+            Voronoi v = TileVoronoi(F(x) + 0.5f, F(y) + 0.5f, N, 5, 1.0f, seed);
             Rgba c = Mix(a, b, Hash01(v.id, 1, seed));
-            // Each leaf is lit on its upper-left side; gaps between leaves are deep shade.
-            c = Shade(c, 0.85f + 0.12f * (v.cx + v.cy) / 2.0f);
-            if (v.f2 - v.f1 < 0.6f) c = Shade(c, 0.55f);
+            c = Shade(c, 0.92f + 0.09f * (v.cx + v.cy) / 2.0f);
+            float rim = v.f2 - v.f1;
+            if (rim < 0.55f) c = Shade(c, 0.68f);
+            else if (v.f1 < 0.7f) c = Shade(c, 1.15f);
+            // Large-scale light and shade so a wall of leaves is not uniform noise.
+            c = Shade(c, 0.9f + 0.2f * Fbm(x, y, 2, 2, seed + 9));
             t.at(x, y) = c;
         }
-    Speckle(t, 0.08f, 0.2f, seed + 4);
+    Speckle(t, 0.05f, 0.12f, seed + 4);
 }
 
 void PaintBarkSide(Tile& t, std::uint32_t seed) {
