@@ -1,0 +1,36 @@
+#include "ads/PluginInterface.h"
+
+#include "ads/GoogleAnalytics.h"
+#include "ads/NativeManager.h"
+#include "platform/scene/ObjectRef.h"
+#include "platform/scene/Scene.h"
+
+namespace emberloft {
+
+namespace {
+// Finds the facade on its named object, or makes both; null without a scene.
+template <class Facade>
+Facade* FindOrCreate(ObjectRef<Facade>& cache) {
+    if (Facade* f = cache.Get()) return f;
+    Scene* scene = Scene::Current();
+    if (!scene) return nullptr;
+    SceneObject* o = scene->Find(Facade::objectName);
+    if (!o || o->parent()) o = scene->CreateObject(Facade::objectName);
+    Facade* f = o->GetComponent<Facade>();
+    if (!f) f = o->AddComponent<Facade>();
+    cache = f;
+    return f;
+}
+}  // namespace
+
+NativeManager* PluginInterface::NativeInstance() {
+    static ObjectRef<NativeManager> instance;
+    return FindOrCreate(instance);
+}
+
+GoogleAnalytics* PluginInterface::GoogleAnalyticsInstance() {
+    static ObjectRef<GoogleAnalytics> instance;
+    return FindOrCreate(instance);
+}
+
+}  // namespace emberloft

@@ -1,0 +1,31 @@
+#pragma once
+// The loading scene's one job: when created, ask for "Game Scene" to be loaded in
+// the background; the host switches to it once it has loaded. The fill bar and
+// progress text are there for the scene's layout and are not driven.
+#include <functional>
+#include <string>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/ObjectRef.h"
+
+namespace emberloft {
+
+class Image;
+class Text;
+
+class MainGameLoader : public Component {
+public:
+    static constexpr const char* gameSceneName = "Game Scene";
+
+    /// The host's background scene load, set by whoever assembles the scenes.
+    static inline std::function<void(const std::string& sceneName)> LoadSceneAsync;
+
+    ObjectRef<Image> fillBar;
+    ObjectRef<Text> progressText;
+    float startProgress = -1.0f;
+
+protected:
+    void Start() override;
+};
+
+}  // namespace emberloft
