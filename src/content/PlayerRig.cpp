@@ -187,6 +187,9 @@ std::vector<int> HotbarKinds() {
 }
 
 void RegisterPlayerTemplates(std::shared_ptr<Texture> atlas) {
+    Layers::SetLayerName(kPlayerLayer, "Player");
+    Layers::SetLayerName(kNoWalkLayer, "NoWalk");
+    Layers::SetLayerName(kLadderLayer, "Ladder");
     AtlasSlot() = std::move(atlas);
     Resources::RegisterTemplate(kHighlightTemplate, &BuildHighlight);
     for (int k : HotbarKinds()) {
@@ -206,6 +209,7 @@ PlayerRig BuildPlayerRig(Scene& scene, const PlayerRigOptions& options) {
     rig.character->radius = 0.4f;
     rig.character->height = 1.8f;
     rig.character->center = {0, 0.4f, 0};
+    rig.character->collisionMask = Layers::AllLayers & ~Layers::Mask(kNoWalkLayer) & ~Layers::Mask(kPlayerLayer);
 
     rig.camHolder = scene.CreateObject("CamHolder", rig.body);
     rig.camHolder->SetLocalPosition({0, 0.3f, 0});
@@ -254,9 +258,10 @@ PlayerRig BuildPlayerRig(Scene& scene, const PlayerRigOptions& options) {
     rig.walker->waterDrop = drops;
     rig.walker->voxelLayers = options.voxelLayers;
     rig.walker->jumpLayers = options.voxelLayers;
+    rig.walker->ladderLayers = Layers::Mask(kLadderLayer);
 
     rig.input = rig.body->AddComponent<VmInputController>();
-    rig.input->raycastMask = Layers::DefaultRaycastLayers;
+    rig.input->raycastMask = options.aimLayers;
 
     auto* flight = rig.body->AddComponent<AudioSource>();
     flight->clip = AudioClip::Load("sounds/flight.wav");
@@ -273,7 +278,7 @@ PlayerRig BuildPlayerRig(Scene& scene, const PlayerRigOptions& options) {
     rig.player->world = options.world;
 
     rig.highlight = rig.camera->AddComponent<HighlightBlock>();
-    rig.highlight->raycastMask = options.voxelLayers;
+    rig.highlight->raycastMask = options.aimLayers;
     rig.highlight->highlightTemplate = Resources::LoadTemplate(kHighlightTemplate);
 
     if (options.hud) {

@@ -33,13 +33,24 @@ class VmFirstPersonController;
 class VmInputController;
 class World;
 
+/// The layer the player's body is on.
+inline constexpr int kPlayerLayer = 8;
+/// The layer of the chunks' non-walkable sub-objects (plants, doors, torches): the body
+/// walks through them and steps do not count them, while the aim still finds them.
+inline constexpr int kNoWalkLayer = 9;
+/// The layer of ladder models: walking into one climbs it.
+inline constexpr int kLadderLayer = 10;
+
 struct PlayerRigOptions {
     /// The world whose saved position the player takes (null: the default world's keys).
     World* world = nullptr;
     /// The block atlas the hand models are drawn with (null: untextured).
     std::shared_ptr<Texture> atlas;
-    /// The chunks' layers: what the aiming rays, the step sensors and the support test see.
-    LayerMask voxelLayers = Layers::DefaultRaycastLayers;
+    /// What the step sensors and the support test see: the block world without its
+    /// non-walkable parts (and never the player itself).
+    LayerMask voxelLayers = Layers::DefaultRaycastLayers & ~Layers::Mask(kNoWalkLayer) & ~Layers::Mask(kPlayerLayer);
+    /// What the aiming rays (digging, placing, the highlight) see.
+    LayerMask aimLayers = Layers::DefaultRaycastLayers;
     /// The flying-time label on a canvas of its own.
     bool hud = true;
     /// The four blocks on "Slot1".."Slot4", the first one equipped at start.
@@ -59,8 +70,6 @@ struct PlayerRig {
     HighlightBlock* highlight = nullptr;
 };
 
-/// The layer the player's body is on.
-inline constexpr int kPlayerLayer = 8;
 /// The path of the highlight outline template.
 inline constexpr const char* kHighlightTemplate = "Objects/Highlight";
 /// The kinds on "Slot1".."Slot4".

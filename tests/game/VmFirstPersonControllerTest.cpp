@@ -351,11 +351,10 @@ TEST_F(WalkerTest, WithoutFocusNeitherLookNorMoveInputIsTaken) {
 TEST_F(WalkerTest, ALadderInFrontCarriesTheBodyUp) {
     MakeFlatWorld(1, kGroundTop);
     SceneObject* ladder = host->scene().CreateObject("Ladder");
-    ladder->SetLayer(9);
+    ladder->SetLayer(kLadderLayer);
     ladder->SetPosition({0, kStandY + 4, 0.5f});
     ladder->AddComponent<BoxCollider>()->size = {1, 10, 0.1f};
     Spawn({0, kStandY + 0.1f, 0});
-    W().ladderLayers = Layers::Mask(9);
     Settle();
     EXPECT_TRUE(W().OnLadder());
     const float y0 = Pos().y;
@@ -363,6 +362,26 @@ TEST_F(WalkerTest, ALadderInFrontCarriesTheBodyUp) {
     Frames(30);
     EXPECT_NEAR(Pos().y - y0, 2.5f, 0.3f);
     EXPECT_NEAR(Pos().z, 0.0f, 0.05f);
+}
+
+TEST_F(WalkerTest, PlantsAndDoorsDoNotStopTheBody) {
+    MakeFlatWorld(1, kGroundTop);
+    // A non-walkable part of the block world (as a chunk's plant collider is) across the way.
+    SceneObject* plants = host->scene().CreateObject("Plants");
+    plants->SetLayer(kNoWalkLayer);
+    plants->SetPosition({0, kGroundTop + 1.0f, 2});
+    plants->AddComponent<BoxCollider>()->size = {5, 1, 1};
+    Spawn({0, kStandY + 0.1f, 0});
+    Settle();
+    host->input().SetAxis("Vertical", 1);
+    bool jumped = false;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        jumped = jumped || W().jumping;
+    }
+    EXPECT_GT(Pos().z, 4.0f);
+    EXPECT_NEAR(Pos().y, kStandY, 0.05f);
+    EXPECT_FALSE(jumped);
 }
 
 TEST_F(WalkerTest, WalkingIntoARigidBodyPushesIt) {
