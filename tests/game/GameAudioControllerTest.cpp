@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -190,6 +191,59 @@ TEST_F(GameAudioControllerTest, CallsWithoutAControllerOrPoolDoNothing) {
                       &GameAudioController::PlayBirds, &GameAudioController::StopWalk, &GameAudioController::PauseMusic})
         call();
     for (auto& s : pool->m_AudioSourcePool) EXPECT_FALSE(s->isPlaying());
+}
+
+// The built-in clips the build synthesises: all there, audible without clipping,
+// one-off sounds starting and ending in silence, loops joining without a step.
+TEST_F(GameAudioControllerTest, LoadsTheBuiltInSounds) {
+    LogCapture log;
+    audio->LoadDefaultClips();
+    EXPECT_EQ(log.CountOf(LogLevel::Warning), 0u);
+    ASSERT_EQ(audio->Walks.size(), 4u);
+    auto flight = AudioClip::Load("sounds/flight.wav");
+    const struct {
+        const char* name;
+        std::shared_ptr<AudioClip> clip;
+        bool loop;
+        float minSeconds, maxSeconds;
+    } clips[] = {
+        {"place", audio->Place, false, 0.1f, 0.5f},       {"remove", audio->Remove, false, 0.1f, 0.6f},
+        {"hatch", audio->Hatch, false, 0.5f, 3.0f},       {"water in", audio->EnterWater, false, 0.2f, 1.5f},
+        {"water out", audio->LeaveWater, false, 0.2f, 1.5f}, {"land", audio->Land, false, 0.1f, 0.5f},
+        {"step 1", audio->Walks[0], false, 0.3f, 0.6f},   {"step 2", audio->Walks[1], false, 0.3f, 0.6f},
+        {"step 3", audio->Walks[2], false, 0.3f, 0.6f},   {"step 4", audio->Walks[3], false, 0.3f, 0.6f},
+        {"birds", audio->BirdSong, true, 5.0f, 30.0f},    {"flight", flight, true, 1.0f, 10.0f},
+        {"music", audio->Music, true, 50.0f, 90.0f},
+    };
+    for (const auto& c : clips) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.clip);
+        EXPECT_GE(c.clip->length(), c.minSeconds);
+        EXPECT_LE(c.clip->length(), c.maxSeconds);
+        const std::size_t n = c.clip->samples();
+        for (int ch = 0; ch < c.clip->channels(); ++ch) {
+            float peak = 0, biggestStep = 0;
+            double sum = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                float v = c.clip->Sample(i, ch);
+                peak = std::max(peak, std::fabs(v));
+                sum += v;
+                if (i) biggestStep = std::max(biggestStep, std::fabs(v - c.clip->Sample(i - 1, ch)));
+            }
+            EXPECT_GT(peak, 0.3f);   // clearly audible
+            EXPECT_LT(peak, 0.95f);  // with headroom, never clipped
+            EXPECT_LT(std::fabs(sum / static_cast<double>(n)), 0.01);  // no offset
+            if (c.loop) {
+                // The join from the last sample to the first is no bigger a step than the clip takes anyway.
+                EXPECT_LE(std::fabs(c.clip->Sample(0, ch) - c.clip->Sample(n - 1, ch)), biggestStep);
+            } else {
+                EXPECT_LT(std::fabs(c.clip->Sample(0, ch)), 0.01f);
+                EXPECT_LT(std::fabs(c.clip->Sample(n - 1, ch)), 0.01f);
+            }
+        }
+    }
+    EXPECT_EQ(audio->Music->channels(), 2);
+    EXPECT_EQ(audio->Place->channels(), 1);  // one-off sounds can be placed in the world
 }
 
 }  // namespace
