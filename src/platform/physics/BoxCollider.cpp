@@ -12,6 +12,7 @@ BoxCollider::BoxCollider() = default;
 BoxCollider::~BoxCollider() { DetachFromWorld(); }
 
 btCollisionShape* BoxCollider::BuildShape(const Vector3& scale) {
+    builtCenter_ = center;
     builtSize_ = size;
     const Vector3 half = glm::abs(size * scale) * 0.5f;
     if (!(half.x > 0 && half.y > 0 && half.z > 0)) return nullptr;

@@ -18,7 +18,7 @@ public:
 
 protected:
     btCollisionShape* BuildShape(const Vector3& scale) override;
-    bool ShapeParamsChanged() const override { return size != builtSize_; }
+    bool ShapeParamsChanged() const override { return size != builtSize_ || center != builtCenter_; }
     Vector3 ShapeCenter() const override { return center; }
     bool HasExactRay() const override { return true; }
     bool ExactRay(const Vector3& origin, const Vector3& dir, float maxDistance, float& distance,
@@ -26,6 +26,7 @@ protected:
 
 private:
     std::unique_ptr<btBoxShape> shape_, retired_;
+    Vector3 builtCenter_{0};
     Vector3 builtSize_{1};
 };
 

@@ -14,6 +14,7 @@ CapsuleCollider::CapsuleCollider() = default;
 CapsuleCollider::~CapsuleCollider() { DetachFromWorld(); }
 
 btCollisionShape* CapsuleCollider::BuildShape(const Vector3& scale) {
+    builtCenter_ = center;
     builtRadius_ = radius;
     builtHeight_ = height;
     builtDirection_ = direction;

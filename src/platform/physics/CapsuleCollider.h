@@ -22,7 +22,8 @@ public:
 protected:
     btCollisionShape* BuildShape(const Vector3& scale) override;
     bool ShapeParamsChanged() const override {
-        return radius != builtRadius_ || height != builtHeight_ || direction != builtDirection_;
+        return radius != builtRadius_ || height != builtHeight_ || direction != builtDirection_ ||
+               center != builtCenter_;
     }
     Vector3 ShapeCenter() const override { return center; }
     bool HasExactRay() const override { return true; }
@@ -31,6 +32,7 @@ protected:
 
 private:
     std::unique_ptr<btCapsuleShape> shape_, retired_;
+    Vector3 builtCenter_{0};
     float builtRadius_ = -1.0f, builtHeight_ = -1.0f;
     int builtDirection_ = -1;
     float scaledRadius_ = 0.0f, scaledHalfSegment_ = 0.0f;

@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/MeshSweep.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RayShapes.h"
 #include "platform/physics/Rigidbody.h"
@@ -51,8 +52,6 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
                                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // Grazing a surface or moving away from one we touch does not stop the move.
         if (n.dot(dir) > btScalar(-1e-4)) return m_closestHitFraction;
-        if (r.m_hitFraction < m_closestHitFraction)
-            triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 
@@ -60,7 +59,6 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     const SceneObject* owner;
     LayerMask mask;
     btVector3 dir;
-    int triangle = -1;
 };
 
 struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
@@ -107,6 +105,7 @@ struct CharacterController::MoveState {
     CollisionFlags flags = CollisionFlags::None;
     std::vector<ControllerColliderHit> hits;
     std::vector<ObjectRef<Collider>> refs;
+    bool blocked = false; // the sideways pass met something
     bool landed = false;  // the last downward sweep ended on something
     Sweep landing;
 };
@@ -116,6 +115,7 @@ CharacterController::CharacterController() = default;
 CharacterController::~CharacterController() { DetachFromWorld(); }
 
 btCollisionShape* CharacterController::BuildShape(const Vector3& scale) {
+    builtCenter_ = center;
     builtRadius_ = radius;
     builtHeight_ = height;
     const Vector3 s = glm::abs(scale);
@@ -140,24 +140,59 @@ float CharacterController::Gap() const { return std::clamp(skinWidth, 0.001f, 0.
 bool CharacterController::Cast(const Vector3& from, const Vector3& delta, Sweep& out) const {
     const float len = glm::length(delta);
     if (len < 1e-7f) return false;
+    const Vector3 dir = delta / len;
     const btTransform a(btQuaternion::getIdentity(), ToBt(from));
     const btTransform b(btQuaternion::getIdentity(), ToBt(from + delta));
-    SweepCallback cb(a.getOrigin(), b.getOrigin(), object_.get(), sceneObject(), collisionMask);
-    world_->bullet().convexSweepTest(shape_.get(), a, b, cb, 0);
-    if (!cb.hasHit()) return false;
-    out.distance = float(cb.m_closestHitFraction) * len;
-    out.point = FromBt(cb.m_hitPointWorld);
-    out.normal = Math::Normalized(FromBt(cb.m_hitNormalWorld));
-    if (glm::dot(out.normal, delta) > 0) out.normal = -out.normal;
-    out.collider = static_cast<Collider*>(cb.m_hitCollisionObject->getUserPointer());
-    out.face = Vector3(0);
-    if (const auto* mesh = dynamic_cast<const MeshCollider*>(out.collider); mesh && cb.triangle >= 0) {
-        Vector3 t[3];
-        mesh->GetWorldTriangle(cb.triangle, t);
-        out.face = Math::Normalized(glm::cross(t[1] - t[0], t[2] - t[0]));
-        if (glm::dot(out.face, out.normal) < 0) out.face = -out.face;
+
+    // Everything whose box meets the swept capsule's box.
+    struct Gather : btBroadphaseAabbCallback {
+        std::vector<const btCollisionObject*> objects;
+        bool process(const btBroadphaseProxy* proxy) override {
+            objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return true;
+        }
+    } gather;
+    const Vector3 reach(scaledRadius_ + 0.01f, scaledHalfSegment_ + scaledRadius_ + 0.01f, scaledRadius_ + 0.01f);
+    const Vector3 lo = glm::min(from, from + delta) - reach, hi = glm::max(from, from + delta) + reach;
+    world_->bullet().getBroadphase()->aabbTest(ToBt(lo), ToBt(hi), gather);
+
+    bool found = false;
+    double best = len;
+    for (const btCollisionObject* obj : gather.objects) {
+        if (!Blocks(obj, object_.get(), sceneObject(), collisionMask)) continue;
+        if (MeshSweep::IsGridMesh(*obj)) {
+            // Block meshes: an exact capsule-triangle sweep, much cheaper than GJK per triangle.
+            MeshSweep::Hit hit;
+            if (!MeshSweep::Capsule(*obj, glm::dvec3(from), glm::dvec3(0, 1, 0), scaledHalfSegment_, scaledRadius_,
+                                    glm::dvec3(dir), best, hit))
+                continue;
+            if (found && hit.t >= best) continue;
+            found = true;
+            best = hit.t;
+            out.distance = float(hit.t);
+            out.point = hit.point;
+            out.normal = hit.normal;
+            out.face = hit.face;
+            out.collider = static_cast<Collider*>(obj->getUserPointer());
+            continue;
+        }
+        SweepCallback cb(a.getOrigin(), b.getOrigin(), object_.get(), sceneObject(), collisionMask);
+        cb.m_closestHitFraction = btScalar(best / len);
+        btCollisionWorld::objectQuerySingle(shape_.get(), a, b, const_cast<btCollisionObject*>(obj),
+                                            obj->getCollisionShape(), obj->getWorldTransform(), cb, 0);
+        if (!cb.hasHit()) continue;
+        const double t = double(cb.m_closestHitFraction) * len;
+        if (found && t >= best) continue;
+        found = true;
+        best = t;
+        out.distance = float(t);
+        out.point = FromBt(cb.m_hitPointWorld);
+        out.normal = Math::Normalized(FromBt(cb.m_hitNormalWorld));
+        if (glm::dot(out.normal, delta) > 0) out.normal = -out.normal;
+        out.face = Vector3(0);
+        out.collider = static_cast<Collider*>(obj->getUserPointer());
     }
-    return true;
+    return found;
 }
 
 void CharacterController::Depenetrate(Vector3& pos) const {
@@ -238,6 +273,7 @@ void CharacterController::Slide(MoveState& s, const Vector3& delta, bool horizon
         const Vector3 atHit = s.pos + dir * hit.distance;
         s.pos += dir * moved;
         s.travelled += moved;
+        s.blocked = true;
         Record(s, hit, atHit, s.travelled);
 
         Vector3 n = hit.normal;
@@ -281,22 +317,22 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     const bool wasGrounded = isGrounded();
 
     Vector3 from = start;
-    Depenetrate(from);
+    if (settledEpoch_ != world_->geometryEpoch() || settledAt_ != start) Depenetrate(from);
     const Vector3 horizontal(motion.x, 0, motion.z);
     const float up = std::max(motion.y, 0.0f);
     const float down = std::max(-motion.y, 0.0f);
     const bool moveSideways = glm::dot(horizontal, horizontal) > 1e-12f;
     const float cosLimit = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * Math::Deg2Rad);
 
-    auto run = [&](bool allowLift, float& lift) {
+    auto run = [&](bool lifted) {
         MoveState s;
         s.pos = from;
         s.moveDir = Math::Normalized(motion);
         if (up > 0) Vertical(s, up);
-        // Lift by the step height first so a low ledge passes under the capsule; the
+        // Lifted by the step height first, a low ledge passes under the capsule; the
         // drop afterwards puts the body back down on whatever it reached.
-        lift = 0;
-        if (allowLift) {
+        float lift = 0;
+        if (lifted) {
             MoveState probe;
             probe.pos = s.pos;
             lift = Vertical(probe, stepOffset);
@@ -306,23 +342,31 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
         if (lift + down > 0) Vertical(s, -(lift + down));
         return s;
     };
-    float lift = 0;
+    auto sideways = [&](const MoveState& m) { return glm::length(Vector3(m.pos.x - from.x, 0, m.pos.z - from.z)); };
+
+    MoveState s = run(false);
     const bool canStep = wasGrounded && stepOffset > 0 && moveSideways && motion.y <= 0;
-    MoveState s = run(canStep, lift);
-    if (lift > 0 && s.pos.y > from.y - down + 1e-4f && s.landed) {
-        // It climbed. Landing inside a mesh face steeper than the slope limit means the
-        // lift walked it up a slope it may not walk: move again without the lift. (On a
-        // ledge's edge the contact normal leans but the face it belongs to does not.)
-        const Sweep& l = s.landing;
-        const bool onFace = glm::dot(l.face, l.face) > 0.5f && glm::dot(l.face, l.normal) > 0.999f;
-        // Perched on an edge higher than the step height (the round bottom can rest on
-        // one after the lift) is no step either.
-        const float foot = from.y - scaledHalfSegment_ - scaledRadius_;
-        const bool tooHigh = l.point.y - foot > stepOffset + 1e-3f;
-        if (tooHigh || (onFace && l.face.y < cosLimit)) s = run(false, lift);
+    if (canStep && s.blocked) {
+        // Blocked on the level: try again lifted, and keep that if it got further and
+        // ended on ground it may stand on.
+        MoveState stepped = run(true);
+        bool ok = stepped.landed && sideways(stepped) > sideways(s) + 1e-4f;
+        if (ok && stepped.pos.y > from.y - down + 1e-4f) {
+            // Perched on an edge higher than the step height (the round bottom can rest
+            // on one after the lift) is no step; nor is landing inside a mesh face
+            // steeper than the slope limit (on a ledge's edge the contact normal leans
+            // but the face it belongs to does not).
+            const Sweep& l = stepped.landing;
+            const float foot = from.y - scaledHalfSegment_ - scaledRadius_;
+            const bool onFace = glm::dot(l.face, l.face) > 0.5f && glm::dot(l.face, l.normal) > 0.999f;
+            ok = l.point.y - foot <= stepOffset + 1e-3f && !(onFace && l.face.y < cosLimit);
+        }
+        if (ok) s = std::move(stepped);
     }
 
     so->SetPosition(s.pos - offset);
+    settledEpoch_ = world_->geometryEpoch();
+    settledAt_ = s.pos;
     const float dt = Time::deltaTime;
     velocity_ = dt > 0 ? (s.pos - start) / dt : Vector3(0);
     flags_ = s.flags;

@@ -8,6 +8,7 @@
 // Defaults follow common engines: radius 0.5, height 2, stepOffset 0.3,
 // slopeLimit 45 degrees, skinWidth 0.08. The capsule keeps a small gap to what it
 // touches (skinWidth, at most 1 cm) so the next move does not start in contact.
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/Event.h"
@@ -47,7 +48,9 @@ public:
 
 protected:
     btCollisionShape* BuildShape(const Vector3& scale) override;
-    bool ShapeParamsChanged() const override { return radius != builtRadius_ || height != builtHeight_; }
+    bool ShapeParamsChanged() const override {
+        return radius != builtRadius_ || height != builtHeight_ || center != builtCenter_;
+    }
     Vector3 ShapeCenter() const override { return center; }
     bool FollowsRotation() const override { return false; }
     bool HasExactRay() const override { return true; }
@@ -65,10 +68,15 @@ private:
     float Gap() const;
 
     std::unique_ptr<btCapsuleShape> shape_, retired_;
+    Vector3 builtCenter_{0};
     float builtRadius_ = -1.0f, builtHeight_ = -1.0f;
     float scaledRadius_ = 0.0f, scaledHalfSegment_ = 0.0f;
     CollisionFlags flags_ = CollisionFlags::None;
     Vector3 velocity_{0};
+    // The world and our pose as the last move left them: unchanged, there is
+    // nothing we can have been pushed into.
+    std::uint64_t settledEpoch_ = ~std::uint64_t{0};
+    Vector3 settledAt_{0};
 };
 
 }  // namespace emberloft

@@ -23,8 +23,11 @@ void Collider::DetachFromWorld() {
 }
 
 bool Collider::IsLive() const {
-    const SceneObject* so = sceneObject();
-    return so && enabled() && !IsDestroying() && !so->IsDestroying() && so->activeInHierarchy();
+    if (!enabled() || IsDestroying() || !sceneObject()) return false;
+    // One walk up for both: active all the way, and no ancestor on its way out.
+    for (const SceneObject* o = sceneObject(); o; o = o->parent())
+        if (!o->activeSelf() || o->IsDestroying()) return false;
+    return true;
 }
 
 Rigidbody* Collider::attachedRigidbody() const { return GetComponent<Rigidbody>(); }

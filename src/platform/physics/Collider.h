@@ -88,10 +88,13 @@ private:
     bool inWorld_ = false;     // object_ is in the Bullet world
     bool inRigidbody_ = false; // a Rigidbody carries the shape instead of object_
     bool triggerApplied_ = false;
+    signed char character_ = -1;  // is a CharacterController; found on the first sync
     Vector3 builtScale_{1};
     Vector3 shapePosition_{0};
     Quaternion shapeRotation_{1, 0, 0, 0};
     std::uint64_t syncedVersion_ = ~std::uint64_t{0};
+    std::uint64_t version_ = 0;  // the object's transform version seen by the running sync
+    std::uint64_t scaleVersion_ = ~std::uint64_t{0};
 };
 
 }  // namespace emberloft

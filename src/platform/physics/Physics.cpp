@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/GridTriangleShape.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/MeshSweep.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
@@ -266,9 +267,31 @@ struct Physics::Detail {
         RaycastHit best;
         bool found = false;
 
+        double radius = 0;
+        mutable bool meshFound = false;
+        mutable RaycastHit meshBest;
+
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (!Sees(ColliderOf(obj), q.mask, q.triggers)) return false;
+            if (MeshSweep::IsGridMesh(*obj)) {
+                // Block meshes get an exact sweep; triangles overlapped at the start are no hit.
+                MeshSweep::Hit h;
+                const double limit = meshFound ? double(meshBest.distance) : double(q.length);
+                if (MeshSweep::Capsule(*obj, glm::dvec3(q.origin), glm::dvec3(0, 1, 0), 0, radius,
+                                       glm::dvec3(q.dir), limit, h) &&
+                    (!meshFound || h.t < meshBest.distance)) {
+                    meshFound = true;
+                    glm::dvec3 n(h.normal);
+                    SnapAxis(n);
+                    meshBest.normal = Vector3(n);
+                    meshBest.point = h.point;
+                    meshBest.distance = float(h.t);
+                    meshBest.collider = const_cast<Collider*>(ColliderOf(obj));
+                    meshBest.triangleIndex = h.triangle;
+                }
+                return false;
+            }
             return std::find(ignore.begin(), ignore.end(), obj) == ignore.end();
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -279,8 +302,6 @@ struct Physics::Detail {
             if (len < 1e-9) return m_closestHitFraction;
             n /= len;
             if (glm::dot(n, glm::dvec3(q.dir)) > 0) n = -n;
-            // A triangle the sphere already overlaps at the start is not in its way.
-            if (obj->getCollisionShape()->isConcave() && r.m_hitFraction <= btScalar(0)) return m_closestHitFraction;
             if (found && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
             m_closestHitFraction = r.m_hitFraction;
             found = true;
@@ -337,12 +358,17 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
 
     Detail::SphereSweep cb;
     cb.q = q;
+    cb.radius = radius;
     for (const btCollisionObject* o : Detail::Overlaps(*world, origin, radius, layerMask, q.triggers))
         if (!o->getCollisionShape()->isConcave()) cb.ignore.push_back(o);
     btSphereShape sphere(radius);
     const btTransform from(btQuaternion::getIdentity(), ToBt(q.origin));
     const btTransform to(btQuaternion::getIdentity(), ToBt(q.origin + q.dir * q.length));
     world->bullet().convexSweepTest(&sphere, from, to, cb, 0);
+    if (cb.meshFound && (!cb.found || cb.meshBest.distance <= cb.best.distance)) {
+        hit = cb.meshBest;
+        return true;
+    }
     if (!cb.found) return false;
     hit = cb.best;
     return true;

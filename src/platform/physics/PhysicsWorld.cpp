@@ -108,6 +108,7 @@ void PhysicsWorld::Detach(Collider* c) {
     if (c->inWorld_) {
         impl_->world.removeCollisionObject(c->object_.get());
         c->inWorld_ = false;
+        ++geometryEpoch_;
     }
     if (c->object_) c->object_->setCollisionShape(nullptr);
     c->shape_ = nullptr;
@@ -120,6 +121,7 @@ void PhysicsWorld::Detach(Rigidbody* b) {
     if (b->inWorld_) {
         impl_->world.removeRigidBody(b->body_.get());
         b->inWorld_ = false;
+        ++geometryEpoch_;
     }
 }
 
@@ -135,8 +137,17 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::UpdateShape(Collider* c) {
     c->live_ = c->IsLive();
     if (!c->live_) return;
-    const Vector3 scale = c->sceneObject()->lossyScale();
-    if (c->shapeDirty_ || scale != c->builtScale_ || c->ShapeParamsChanged()) {
+    SceneObject* so = c->sceneObject();
+    c->version_ = so->TransformVersion();
+    // The scale can only have changed when the transform did.
+    bool rebuild = c->shapeDirty_ || c->ShapeParamsChanged();
+    Vector3 scale = c->builtScale_;
+    if (c->version_ != c->scaleVersion_) {
+        scale = so->lossyScale();
+        c->scaleVersion_ = c->version_;
+        rebuild = rebuild || scale != c->builtScale_;
+    }
+    if (rebuild) {
         c->shape_ = c->BuildShape(scale);
         c->builtScale_ = scale;
         c->shapeDirty_ = false;
@@ -147,10 +158,13 @@ void PhysicsWorld::UpdateShape(Collider* c) {
 void PhysicsWorld::SyncCollider(Collider* c) {
     auto& world = impl_->world;
     const bool want = c->live_ && c->shape_ && !c->inRigidbody_;
+    if (c->character_ < 0) c->character_ = dynamic_cast<CharacterController*>(c) ? 1 : 0;
+    const bool character = c->character_ == 1;
     if (!want) {
         if (c->inWorld_) {
             world.removeCollisionObject(c->object_.get());
             c->inWorld_ = false;
+            if (!character) ++geometryEpoch_;
         }
         return;
     }
@@ -159,7 +173,6 @@ void PhysicsWorld::SyncCollider(Collider* c) {
         c->object_->setUserPointer(c);
     }
     btCollisionObject* obj = c->object_.get();
-    const bool character = dynamic_cast<CharacterController*>(c) != nullptr;
     if (obj->getCollisionShape() != c->shape_) {
         // Bullet caches the shape type in the broadphase proxy: re-add on a new shape.
         if (c->inWorld_) {
@@ -168,23 +181,26 @@ void PhysicsWorld::SyncCollider(Collider* c) {
         }
         obj->setCollisionShape(c->shape_);
     }
-    int flags = obj->getCollisionFlags() &
-                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    flags |= character ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-    if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    obj->setCollisionFlags(flags);
+    if (!c->inWorld_ || c->triggerApplied_ != c->isTrigger) {
+        int flags = obj->getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        flags |= character ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+        if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        obj->setCollisionFlags(flags);
+        c->triggerApplied_ = c->isTrigger;
+    }
 
-    const std::uint64_t version = c->sceneObject()->TransformVersion();
-    const bool moved = version != c->syncedVersion_;
+    const bool moved = c->version_ != c->syncedVersion_;
     if (moved) {
         const ShapePose pose = PoseOf(*c->sceneObject(), c->ShapeCenter() * c->builtScale_, c->FollowsRotation());
         c->shapePosition_ = pose.position;
         c->shapeRotation_ = pose.rotation;
         obj->setWorldTransform(Pose(pose.position, pose.rotation));
         obj->setInterpolationWorldTransform(obj->getWorldTransform());
-        c->syncedVersion_ = version;
+        c->syncedVersion_ = c->version_;
     }
+    if (!character && (moved || !c->inWorld_)) ++geometryEpoch_;
     if (!c->inWorld_) {
         if (character) {
             obj->setActivationState(DISABLE_DEACTIVATION);
@@ -206,8 +222,9 @@ void PhysicsWorld::SyncBody(Rigidbody* b) {
     }
     SceneObject* so = b->sceneObject();
     Collider* col = nullptr;
-    for (Collider* c : so->GetComponents<Collider>()) {
-        if (c->live_ && c->shape_ && !dynamic_cast<CharacterController*>(c)) {
+    for (const auto& comp : so->components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (c && c->live_ && c->shape_ && c->character_ != 1 && !dynamic_cast<CharacterController*>(c)) {
             col = c;
             break;
         }
@@ -280,6 +297,7 @@ void PhysicsWorld::SyncBody(Rigidbody* b) {
         if (dynamic) body->activate(true);
         b->syncedVersion_ = version;
     }
+    if (moved || rebuild || !b->inWorld_) ++geometryEpoch_;
     if (!b->inWorld_) {
         if (dynamic)
             world.addRigidBody(body, kDynamicGroup, kDynamicMask);
@@ -297,6 +315,7 @@ void PhysicsWorld::Step(float dt) {
     impl_->world.stepSimulation(dt, 0);
     for (Rigidbody* b : bodies_) {
         if (!b->inWorld_ || !b->dynamic_ || !b->body_->isActive()) continue;
+        ++geometryEpoch_;
         SceneObject* so = b->sceneObject();
         const btTransform& t = b->body_->getWorldTransform();
         const Quaternion rot = glm::normalize(BulletConvert::FromBt(t.getRotation()));

@@ -5,6 +5,7 @@
 // with the scene (transform, shape, enabled state, trigger flag) lazily, before every
 // query and step, so a collider added or moved this frame is found at once.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
     std::size_t ColliderCount() const { return colliders_.size(); }
     std::size_t ActiveObjectCount() const;
 
+    /// Grows whenever solid geometry other than character bodies appears, goes, moves
+    /// or changes shape (as of the last sync).
+    std::uint64_t geometryEpoch() const { return geometryEpoch_; }
+
     /// The Bullet world itself, for the queries and the character body.
     btDiscreteDynamicsWorld& bullet();
 
@@ -62,6 +67,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     Vector3 gravity_{0, -9.81f, 0};
+    std::uint64_t geometryEpoch_ = 0;
     PhysicsWorld* previous_ = nullptr;
 };
 

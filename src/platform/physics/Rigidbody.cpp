@@ -20,8 +20,10 @@ Rigidbody::~Rigidbody() {
 }
 
 bool Rigidbody::IsLive() const {
-    const SceneObject* so = sceneObject();
-    return so && !IsDestroying() && !so->IsDestroying() && so->activeInHierarchy();
+    if (IsDestroying() || !sceneObject()) return false;
+    for (const SceneObject* o = sceneObject(); o; o = o->parent())
+        if (!o->activeSelf() || o->IsDestroying()) return false;
+    return true;
 }
 
 void Rigidbody::Sync() {

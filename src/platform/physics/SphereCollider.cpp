@@ -13,6 +13,7 @@ SphereCollider::SphereCollider() = default;
 SphereCollider::~SphereCollider() { DetachFromWorld(); }
 
 btCollisionShape* SphereCollider::BuildShape(const Vector3& scale) {
+    builtCenter_ = center;
     builtRadius_ = radius;
     const Vector3 s = glm::abs(scale);
     scaledRadius_ = std::fabs(radius) * std::max({s.x, s.y, s.z});

@@ -19,7 +19,7 @@ public:
 
 protected:
     btCollisionShape* BuildShape(const Vector3& scale) override;
-    bool ShapeParamsChanged() const override { return radius != builtRadius_; }
+    bool ShapeParamsChanged() const override { return radius != builtRadius_ || center != builtCenter_; }
     Vector3 ShapeCenter() const override { return center; }
     bool HasExactRay() const override { return true; }
     bool ExactRay(const Vector3& origin, const Vector3& dir, float maxDistance, float& distance,
@@ -27,6 +27,7 @@ protected:
 
 private:
     std::unique_ptr<btSphereShape> shape_, retired_;
+    Vector3 builtCenter_{0};
     float builtRadius_ = -1.0f;
     float scaledRadius_ = 0.0f;
 };

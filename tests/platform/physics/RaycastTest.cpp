@@ -235,7 +235,8 @@ TEST_F(PhysicsTest, ConvexCollidersGiveExactHitsFromOutsideOnly) {
     // Centre and size are honoured, and changing them takes effect.
     auto* bc = box->GetComponent<BoxCollider>();
     box->SetRotation(Quaternion(1, 0, 0, 0));
-    bc->center = {0, 3, 0};
+    ASSERT_TRUE(Physics::Raycast({5, 0.25f, 0}, Vec3::left, hit, 10.0f));
+    bc->center = {0, 3, 0};  // nothing else changes
     EXPECT_FALSE(Physics::Raycast({5, 0.25f, 0}, Vec3::left, 10.0f));
     bc->size = {2, 8, 2};
     ASSERT_TRUE(Physics::Raycast({5, 0.25f, 0}, Vec3::left, hit, 10.0f));
