@@ -1,26 +1,226 @@
 #include "content/GameScene.h"
 
+// Index: textures; the run probe (report facts); the scene objects in creation order;
+// the report.
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
+#include "content/ChunkTemplates.h"
+#include "content/PlayerRig.h"
+#include "game/AudioManager.h"
+#include "game/DayNightCycle.h"
+#include "game/GameAudioController.h"
+#include "game/GameManager.h"
+#include "game/PlayerController.h"
+#include "persistence/ChunkSaveFiles.h"
+#include "persistence/Serialization.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/host/Host.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Texture.h"
+#include "platform/render/gl/ImageFile.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "ui/Loading.h"
+#include "world/Chunk.h"
+#include "world/LoadChunks.h"
+#include "world/Structure.h"
+#include "world/TerrainGenSource.h"
+#include "world/World.h"
 
 namespace emberloft {
 
-void BuildGameScene(Host& host, const GameSceneOptions&) {
-    Scene& scene = host.scene();
-    SceneObject* cam = scene.CreateObject("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->SetPosition({0, 30, -10});
-    cam->SetEulerAngles({25, 0, 0});
-    cam->AddComponent<Camera>();
+namespace {
 
-    SceneObject* sun = scene.CreateObject("Sun");
-    sun->SetEulerAngles({50, -30, 0});
-    sun->AddComponent<Light>();
+// ---- textures
+
+std::shared_ptr<Texture> LoadTexture(const char* path, int mipLevels) {
+    auto bytes = Resources::LoadBytes(path);
+    if (!bytes) {
+        Log::Warning(std::string("GameScene: texture not found: ") + path + " (drawing untextured)");
+        return nullptr;
+    }
+    auto tex = ImageFile::DecodeTexture(*bytes, path);
+    if (!tex) {
+        Log::Warning(std::string("GameScene: cannot decode ") + path + " (drawing untextured)");
+        return nullptr;
+    }
+    tex->filter = TextureFilter::Point;
+    tex->mipLevels = mipLevels;
+    return tex;
 }
 
-void FillGameReport(Host&, nlohmann::json&) {}
+// The world's sources are stateless, so one pair serves every game scene.
+TerrainGenSource& Generator() {
+    static TerrainGenSource g;
+    return g;
+}
+ChunkSaveFiles& SaveFiles() {
+    static ChunkSaveFiles f;
+    return f;
+}
+
+// ---- the run probe: what a report says about the run
+
+class GameRunProbe : public Component {
+public:
+    ObjectRef<World> world;
+    ObjectRef<LoadChunks> streamer;
+    /// The frame on which the loading screen stopped showing, or -1.
+    std::int64_t loadingHiddenFrame = -1;
+    std::unique_ptr<LogCapture> capture;
+
+protected:
+    void LateUpdate() override {
+        if (loadingHiddenFrame < 0 && !Loading::Showing) loadingHiddenFrame = Time::frameCount;
+    }
+};
+
+// ---- the loading screen: a full-screen panel over everything
+
+Loading* BuildLoadingScreen() {
+    RectTransform* root = RectTransform::CreateObject("Loading Screen");
+    auto* canvas = root->sceneObject()->AddComponent<Canvas>();
+    canvas->sortingOrder = 100;
+    RectTransform* panel = RectTransform::CreateObject("Loading Panel", root);
+    panel->StretchToParent();
+    auto* bg = panel->sceneObject()->AddComponent<Image>();
+    bg->color = Color(0.09f, 0.11f, 0.16f, 1.0f);
+    RectTransform* label = RectTransform::CreateObject("Loading Text", panel);
+    label->StretchToParent();
+    auto* text = label->sceneObject()->AddComponent<Text>();
+    text->text = "BUILDING WORLD";
+    text->fontSize = 32;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = Color(1, 1, 1, 1);
+    auto* loading = root->sceneObject()->AddComponent<Loading>();
+    loading->loadingPanel = panel->sceneObject();
+    return loading;
+}
+
+}  // namespace
+
+void BuildGameScene(Host& host, const GameSceneOptions& options) {
+    Scene& scene = host.scene();
+
+    std::shared_ptr<Texture> atlas = LoadTexture("atlas.png", 4);
+    ChunkTemplates::Register(ChunkMaterials::Make(atlas, LoadTexture("water.png", 4)));
+
+    // The world, with the terrain generator and the save files plugged in.
+    SceneObject* worldObject = scene.CreateObject("World");
+    auto* world = worldObject->AddComponent<World>();
+    world->chunkTemplate = Resources::LoadTemplate(ChunkTemplates::chunkPath);
+    world->generator = &Generator();
+    world->loader = &SaveFiles();
+    Structure::LoadDecorations(*world);
+
+    // The player, where it was saved (else the start position); the streamer rides on it.
+    PlayerRigOptions rigOptions;
+    rigOptions.world = world;
+    rigOptions.atlas = atlas;
+    PlayerRig rig = BuildPlayerRig(scene, rigOptions);
+    rig.body->SetTag("Player");
+    rig.body->SetPosition(Serialization::GetPlayerPos(*world));
+    auto* streamer = rig.body->AddComponent<LoadChunks>();
+    streamer->world = world;
+    auto* camera = rig.camera->GetComponent<Camera>();
+    // Streamed out to 8 chunks: beyond that there is nothing to see.
+    camera->farClipPlane = 90.0f;
+    if (!rig.camera->GetComponent<AudioListener>()) rig.camera->AddComponent<AudioListener>();
+
+    // Day and night, lit by the sun.
+    SceneObject* sun = scene.CreateObject("Sun");
+    sun->SetEulerAngles({50, -30, 0});
+    auto* sunLight = sun->AddComponent<Light>();
+    SceneObject* dayNightObject = scene.CreateObject("Day Night Cycle");
+    auto* dayNight = dayNightObject->AddComponent<DayNightCycle>();
+    dayNight->mainCam = camera;
+    dayNight->directionalLight = sunLight;
+
+    // Sounds: the pool first, then the game's sounds that play through it.
+    SceneObject* audioObject = scene.CreateObject("Audio");
+    audioObject->AddComponent<AudioManager>();
+    auto* gameAudio = audioObject->AddComponent<GameAudioController>();
+    gameAudio->LoadDefaultClips();
+    gameAudio->mainCam = camera;
+
+    BuildLoadingScreen();
+
+    // The game manager drives all of the above; the parts still to come stay empty.
+    SceneObject* managerObject = scene.CreateObject("GameManager");
+    auto* manager = managerObject->AddComponent<GameManager>();
+    manager->world = world;
+    manager->loadChunks = streamer;
+    manager->playerController = rig.player;
+    manager->dayNightCycle = dayNight;
+    manager->audioController = gameAudio;
+
+    auto* probe = managerObject->AddComponent<GameRunProbe>();
+    probe->world = world;
+    probe->streamer = streamer;
+    if (options.headless) probe->capture = std::make_unique<LogCapture>();
+}
+
+void FillGameReport(Host& host, nlohmann::json& report) {
+    auto* probe = host.scene().FindObjectOfType<GameRunProbe>();
+    if (!probe) return;
+    int loaded = 0;
+    int discMissing = 0;
+    if (World* w = probe->world.Get()) {
+        for (const auto& [pos, chunk] : w->chunks)
+            if (chunk) ++loaded;
+        if (LoadChunks* s = probe->streamer.Get(); s && s->sceneObject()) {
+            // The disc of the table around the streamer's chunk.
+            const Vector3 p = s->sceneObject()->position();
+            const WorldPos origin = World::ChunkOrigin(static_cast<int>(std::floor(p.x)), 0,
+                                                       static_cast<int>(std::floor(p.z)));
+            for (const WorldPos& o : LoadChunks::chunkPositions)
+                if (!w->GetChunk(origin.x + o.x * VmVoxel::Chunk::chunkSizeX, 0,
+                                 origin.z + o.z * VmVoxel::Chunk::chunkSizeZ))
+                    ++discMissing;
+        }
+    }
+    const PlayerFacts facts = PlayerFactsNow();
+    if (facts.present) {
+        auto cells = [](const std::vector<PlayerFacts::Cell>& list) {
+            nlohmann::json out = nlohmann::json::array();
+            for (const auto& c : list) out.push_back({{"cell", {c.cell.x, c.cell.y, c.cell.z}}, {"block", c.block}});
+            return out;
+        };
+        report["player"] = {{"position", {facts.position.x, facts.position.y, facts.position.z}},
+                            {"grounded", facts.grounded},
+                            {"swim", facts.swim},
+                            {"fly", facts.fly},
+                            {"equipped", facts.equipped},
+                            {"dug", cells(facts.dug)},
+                            {"placed", cells(facts.placed)},
+                            {"probes", cells(facts.probes)}};
+    }
+    report["chunks_loaded"] = loaded;
+    report["disc_chunks_missing"] = discMissing;
+    report["loading_hidden_frame"] =
+        probe->loadingHiddenFrame >= 0 ? nlohmann::json(probe->loadingHiddenFrame) : nlohmann::json(nullptr);
+    if (probe->capture) {
+        int saves = 0, errors = 0;
+        for (const LogLine& line : probe->capture->Lines()) {
+            if (line.level != LogLevel::Error) continue;
+            // The save's own line is logged at error level on purpose.
+            if (line.text == "save game")
+                ++saves;
+            else
+                ++errors;
+        }
+        report["saves"] = saves;
+        report["errors"] = errors;
+    }
+}
 
 }  // namespace emberloft
