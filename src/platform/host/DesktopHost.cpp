@@ -27,7 +27,6 @@
 #include "platform/render/gl/UiRenderer.h"
 #include "platform/store/AppFolders.h"
 #include "platform/ui/Selectable.h"
-#include "platform/ui/UiEventSystem.h"
 #include "platform/ui/UiInput.h"
 
 namespace emberloft {
@@ -61,8 +60,6 @@ struct DesktopHost::Impl {
     bool overlay = false;
     bool screenshotRequested = false;  // F2
     bool screenshotWritten = false;    // the --screenshot one
-    ObjectRef<UiEventSystem> eventSystem;
-    std::int64_t eventSystemCheckedAt = -1000;
 
     Vector2 Drawable() const {
         int w = 0, h = 0;
@@ -254,13 +251,8 @@ void DesktopHost::PollEvents() {
     m.touch->SetScreenSize(screen);
     UiInput::SetScreenSize(screen);
 
-    // The UI gets its pointer through the scene's event system when there is one;
-    // otherwise the host talks to it directly.
-    if (Time::frameCount - m.eventSystemCheckedAt >= 30 || (m.eventSystem.Get() == nullptr && Time::frameCount == 1)) {
-        m.eventSystem = scene_->FindObjectOfType<UiEventSystem>();
-        m.eventSystemCheckedAt = Time::frameCount;
-    }
-    const bool direct = m.eventSystem.Get() == nullptr;
+    // The host talks to the UI directly (a scene's event system stands aside under a
+    // window); the named Input still gets the pointer for the game's own reads.
 
     const bool typing = UiInput::AnyInputFieldFocused();
     if (typing && !SDL_IsTextInputActive()) SDL_StartTextInput();
@@ -320,8 +312,8 @@ void DesktopHost::PollEvents() {
                 break;
             }
             case SDL_TEXTINPUT:
-                if (direct) UiInput::TypeText(e.text.text);
-                else m.keys->OnText(e.text.text);
+                UiInput::TypeText(e.text.text);
+                m.keys->OnText(e.text.text);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -330,7 +322,7 @@ void DesktopHost::PollEvents() {
                 } else {
                     Vector2 p = m.ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
                     m.keys->OnPointer(p);
-                    if (direct) UiInput::PointerMove(p);
+                    UiInput::PointerMove(p);
                     if (std::abs(e.motion.xrel) + std::abs(e.motion.yrel) > 4) m.touch->SetVisible(false);
                 }
                 break;
@@ -355,7 +347,7 @@ void DesktopHost::PollEvents() {
                     break;
                 }
                 m.keys->OnPointerButton(pointerButton, down);
-                if (direct && pointerButton == 0) {
+                if (pointerButton == 0) {
                     if (down) UiInput::PointerDown(p);
                     else UiInput::PointerUp(p);
                 }
@@ -383,7 +375,7 @@ void DesktopHost::PollEvents() {
                     if (onUi) {
                         m.keys->OnPointer(p);
                         m.keys->OnPointerButton(0, true);
-                        if (direct) UiInput::PointerDown(p);
+                        UiInput::PointerDown(p);
                     } else {
                         m.touch->OnFingerDown(static_cast<long long>(id), p);
                     }
@@ -391,7 +383,7 @@ void DesktopHost::PollEvents() {
                     auto it = m.uiFingers.find(id);
                     if (it != m.uiFingers.end() && it->second) {
                         m.keys->OnPointer(p);
-                        if (direct) UiInput::PointerMove(p);
+                        UiInput::PointerMove(p);
                     } else {
                         m.touch->OnFingerMove(static_cast<long long>(id), p);
                     }
@@ -401,7 +393,7 @@ void DesktopHost::PollEvents() {
                     if (it != m.uiFingers.end() && it->second) {
                         m.keys->OnPointer(p);
                         m.keys->OnPointerButton(0, false);
-                        if (direct) UiInput::PointerUp(p);
+                        UiInput::PointerUp(p);
                     } else {
                         m.touch->OnFingerUp(static_cast<long long>(id));
                     }

@@ -7,7 +7,11 @@
 #include <cstdlib>
 
 #include "platform/core/Time.h"
+#include "platform/core/Log.h"
 #include "platform/host/DesktopHost.h"
+#include "platform/render/Camera.h"
+#include "platform/render/gl/ImageFile.h"
+#include "platform/store/Files.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/store/AppFolders.h"
@@ -115,7 +119,7 @@ TEST_F(DesktopEventsTest, AClickOnAButtonClicksItAndDigsNothing) {
         auto* button = b->sceneObject()->AddComponent<Button>();
         int clicks = 0;
         button->onClick.Subscribe([&] { ++clicks; });
-        for (int i = 0; i < 31; ++i) host->RunFrame();  // the host looks for an event system now and then
+        host->RunFrame();
         const Vector2 mid = host->ScreenSize() * 0.5f;
         Click(mid, true);
         host->RunFrame();
@@ -159,6 +163,61 @@ TEST_F(DesktopEventsTest, TypedTextGoesToTheFocusedFieldAndNotToTheControls) {
     host->RunFrame();
     EXPECT_EQ(submitted, "频");
     EXPECT_FALSE(field->isFocused());
+}
+
+TEST_F(DesktopEventsTest, HostKeysTakeScreenshotsAndShowTheOverlay) {
+    SceneObject* cam = host->scene().CreateObject("Main Camera");
+    cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+    int w = 0, h = 0;
+    auto before = desk->CaptureFrame(w, h);
+    Key(SDL_SCANCODE_F2, true);
+    Key(SDL_SCANCODE_F3, true);
+    host->RunFrame();
+    auto shots = Files::List(AppFolders::Data() / "screenshots");
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].extension(), ".png");
+    EXPECT_FALSE(ImageFile::Load(shots[0]).empty());
+    auto after = desk->CaptureFrame(w, h);
+    // The overlay sits in the top-left corner.
+    int changed = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x) {
+            auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+            changed += before[i] != after[i];
+        }
+    EXPECT_GT(changed, 100);
+}
+
+TEST_F(DesktopEventsTest, AClickOnTheWorldCapturesTheMouseAndEscapeReleasesIt) {
+    SDL_SetRelativeMouseMode(SDL_TRUE);
+    const bool canCapture = SDL_GetRelativeMouseMode() == SDL_TRUE;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (!canCapture) GTEST_SKIP() << "this video driver has no relative mouse mode";
+    Click(host->ScreenSize() * 0.5f, true);
+    host->RunFrame();
+    EXPECT_TRUE(desk->mouseCaptured());
+    EXPECT_FALSE(Input::GetButton("Dig")) << "the capturing click digs nothing";
+    Click(host->ScreenSize() * 0.5f, false);
+    Click(host->ScreenSize() * 0.5f, true);
+    host->RunFrame();
+    EXPECT_TRUE(Input::GetButtonDown("Dig")) << "captured, the next click digs";
+    Click(host->ScreenSize() * 0.5f, false);
+    Key(SDL_SCANCODE_ESCAPE, true);
+    host->RunFrame();
+    EXPECT_FALSE(desk->mouseCaptured());
+    EXPECT_TRUE(Input::GetButtonDown("Back"));
+}
+
+TEST(DesktopHostFactory, NoDisplayGivesNoHostAndSaysWhy) {
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+    LogCapture log;
+    auto host = CreateDesktopHost(DesktopOptions{});
+    if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(host, nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "no display available"));
 }
 
 }  // namespace

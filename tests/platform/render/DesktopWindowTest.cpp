@@ -262,6 +262,19 @@ TEST_F(DesktopWindowTest, MeshesUploadOnlyWhenTheyChange) {
     q->mesh->RecalculateNormals();
     Capture(0);
     EXPECT_EQ(desk->gl().stats().meshUploads, 1);
+
+    // Textures likewise: once, then again only after their pixels changed.
+    auto tex = std::make_shared<Texture>(4, 4);
+    q->material->texture = tex;
+    Capture(0);
+    EXPECT_EQ(desk->gl().stats().textureUploads, 1);
+    EXPECT_EQ(desk->gl().stats().bytesUploaded, 4 * 4 * 4);
+    Capture(0);
+    EXPECT_EQ(desk->gl().stats().textureUploads, 0);
+    tex->SetPixel(1, 1, 255, 0, 0);
+    tex->MarkChanged();
+    Capture(0);
+    EXPECT_EQ(desk->gl().stats().textureUploads, 1);
 }
 
 TEST_F(DesktopWindowTest, MeshesOutsideTheViewAreNotDrawn) {
