@@ -31,7 +31,7 @@ bool ParseFloat(const std::string& s, float& out) {
 const std::vector<std::string>& DesktopBindings::ControlNames() {
     static const std::vector<std::string> names{"Horizontal+", "Horizontal-", "Vertical+", "Vertical-", "Dig",
                                                 "Place", "Jump", "Inventory", "Fire", "Dismount", "Fly", "Back",
-                                                "Reset"};
+                                                "Reset", "Slot1", "Slot2", "Slot3", "Slot4"};
     return names;
 }
 
@@ -41,10 +41,12 @@ DesktopBindings DesktopBindings::Defaults() {
               {"Vertical-", {"S", "Down"}},    {"Dig", {"Mouse Left"}},       {"Place", {"Mouse Right"}},
               {"Jump", {"Space"}},             {"Inventory", {"E"}},          {"Fire", {"F"}},
               {"Dismount", {"Q"}},             {"Fly", {"G"}},                {"Back", {"Escape"}},
-              {"Reset", {}}};
+              {"Reset", {}},                   {"Slot1", {"1"}},              {"Slot2", {"2"}},
+              {"Slot3", {"3"}},                {"Slot4", {"4"}}};
     b.gamepad = {{"Dig", {"RightTrigger"}}, {"Place", {"LeftTrigger"}}, {"Jump", {"A"}},   {"Fire", {"X"}},
                  {"Dismount", {"B"}},       {"Fly", {"Y"}},             {"Inventory", {"Back"}},
-                 {"Back", {"Start"}},       {"Reset", {}}};
+                 {"Back", {"Start"}},       {"Reset", {}},              {"Slot1", {"DPadLeft"}},
+                 {"Slot2", {"DPadUp"}},     {"Slot3", {"DPadRight"}},   {"Slot4", {"DPadDown"}}};
     return b;
 }
 
