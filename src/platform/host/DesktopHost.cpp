@@ -269,10 +269,14 @@ void DesktopHost::PollEvents() {
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         m.hasFocus = false;
+                        SetFocused(false);
                         SetMouseCaptured(false);
                         m.keys->ReleaseAll();
                         break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: m.hasFocus = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        m.hasFocus = true;
+                        SetFocused(true);
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED: onPause.Invoke(true); break;
                     case SDL_WINDOWEVENT_RESTORED: onPause.Invoke(false); break;
                     default: break;
