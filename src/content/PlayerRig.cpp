@@ -97,6 +97,9 @@ void BuildHandBlock(SceneObject& root, BlockObj::BlockType type) {
     MeshData md;
     EmptyGrid grid;
     block->CloudData(grid, 0, 0, 0, md);
+    // The hand holds its model turned a quarter about x; turn the cube back so its top shows.
+    const Quaternion back = Math::Euler(-90, 0, 0);
+    for (Vector3& v : md.vertices) v = back * v;
     auto* r = root.AddComponent<MeshRenderer>();
     r->mesh->name = std::string(BlockObj::BlockTypeName(type));
     r->mesh->Set(std::move(md.vertices), std::move(md.triangles), std::move(md.uv));
@@ -229,14 +232,15 @@ PlayerRig BuildPlayerRig(Scene& scene, const PlayerRigOptions& options) {
     drops->SetEnabled(false);
 
     // The arm hangs at the lower right of the view; the walking controller moves it onto the camera.
+    // It rises from below the lower right edge of the view, tilted up towards the centre.
     rig.arm = scene.CreateObject("Arm");
-    rig.arm->SetLocalPosition({0.3f, -0.3f, 0.32f});
-    rig.arm->SetLocalRotation(Math::Euler(12, -14, 0));
+    rig.arm->SetLocalPosition({0.36f, -0.3f, 0.48f});
+    rig.arm->SetLocalRotation(Math::Euler(-25, -8, 0));
     {
         std::vector<Vector3> v, n;
         std::vector<int> t;
         std::vector<Vector2> uv;
-        AddBox(v, t, uv, n, {0, 0, 0.0f}, {0.055f, 0.055f, 0.2f});
+        AddBox(v, t, uv, n, {0, 0, 0.0f}, {0.05f, 0.05f, 0.16f});
         auto* r = rig.arm->AddComponent<MeshRenderer>();
         r->mesh->name = "Arm";
         r->mesh->Set(std::move(v), std::move(t), std::move(uv));
@@ -247,8 +251,8 @@ PlayerRig BuildPlayerRig(Scene& scene, const PlayerRigOptions& options) {
     auto* anim = rig.arm->AddComponent<Animator>();
     rig.arm->AddComponent<ArmMotion>()->anim = anim;
     rig.blockHolder = scene.CreateObject("BlockHolder", rig.arm);
-    rig.blockHolder->SetLocalPosition({-0.02f, 0.09f, 0.2f});
-    rig.blockHolder->SetLocalScale(Vector3(0.16f));
+    rig.blockHolder->SetLocalPosition({0, 0.075f, 0.17f});
+    rig.blockHolder->SetLocalScale(Vector3(0.12f));
 
     rig.walker = rig.body->AddComponent<VmFirstPersonController>();
     rig.walker->arm = rig.arm;
