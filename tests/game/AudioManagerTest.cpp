@@ -141,6 +141,16 @@ TEST_F(AudioManagerTest, LoopingSoundsReuseTheirPlayer) {
     EXPECT_EQ(holders[0]->volume, 1.0f);  // a one-off sound at full volume, not the loop's 0.3
     EXPECT_FALSE(holders[0]->loop);
 
+    // Restarting a paused loop leaves it playing, not still marked: a later ResumeAll must
+    // not restart it once more.
+    auto wind = Clip(0.5f, "wind");
+    manager->PlaySoundLooping(wind, 1.0f);
+    manager->PauseAll();
+    manager->PlaySoundLooping(wind, 1.0f);
+    Frames(10);
+    manager->ResumeAll();
+    EXPECT_FLOAT_EQ(Holding(wind)[0]->time(), 10 * kFrame);
+
     LogCapture log;
     manager->PlaySoundLooping(nullptr, 1.0f);
     EXPECT_TRUE(log.Contains("AudioManager: PlaySound() - * AudioClip == null *"));

@@ -109,7 +109,6 @@ TEST(OpenALWave, WhatIsPlayedIsWhatComesOut) {
         ASSERT_TRUE(wav) << error;
         ASSERT_GT(wav->length(), 0.3f);
         Recording r = Analyse(*wav);
-        fprintf(stderr, "DBG %s peak %f hz %f len %f\n", c.name, r.peak, r.hz, wav->length());
         if (c.expectHz == 0.0f) {
             EXPECT_LT(r.peak, 0.001f);
         } else {
