@@ -105,6 +105,7 @@ bool LoadChunks::DeleteChunks() {
         for (const WorldPos& pos : far) w->DestroyChunk(pos.x, pos.y, pos.z);
     }
     timer = 0;
+    limit_ = -1.0f;
     return true;
 }
 
@@ -115,7 +116,8 @@ void LoadChunks::FindChunksToLoad() {
     const Vector3 pos = self->position();
     const int px = FloorToMultiple(pos.x, Chunk::chunkSizeX);
     const int pz = FloorToMultiple(pos.z, Chunk::chunkSizeZ);
-    const float limit = LookLimit();
+    if (limit_ < 0.0f) limit_ = LookLimit();
+    const float limit = limit_;
 
     for (int i = 0; i < 10; ++i) {
         if (static_cast<float>(chunkI + i) >= limit) break;

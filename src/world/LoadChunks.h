@@ -48,6 +48,11 @@ public:
 
     /// The streamed disc's size: 193 / the stored divider, which must be a positive number.
     static float LookLimit();
+
+private:
+    // The stored divider is read on the first walk and again after every unload pass,
+    // so a quality change applies within eleven frames without a store read per frame.
+    float limit_ = -1.0f;
 };
 
 }  // namespace emberloft

@@ -227,6 +227,22 @@ TEST_F(LoadChunksTest, WithDividerThreeSevenOfTwentyGroupsLook) {
     EXPECT_EQ(lookingGroups, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
 }
 
+TEST_F(LoadChunksTest, AChangedDividerAppliesFromTheNextUnloadPass) {
+    prefs->SetFloat("Chunk Distance Divider", 3.0f);
+    LoadDisc();
+    ChunkAt(TableChunk(100))->rendered = false;
+    for (int call = 0; call < 25; ++call) streamer->OnUpdate(0.016f);
+    // The walk went past entry 100 without looking at it.
+    EXPECT_TRUE(streamer->doneOnce);
+    EXPECT_EQ(streamer->chunkyCount, 0);
+    // The settings screen switches to high quality.
+    prefs->SetFloat("Chunk Distance Divider", 1.0f);
+    for (int call = 0; call < 40; ++call) streamer->OnUpdate(0.016f);
+    EXPECT_EQ(streamer->chunkI, 100);
+    for (int call = 0; call < 5; ++call) streamer->OnUpdate(0.016f);
+    EXPECT_EQ(streamer->chunkI, 100);
+}
+
 // ---- building
 
 struct BuildCase {
