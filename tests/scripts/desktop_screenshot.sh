@@ -10,6 +10,9 @@ if ! command -v xvfb-run >/dev/null; then
   exit 1
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
+# Mesa keeps some allocations until exit; the sanitizer build must not call that a leak.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 unset SDL_VIDEODRIVER
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -23,9 +26,10 @@ EMBERLOFT_WINDOW_SIZE=1280x720 EMBERLOFT_WINDOW_FRAMES=300 EMBERLOFT_TEST_SHOTS=
 EMBERLOFT_CHECK_SCREENSHOT="$shots/SkyAboveLitTexturedTerrain-0.png" EMBERLOFT_CHECK_SIZE=1280x720 \
   EMBERLOFT_CHECK_TERRAIN=1 "$build/test_platform_render" --gtest_filter='ScreenshotCheck.*' --gtest_brief=1
 
-# 2. The game: 300 frames in a window, a screenshot of the last one.
-x "$exe" --window --data-dir "$tmp/data" --frames 300 --screenshot "$tmp/game.png"
-# The game scene has no world yet; set EMBERLOFT_CHECK_TERRAIN=1 here once it does.
-EMBERLOFT_CHECK_SCREENSHOT="$tmp/game.png" EMBERLOFT_CHECK_SIZE=1280x720 EMBERLOFT_CHECK_TERRAIN=0 \
+# 2. The game: 300 frames in a window, a screenshot of the last one. The player looks
+#    up a little once the world is built, so the sky fills the top and the ground the bottom.
+printf '200 Mouse Y 1.5\n212 Mouse Y 0\n' > "$tmp/look.txt"
+x "$exe" --window --data-dir "$tmp/data" --frames 300 --input "$tmp/look.txt" --screenshot "$shots/game.png"
+EMBERLOFT_CHECK_SCREENSHOT="$shots/game.png" EMBERLOFT_CHECK_SIZE=1280x720 EMBERLOFT_CHECK_TERRAIN=1 \
   "$build/test_platform_render" --gtest_filter='ScreenshotCheck.*' --gtest_brief=1
 echo "desktop_screenshot: windowed runs passed"
