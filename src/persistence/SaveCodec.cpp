@@ -95,6 +95,49 @@ struct Live {
     bool isSave = false;
 };
 
+// Clears the block references of a block, collecting what they pointed at.
+class ReferenceCutter final : public KeptFields {
+public:
+    std::vector<std::shared_ptr<Block>>* found = nullptr;
+    void Field(const char*, bool&) override {}
+    void Field(const char*, int&) override {}
+    void Field(const char*, float&) override {}
+    void Field(const char*, std::string&) override {}
+    void Field(const char*, WorldPos&) override {}
+    void Field(const char*, std::shared_ptr<Block>& v) override {
+        if (found && v) found->push_back(v);
+        v.reset();
+    }
+};
+
+// Objects a file links in a cycle would keep each other alive forever once dropped: cut
+// the references of every decoded block the record does not keep (all of them on failure).
+void ReleaseUnkept(std::vector<Live>& live, const Save* kept) {
+    std::unordered_set<const Block*> reachable;
+    if (kept) {
+        struct Walker final : KeptFields {
+            std::vector<std::shared_ptr<Block>> next;
+            void Field(const char*, bool&) override {}
+            void Field(const char*, int&) override {}
+            void Field(const char*, float&) override {}
+            void Field(const char*, std::string&) override {}
+            void Field(const char*, WorldPos&) override {}
+            void Field(const char*, std::shared_ptr<Block>& v) override {
+                if (v) next.push_back(v);
+            }
+        } walk;
+        for (const auto& [key, b] : kept->blocks) walk.next.push_back(b);
+        while (!walk.next.empty()) {
+            auto b = std::move(walk.next.back());
+            walk.next.pop_back();
+            if (reachable.insert(b.get()).second) b->Keep(walk);
+        }
+    }
+    ReferenceCutter cut;
+    for (auto& l : live)
+        if (l.block && !reachable.count(l.block.get())) l.block->Keep(cut);
+}
+
 // Assigns the stored values of one object to the fields its class asks for. Fields the
 // file lacks keep the constructor's value; fields the live class no longer has are skipped.
 class Applier final : public KeptFields {
@@ -233,12 +276,14 @@ std::optional<Save> SaveCodec::Decode(const std::uint8_t* data, std::size_t size
             live[i].creature->Keep(a);
         if (!a.error.empty()) {
             error = a.error;
+            ReleaseUnkept(live, nullptr);
             return std::nullopt;
         }
         if (live[i].creature) {
             auto t = static_cast<int>(live[i].creature->Type);
             if (t < 0 || t >= Creature::kCreatureTypeCount) {
                 error = "a creature of unknown kind " + std::to_string(t);
+                ReleaseUnkept(live, nullptr);
                 return std::nullopt;
             }
         }
@@ -252,27 +297,37 @@ std::optional<Save> SaveCodec::Decode(const std::uint8_t* data, std::size_t size
             const Block* b = ref.id ? live[ref.id - 1].block.get() : nullptr;
             if (!b) {
                 error = "a cell whose value is not a block";
+                ReleaseUnkept(live, nullptr);
                 return std::nullopt;
             }
             // A block belongs to exactly one cell.
             if (!placed.insert(b).second) {
                 error = "one block fills two cells";
+                ReleaseUnkept(live, nullptr);
                 return std::nullopt;
             }
             save.blocks.TryAdd(FromPos(key), live[ref.id - 1].block);
         }
     }
-    if (!error.empty()) return std::nullopt;
+    if (!error.empty()) {
+        ReleaseUnkept(live, nullptr);
+        return std::nullopt;
+    }
     if (const auto* d = RootDictionary(g, *root, "creatures", error)) {
         for (const auto& [key, ref] : *d) {
             if (!ref.id || !live[ref.id - 1].creature) {
                 error = "a creature entry whose value is not a creature";
+                ReleaseUnkept(live, nullptr);
                 return std::nullopt;
             }
             save.creatures.TryAdd(FromPos(key), live[ref.id - 1].creature);
         }
     }
-    if (!error.empty()) return std::nullopt;
+    if (!error.empty()) {
+        ReleaseUnkept(live, nullptr);
+        return std::nullopt;
+    }
+    ReleaseUnkept(live, &save);
     return save;
 }
 

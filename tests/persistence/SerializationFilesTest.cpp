@@ -34,11 +34,15 @@ class SerializationFiles : public test::HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
+        // No built-in templates here: each test registers the ones it needs.
+        assets = Resources::AssetsDir();
+        Resources::SetAssetsDir(dir->path() / "no-assets");
         world = host->scene().CreateObject("World")->AddComponent<World>();
         world->loader = &loader;
     }
     void TearDown() override {
         for (auto& p : registered) Resources::UnregisterBytes(p);
+        Resources::SetAssetsDir(assets);
         HostTest::TearDown();
     }
     Chunk& Empty(int x, int z) { return *world->CreateChunk(x, 0, z); }
@@ -57,6 +61,7 @@ protected:
     World* world = nullptr;
     ChunkSaveFiles loader;
     std::vector<std::string> registered;
+    std::filesystem::path assets;
 };
 
 TEST_F(SerializationFiles, NamesFilesAndTemplatesByTheChunkOrigin) {

@@ -4,6 +4,7 @@
 // "dragons.json" the creature template OUTPUT_DIR/dragons, in the save-file encoding.
 // The format of the sources is described in SOURCE_DIR/README.txt.
 //   savedata --heights x,0,z   prints the generated ground of a chunk, for authors.
+//   savedata --corpus DIR      writes seed inputs for the save-decoder fuzzer.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -212,9 +213,78 @@ std::vector<std::uint8_t> CreatureTemplate(const json& src) {
     return Serialization::Encode(save);
 }
 
+// Seeds for the save-decoder fuzzer: valid records that reach every block kind, field
+// type, reference and creature class, plus a few damaged ones.
+int WriteCorpus(const fs::path& dir) {
+    if (!Files::CreateDirectories(dir)) return 1;
+    struct Poke final : KeptFields {
+        int n = 1;
+        void Field(const char*, bool& v) override { v = !v; }
+        void Field(const char*, int& v) override { v += n++; }
+        void Field(const char*, float& v) override { v += 0.5f * static_cast<float>(n++); }
+        void Field(const char*, std::string& v) override { v += "s"; }
+        void Field(const char*, std::shared_ptr<Block>&) override {}
+        void Field(const char*, WorldPos& v) override { v = {n, n + 1, -n}; }
+    };
+    const char* kinds[] = {"Block", "BlockAir", "BlockNull", "BlockGlass", "BlockGrass", "BlockLeaves", "BlockWood",
+                           "BlockSand", "BlockWater", "BlockBase", "BlockGem", "BlockStairs", "BlockHalfRoof",
+                           "BlockFence", "BlockTorch", "BlockTorchWall", "BlockLadder", "BlockDoor", "BlockTrapdoor",
+                           "BlockRainbow", "BlockPoop", "BlockSeaweedFish", "BlockLavaSmoke", "BlockCrosshatch"};
+    Save all;
+    int i = 0;
+    for (const char* k : kinds) {
+        auto b = CreateBlockByClassName(k);
+        if (!b) continue;
+        Poke p;
+        b->Keep(p);
+        all.blocks.TryAdd({i % 10, i / 10, 9 - i % 10}, b);
+        if (std::string(k) == "BlockFence") {
+            auto other = CreateBlockByClassName("BlockFence");
+            struct Link final : KeptFields {
+                std::shared_ptr<Block> t;
+                void Field(const char*, bool&) override {}
+                void Field(const char*, int&) override {}
+                void Field(const char*, float&) override {}
+                void Field(const char*, std::string&) override {}
+                void Field(const char*, WorldPos&) override {}
+                void Field(const char* n, std::shared_ptr<Block>& v) override {
+                    if (std::string(n) == "targetFence") v = t;
+                }
+            } link;
+            link.t = other;  // a target kept outside the record's cells
+            b->Keep(link);
+        }
+        ++i;
+    }
+    auto write = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
+        return Files::WriteAtomic(dir / name, bytes).empty();
+    };
+    Save creatures;
+    const char* classes[] = {"Creature", "Pony", "Dragon"};
+    for (int c = 0; c < 3; ++c) {
+        auto r = Creature::CreateByClassName(classes[c]);
+        r->Type = static_cast<Creature::CreatureType>(c * 7);
+        r->CreatureName = std::string("龙") + classes[c];
+        r->worldPos = {c, 20 + c, -c};
+        r->happiness = 0.25f * static_cast<float>(c);
+        creatures.creatures.TryAdd(r->worldPos, r);
+    }
+    auto kindsFile = Serialization::Encode(all);
+    bool ok = write("valid-kinds", kindsFile) && write("valid-creatures", Serialization::Encode(creatures)) &&
+              write("valid-empty", Serialization::Encode(Save{}));
+    auto truncated = kindsFile;
+    truncated.resize(truncated.size() / 2);
+    auto flipped = kindsFile;
+    flipped[flipped.size() / 3] ^= 0x10;
+    ok = ok && write("damaged-truncated", truncated) && write("damaged-flipped", flipped);
+    std::printf("savedata: wrote the fuzz seeds into %s\n", dir.string().c_str());
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--corpus") return WriteCorpus(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--heights") {
         // For authors: the generated ground tops of a chunk, rows by z (north up), columns by x.
         try {
