@@ -9,6 +9,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -513,9 +514,16 @@ void DesktopHost::DrawOverlay() {
             fg->AddCircleFilled(V2(w.center), w.radius, fill, 40);
             fg->AddCircle(V2(w.center), w.radius, IM_COL32(255, 255, 255, 160), 40, 2.0f);
             if (!w.label.empty()) {
-                ImVec2 ts = ImGui::CalcTextSize(w.label.c_str());
-                fg->AddText(ImVec2(w.center.x - ts.x * 0.5f, w.center.y - ts.y * 0.5f), IM_COL32(255, 255, 255, 230),
-                            w.label.c_str());
+                // The label fits inside its circle whatever the screen size.
+                ImFont* font = ImGui::GetFont();
+                float size = w.radius * 0.6f;
+                ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0.0f, w.label.c_str());
+                if (ts.x > w.radius * 1.6f) {
+                    size *= w.radius * 1.6f / ts.x;
+                    ts = font->CalcTextSizeA(size, FLT_MAX, 0.0f, w.label.c_str());
+                }
+                fg->AddText(font, size, ImVec2(w.center.x - ts.x * 0.5f, w.center.y - ts.y * 0.5f),
+                            IM_COL32(255, 255, 255, 230), w.label.c_str());
             }
         }
         const auto& pad = m.touch->widgets().front();

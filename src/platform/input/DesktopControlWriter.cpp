@@ -2,6 +2,8 @@
 
 #include "platform/input/Input.h"
 
+#include <cmath>
+
 namespace emberloft {
 
 void DesktopControlWriter::Axis(Input& input, std::string_view name, float value) {
@@ -9,6 +11,8 @@ void DesktopControlWriter::Axis(Input& input, std::string_view name, float value
     float last = it == axes_.end() ? 0.0f : it->second;
     if (value == last) return;
     input.AddAxis(name, value - last);
+    // Adding and taking back shares leaves rounding dust; a released stick reads 0.
+    if (std::fabs(input.Axis(name)) < 1e-5f) input.SetAxis(name, 0.0f);
     if (it == axes_.end()) axes_.emplace(std::string(name), value);
     else it->second = value;
 }
@@ -25,6 +29,7 @@ void DesktopControlWriter::Button(Input& input, std::string_view name, bool held
 void DesktopControlWriter::ReleaseAll(Input& input) {
     for (auto& [name, v] : axes_) {
         if (v != 0.0f) input.AddAxis(name, -v);
+        if (std::fabs(input.Axis(name)) < 1e-5f) input.SetAxis(name, 0.0f);
         v = 0.0f;
     }
     for (auto& [name, held] : buttons_) {

@@ -208,6 +208,42 @@ TEST_F(DesktopEventsTest, AClickOnTheWorldCapturesTheMouseAndEscapeReleasesIt) {
     EXPECT_TRUE(Input::GetButtonDown("Back"));
 }
 
+TEST_F(DesktopEventsTest, ATouchShowsTheOnScreenControlsAndTheyMove) {
+    SceneObject* cam = host->scene().CreateObject("Main Camera");
+    cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+    int w = 0, h = 0;
+    auto before = desk->CaptureFrame(w, h);
+    auto finger = [&](Uint32 type, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = 7;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    };
+    // A finger on the move pad (bottom left), then pushed up.
+    finger(SDL_FINGERDOWN, 0.12f, 0.8f);
+    host->RunFrame();
+    finger(SDL_FINGERMOTION, 0.12f, 0.3f);
+    host->RunFrame();
+    host->RunFrame();
+    EXPECT_GT(Input::GetAxis("Vertical"), 0.5f);
+    EXPECT_EQ(Input::touchCount(), 1);
+    auto after = desk->CaptureFrame(w, h);
+    if (const char* keep = std::getenv("EMBERLOFT_TEST_SHOTS"))
+        ImageFile::SavePng(std::filesystem::path(keep) / "TouchControls.png", w, h, after);
+    auto lighter = [&](float fx, float fy) {
+        auto i = (static_cast<std::size_t>(fy * h) * static_cast<std::size_t>(w) + static_cast<std::size_t>(fx * w)) * 4;
+        return after[i] > before[i] + 20;
+    };
+    EXPECT_TRUE(lighter(0.97f, 0.9f) || lighter(0.9f, 0.85f)) << "the buttons are drawn on the right";
+    finger(SDL_FINGERUP, 0.12f, 0.3f);
+    host->RunFrame();
+    host->RunFrame();
+    EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f);
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
 TEST(DesktopHostFactory, NoDisplayGivesNoHostAndSaysWhy) {
     const char* old = std::getenv("SDL_VIDEODRIVER");
     std::string saved = old ? old : "";
