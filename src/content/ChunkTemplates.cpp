@@ -53,6 +53,7 @@ void ChunkTemplates::Register(const ChunkMaterials& materials) {
     const Template transparent{transparentPath,
                                [m](SceneObject& o) { AddRenderer(o, m.transparent, "Transparent"); }};
     const Template noWalk{transparentNoWalkPath, [m](SceneObject& o) {
+                              o.SetLayer(noWalkLayer);
                               AddRenderer(o, m.transparentNoWalk, "TransparentNoWalk");
                               o.AddComponent<MeshCollider>();
                           }};

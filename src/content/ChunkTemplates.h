@@ -22,6 +22,8 @@ constexpr const char* chunkPath = "Chunk";
 constexpr const char* waterPath = "Chunk/Water";
 constexpr const char* transparentPath = "Chunk/Transparent";
 constexpr const char* transparentNoWalkPath = "Chunk/TransparentNoWalk";
+/// The layer of the non-walkable sub-object: rays find plants and doors, bodies pass through.
+constexpr int noWalkLayer = 9;
 
 /// Registers the four templates; every chunk made from them shares these materials.
 void Register(const ChunkMaterials& materials);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ChunkTemplates.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Layers.h"
 #include "world/WorldPos.h"
@@ -37,7 +38,7 @@ class World;
 inline constexpr int kPlayerLayer = 8;
 /// The layer of the chunks' non-walkable sub-objects (plants, doors, torches): the body
 /// walks through them and steps do not count them, while the aim still finds them.
-inline constexpr int kNoWalkLayer = 9;
+inline constexpr int kNoWalkLayer = ChunkTemplates::noWalkLayer;
 /// The layer of ladder models: walking into one climbs it.
 inline constexpr int kLadderLayer = 10;
 

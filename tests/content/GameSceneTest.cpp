@@ -124,7 +124,7 @@ TEST_F(GameSceneTest, ChunkTemplatesCarryTheirMaterials) {
         {&Chunk::CreateWaterChunk, &Chunk::waterChunk, ShaderKind::Water, false, Layers::Water},
         {&Chunk::CreateTransparencyChunk, &Chunk::transparentChunk, ShaderKind::Cutout, false, Layers::Default},
         {&Chunk::CreateTransparencyNoWalkChunk, &Chunk::transparentNoWalkChunk, ShaderKind::Cutout, true,
-         Layers::Default},
+         ChunkTemplates::noWalkLayer},
     };
     LogCapture log;
     for (const Sub& s : subs) {

@@ -42,16 +42,19 @@ cat >"$work/first.txt" <<'SCRIPT'
 301 Mouse Y 0
 320 Dig 1
 321 Dig 0
-# a quarter turn to the left, 15 degrees steeper, and place the equipped block
+# a quarter turn to the left and place the equipped block, then once more 15 degrees
+# higher (the report names the last placement that went ahead)
 340 Mouse X -15
 341 Mouse X 0
-341 Mouse Y -3.75
-342 Mouse Y 0
 360 Place 1
 361 Place 0
+370 Mouse Y 3.75
+371 Mouse Y 0
+380 Place 1
+381 Place 0
 SCRIPT
 
-"$game" --headless --frames 400 --data-dir "$data" --input "$work/first.txt" --report "$work/first.json" >/dev/null \
+"$game" --headless --frames 420 --data-dir "$data" --input "$work/first.txt" --report "$work/first.json" >/dev/null \
     || fail "the first run failed"
 [ "$(errors "$work/first.json")" = 0 ] || fail "the first run logged errors"
 
