@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/Log.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -275,6 +276,29 @@ TEST_F(DesktopWindowTest, MeshesUploadOnlyWhenTheyChange) {
     tex->MarkChanged();
     Capture(0);
     EXPECT_EQ(desk->gl().stats().textureUploads, 1);
+
+    // Pixels swapped for too few bytes are never handed to GL.
+    tex->pixels().resize(8);
+    tex->MarkChanged();
+    LogCapture log;
+    Capture(0);
+    EXPECT_EQ(desk->gl().stats().textureUploads, 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "drawn white"));
+}
+
+TEST_F(DesktopWindowTest, MeshesWithIndicesPastTheirVerticesAreNotDrawn) {
+    SimpleCamera({0, 0, 0, 1});
+    MeshRenderer* q = Quad(5, {1, 1, 1, 1});
+    q->mesh->name = "broken";
+    q->mesh->SetTriangles({0, 1, 2, 0, 2, 99});
+    LogCapture log;
+    Shot s = Capture(0);
+    EXPECT_EQ(desk->gl().stats().drawCalls, 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"broken\""));
+    EXPECT_LT(Diff(s.At(s.w / 2, s.h / 2), {0, 0, 0}), 0.02f);
+    q->mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+    Capture(0);
+    EXPECT_EQ(desk->gl().stats().drawCalls, 1) << "drawn again once mended";
 }
 
 TEST_F(DesktopWindowTest, MeshesOutsideTheViewAreNotDrawn) {

@@ -254,6 +254,15 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
 
 GlRenderer::GpuTexture* GlRenderer::Prepare(const std::shared_ptr<Texture>& texture) {
     if (!texture || texture->width() <= 0 || texture->height() <= 0) return nullptr;
+    const std::size_t want = static_cast<std::size_t>(texture->width()) * static_cast<std::size_t>(texture->height()) * 4;
+    if (!texture->isRenderTarget && texture->pixels().size() != want) {
+        // Pixels replaced by a list of the wrong length: GL would read past its end.
+        if (warned_.insert("px:" + texture->name).second)
+            Log::Warning("GlRenderer: texture \"" + texture->name + "\" has " + std::to_string(texture->pixels().size()) +
+                         " bytes for " + std::to_string(texture->width()) + "x" + std::to_string(texture->height()) +
+                         "; drawn white");
+        return nullptr;
+    }
     auto it = textures_.find(texture.get());
     if (it != textures_.end() && it->second.owner.lock() != texture) {
         it->second.version = 0;
