@@ -182,7 +182,10 @@ void GameManager::SaveAll() {
 
 void GameManager::SetTargetPony(VmAIController* ponyController) {
     // Distances are measured from the walking body; without one no offer counts.
-    VmFirstPersonController* walker = VmFirstPersonController::Instance.Get();
+    PlayerController* player = playerController.Get();
+    VmFirstPersonController* walker =
+        player && player->firstPersonController ? player->firstPersonController.Get()
+                                                : VmFirstPersonController::Instance.Get();
     if (!ponyController || !ponyController->sceneObject() || !walker || !walker->sceneObject()) return;
     if (walker->mounted) return;
     const float d = glm::distance(ponyController->sceneObject()->position(), walker->sceneObject()->position());

@@ -330,6 +330,8 @@ TEST_F(GameManagerTest, EmptyReferencesAreSkipped) {
     LogCapture log;
     Frames(3);
     bare->SaveAll();
+    // Without any walking body there is nothing to measure an offer from.
+    host->scene().DestroyImmediate(walker);
     bare->SetTargetPony(Pony("Stray", 2));
     EXPECT_EQ(bare->GetTargetPony(), nullptr);
     EXPECT_EQ(log.CountOf(LogLevel::Error), 1u);  // the save's own line
