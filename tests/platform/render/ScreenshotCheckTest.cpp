@@ -52,7 +52,7 @@ TEST(ScreenshotCheck, SkyAtTheTopTerrainBelow) {
     Band sky = Measure(p, 0.0f, 0.08f);
     EXPECT_LT(sky.spread, 0.02f) << "the top of the picture is one sky colour";
     EXPECT_GT(sky.b, sky.r + 0.1f) << "the sky is blue (r " << sky.r << ", b " << sky.b << ")";
-    EXPECT_GT(sky.b, 0.5f);
+    EXPECT_GT(sky.b, 0.3f) << "a day sky (dusk dims it by half at most)";
     const char* terrain = std::getenv("EMBERLOFT_CHECK_TERRAIN");
     if (terrain && std::string(terrain) == "1") {
         Band ground = Measure(p, 0.65f, 1.0f);
