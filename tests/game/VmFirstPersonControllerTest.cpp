@@ -14,6 +14,10 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/CameraFilters.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiInput.h"
 #include "support/BlockWorldFixture.h"
 #include "ui/SettingsController.h"
 
@@ -344,6 +348,28 @@ TEST_F(WalkerTest, WithoutFocusNeitherLookNorMoveInputIsTaken) {
     EXPECT_NEAR(Math::Distance(Pos(), p), 0.0f, 0.02f);
     EXPECT_EQ(rig.body->localRotation(), r);
     host->SetFocused(true);
+    Frames(20);
+    EXPECT_GT(Pos().z, p.z + 1.0f);
+}
+
+TEST_F(WalkerTest, ATextFieldWithFocusKeepsMovesAndJumpsFromTheBody) {
+    MakeFlatWorld(1, kGroundTop);
+    Spawn({0, kStandY + 0.1f, 0});
+    Settle();
+    RectTransform* canvas = RectTransform::CreateObject("Canvas", static_cast<SceneObject*>(nullptr));
+    canvas->sceneObject()->AddComponent<Canvas>();
+    auto* field = RectTransform::CreateObject("Chat", canvas)->sceneObject()->AddComponent<InputField>();
+    UiInput::Focus(field);
+    ASSERT_TRUE(UiInput::AnyInputFieldFocused());
+    const Vector3 p = Pos();
+    host->input().SetAxis("Vertical", 1);
+    Press("Jump");
+    Frames(20);
+    Release("Jump");
+    EXPECT_FALSE(W().jumpRequest);
+    EXPECT_FALSE(W().jumping);
+    EXPECT_NEAR(Math::Distance(Pos(), p), 0.0f, 0.02f);
+    UiInput::ClearFocus();
     Frames(20);
     EXPECT_GT(Pos().z, p.z + 1.0f);
 }
