@@ -40,7 +40,7 @@ ChunkMaterials ChunkMaterials::Make(std::shared_ptr<Texture> atlas, std::shared_
     // Plants are crossed quads seen from both sides.
     m.transparentNoWalk->doubleSided = true;
     m.water = MakeMaterial("Water", ShaderKind::Water, 3000, std::move(water));
-    m.water->color = Color(1, 1, 1, 0.75f);
+    m.water->color = Color{1, 1, 1, 0.75f};
     return m;
 }
 

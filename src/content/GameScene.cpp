@@ -93,14 +93,14 @@ Loading* BuildLoadingScreen() {
     RectTransform* panel = RectTransform::CreateObject("Loading Panel", root);
     panel->StretchToParent();
     auto* bg = panel->sceneObject()->AddComponent<Image>();
-    bg->color = Color(0.09f, 0.11f, 0.16f, 1.0f);
+    bg->color = Color{0.09f, 0.11f, 0.16f, 1.0f};
     RectTransform* label = RectTransform::CreateObject("Loading Text", panel);
     label->StretchToParent();
     auto* text = label->sceneObject()->AddComponent<Text>();
     text->text = "BUILDING WORLD";
     text->fontSize = 32;
     text->alignment = TextAnchor::MiddleCenter;
-    text->color = Color(1, 1, 1, 1);
+    text->color = Color{1, 1, 1, 1};
     auto* loading = root->sceneObject()->AddComponent<Loading>();
     loading->loadingPanel = panel->sceneObject();
     return loading;
