@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "blocks/BlockBark.h"
 #include "blocks/BlockCrabGrass.h"
@@ -28,6 +29,7 @@
 #include "world/BlockAir.h"
 #include "world/Chunk.h"
 #include "world/Structure.h"
+#include "world/TerrainGenAllocator.h"
 
 namespace emberloft {
 using VmVoxel::Chunk;
@@ -35,7 +37,7 @@ using VmVoxel::Chunk;
 namespace {
 template <class T>
 auto Make() {
-    return [] { return std::make_shared<T>(); };
+    return [] { return std::allocate_shared<T>(TerrainGenAllocator<T>()); };
 }
 }  // namespace
 
@@ -52,19 +54,26 @@ int TerrainGen::GetNoise(int x, int z, int noiseSeed, float frequency, float amp
 
 // ---- The three write rules (world coordinates; cells outside the chunk are ignored) ----
 
+// Cells are stored directly, as Chunk::SetBlock stores them inside the chunk; ChunkGen
+// sets the chunk's `update` once at the end, as every such write would.
 template <class Make>
 void TerrainGen::SetBlock(Chunk& chunk, int x, int y, int z, Make make, bool replace) {
     int lx = x - chunk.worldPos.x, ly = y - chunk.worldPos.y, lz = z - chunk.worldPos.z;
     if (!Chunk::InRange(lx, ly, lz)) return;
-    if (!replace && chunk.blocks[lx][ly][lz]) return;
-    chunk.SetBlock(lx, ly, lz, make());
+    auto& cell = chunk.blocks[lx][ly][lz];
+    if (!replace && cell) return;
+    cell = make();
+    chunk.update = true;
 }
 
 template <class Make>
 void TerrainGen::SetBlockIfNull(Chunk& chunk, int x, int y, int z, Make make) {
     int lx = x - chunk.worldPos.x, ly = y - chunk.worldPos.y, lz = z - chunk.worldPos.z;
-    if (!Chunk::InRange(lx, ly, lz) || chunk.blocks[lx][ly][lz]) return;
-    chunk.SetBlock(lx, ly, lz, make());
+    if (!Chunk::InRange(lx, ly, lz)) return;
+    auto& cell = chunk.blocks[lx][ly][lz];
+    if (cell) return;
+    cell = make();
+    chunk.update = true;
 }
 
 template <class Make>
@@ -93,26 +102,30 @@ void TerrainGen::ChunkGen(Chunk& chunk) {
 TerrainGen::Column TerrainGen::ColumnShape(int x, int z) {
     Column c;
     int h;
-    int a = GetNoise(x, z, seed, flatlandFrequency, 80);
+    // The three flatland noises sample one point: take it once and scale it (the same
+    // float products GetNoise would form).
+    const float flat = GetNoiseFloat(x, z, seed, flatlandFrequency, 1);
+    auto scaled = [&](float amplitude) { return static_cast<int>(std::trunc(flat * amplitude)); };
+    int a = scaled(80);
     if (a < 0) {
-        h = GetNoise(x, z, seed, flatlandFrequency, 16);
+        h = scaled(16);
     } else {
-        int b = GetNoise(x, z, seed, flatlandFrequency, 20);
+        int b = scaled(20);
         // The mountain amplitude may be zero or negative: flat or sunken ground.
         int m = GetNoise(x, z, seed, mountainFrequency, static_cast<float>(a - std::max(b, 16)));
         h = std::max(b - 2, m - 6);
     }
-    float scaled;
+    float top;
     if (static_cast<float>(h) <= waterHeight - 3) {
-        scaled = static_cast<float>(std::max(h - 3, 3));
+        top = static_cast<float>(std::max(h - 3, 3));
     } else {
-        scaled = static_cast<float>(h) * 1.3f - 1.0f;
-        if (scaled > static_cast<float>(volcanoHeight)) {
+        top = static_cast<float>(h) * 1.3f - 1.0f;
+        if (top > static_cast<float>(volcanoHeight)) {
             c.lava = true;
-            scaled = 20;
+            top = 20;
         }
     }
-    c.height = static_cast<int>(std::trunc(scaled + static_cast<float>(stoneBaseHeight)));
+    c.height = static_cast<int>(std::trunc(top + static_cast<float>(stoneBaseHeight)));
     if (!c.lava) c.t = std::abs(GetNoise(x, z, seed, treeFrequency, static_cast<float>(treeMagnitude)));
     return c;
 }
@@ -129,8 +142,10 @@ void TerrainGen::ChunkColumnGen(Chunk& chunk, int x, int z) {
 
 void TerrainGen::FillColumn(Chunk& chunk, int x, int z, const Column& c) {
     const int height = c.height;
+    auto& engine = Random::Engine();
     for (int y = chunk.worldPos.y; y <= height; ++y) {
-        int r = Random::RangeInclusive(-2, 1);
+        // r uniform in -2..1: the top two bits of one draw (this runs for every cell).
+        int r = static_cast<int>(static_cast<std::uint32_t>(engine()) >> 30) - 2;
         if (y < height) {
             if (y < sandHeight) SetBlock(chunk, x, y, z, Make<BlockSand>(), false);
             else if (c.lava) SetBlock(chunk, x, y, z, Make<BlockLava>(), true);

@@ -14,6 +14,7 @@
 #include "world/Chunk.h"
 #include "world/Structure.h"
 #include "world/TerrainGen.h"
+#include "world/TerrainGenAllocator.h"
 #include "world/World.h"
 
 namespace emberloft {
@@ -472,6 +473,37 @@ TEST_F(TerrainGenTest, AGeneratedChunkIsFilledToEachColumnTop) {
                 EXPECT_EQ(KindAt(chunk, x, 10, z), "BlockWater");
             }
         }
+}
+
+}  // namespace
+}  // namespace emberloft
+
+namespace emberloft {
+namespace {
+
+TEST_F(TerrainGenTest, GeneratedBlocksAreFreedAndTheirMemoryReused) {
+    FakeNoiseGen gen;
+    gen.flat = 0.90625f;
+    gen.mountain = 0.578125f;  // tall columns: many blocks
+    Chunk& first = NewChunk(0, 0);
+    gen.ChunkGen(first);
+    std::weak_ptr<Block> probe = first.blocks[3][5][3];
+    ASSERT_FALSE(probe.expired());
+    world->DestroyChunk(0, 0, 0);
+    host->RunFrame();
+    EXPECT_TRUE(probe.expired()) << "an unloaded chunk's blocks are released";
+#ifdef EMBERLOFT_POOL_BYPASS
+    GTEST_SKIP() << "the block pool is bypassed under AddressSanitizer";
+#else
+    std::size_t reserved = TerrainGenPool::Reserved();
+    for (int i = 1; i <= 20; ++i) {
+        Chunk& c = NewChunk(i * 10, 0);
+        gen.ChunkGen(c);
+        world->DestroyChunk(i * 10, 0, 0);
+        host->RunFrame();
+    }
+    EXPECT_EQ(TerrainGenPool::Reserved(), reserved) << "freed cells are reused, not carved anew";
+#endif
 }
 
 }  // namespace

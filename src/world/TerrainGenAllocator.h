@@ -1,0 +1,85 @@
+#pragma once
+// A free-list allocator for the blocks the terrain generator makes (about 2,000 per
+// chunk, all small): allocate_shared with it takes a block and its control block from a
+// per-size list of this thread instead of the general heap. Memory freed goes back to
+// its list and is reused; it is never returned to the system, so a pool is as large as
+// the most generated blocks ever alive at once.
+#include <cstddef>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define EMBERLOFT_POOL_BYPASS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EMBERLOFT_POOL_BYPASS 1
+#endif
+#endif
+
+namespace emberloft {
+
+class TerrainGenPool {
+public:
+    static constexpr std::size_t kGrain = 16;
+    static constexpr std::size_t kClasses = 16;  // objects up to 256 bytes; larger ones use the heap
+
+    static void* Allocate(std::size_t bytes) {
+#ifdef EMBERLOFT_POOL_BYPASS
+        // Under AddressSanitizer every block comes from the heap, so use after free is caught.
+        return ::operator new(bytes);
+#endif
+        std::size_t cls = (bytes + kGrain - 1) / kGrain;
+        if (cls == 0 || cls > kClasses) return ::operator new(bytes);
+        if (FreeCell* c = freeCells_[cls - 1]) {
+            freeCells_[cls - 1] = c->next;
+            return c;
+        }
+        return Carve(cls);
+    }
+    static void Free(void* p, std::size_t bytes) noexcept {
+#ifdef EMBERLOFT_POOL_BYPASS
+        return ::operator delete(p);
+#endif
+        std::size_t cls = (bytes + kGrain - 1) / kGrain;
+        if (cls == 0 || cls > kClasses) return ::operator delete(p);
+        // A cell freed on another thread than the one that made it joins this thread's
+        // list: the memory is of the same kind either way, and never unmapped.
+        auto* c = static_cast<FreeCell*>(p);
+        c->next = freeCells_[cls - 1];
+        freeCells_[cls - 1] = c;
+    }
+    /// Bytes carved from the system by this thread's pool (in use or free).
+    static std::size_t Reserved() { return reserved_; }
+
+private:
+    struct FreeCell {
+        FreeCell* next;
+    };
+    static void* Carve(std::size_t cls);
+    static inline thread_local FreeCell* freeCells_[kClasses] = {};
+    static inline thread_local std::byte* cursor_ = nullptr;
+    static inline thread_local std::size_t left_ = 0;
+    static inline thread_local std::size_t reserved_ = 0;
+};
+
+template <class T>
+class TerrainGenAllocator {
+public:
+    using value_type = T;
+    TerrainGenAllocator() = default;
+    template <class U>
+    TerrainGenAllocator(const TerrainGenAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (n != 1) return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(TerrainGenPool::Allocate(sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (n != 1) return ::operator delete(p);
+        TerrainGenPool::Free(p, sizeof(T));
+    }
+    template <class U>
+    bool operator==(const TerrainGenAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+}  // namespace emberloft
