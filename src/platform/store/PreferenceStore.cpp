@@ -12,13 +12,17 @@ namespace emberloft {
 namespace {
 PreferenceStore* gCurrent = nullptr;
 
-// Owns a prepared statement for one call.
+// A cached prepared statement, reset and unbound when the call is done. Preparing
+// costs far more than running these one-row statements.
 struct Stmt {
     sqlite3_stmt* s = nullptr;
-    Stmt(sqlite3* db, const char* sql) {
-        if (db && sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) s = nullptr;
+    Stmt(sqlite3_stmt* cached) : s(cached) {}
+    ~Stmt() {
+        if (s) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
     }
-    ~Stmt() { sqlite3_finalize(s); }
     explicit operator bool() const { return s != nullptr; }
     void Text(int i, std::string_view t) {
         sqlite3_bind_text(s, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
@@ -28,7 +32,8 @@ struct Stmt {
 
 PreferenceStore::PreferenceStore(const std::filesystem::path& path) : path_(path), previous_(gCurrent) {
     gCurrent = this;
-    if (!Open()) {
+    OpenResult r = Open();
+    if (r == OpenResult::Damaged) {
         // Keep the damaged file for inspection and start afresh.
         Close();
         auto stamp = std::to_string(
@@ -44,10 +49,13 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& path) : path_(path
         }
         Log::Error("PreferenceStore: damaged database " + path_.string() + " kept as " + aside.string() +
                    "; starting with fresh preferences");
-        if (!Open()) {
-            Close();
-            Log::Error("PreferenceStore: cannot open " + path_.string() + "; preferences will not be kept");
-        }
+        r = Open();
+    }
+    if (r != OpenResult::Ok) {
+        // Busy, unreadable or unwritable: never move a good file aside for that.
+        Log::Error("PreferenceStore: cannot open " + path_.string() + " (" + ErrorText() +
+                   "); preferences will not be kept this run");
+        Close();
     }
 }
 
@@ -58,42 +66,72 @@ PreferenceStore::~PreferenceStore() {
 
 PreferenceStore* PreferenceStore::Current() { return gCurrent; }
 
+sqlite3_stmt* PreferenceStore::Prepared(const char* sql) const {
+    if (!db_) return nullptr;
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) return it->second;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) return nullptr;
+    statements_.emplace(sql, st);
+    return st;
+}
+
+std::string PreferenceStore::ErrorText() const { return db_ ? sqlite3_errmsg(db_) : "no database"; }
+
 void PreferenceStore::Close() {
+    for (auto& [sql, st] : statements_) sqlite3_finalize(st);
+    statements_.clear();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
-bool PreferenceStore::Open() {
+namespace {
+bool IsDamage(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
+}  // namespace
+
+PreferenceStore::OpenResult PreferenceStore::Open() {
     bool memory = path_ == ":memory:";
     if (!memory && path_.has_parent_path()) Files::CreateDirectories(path_.parent_path());
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-        return false;
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
     sqlite3_busy_timeout(db_, 2000);
-    if (!Check()) return false;
+    // quick_check: a file that is not a database fails to prepare or step with NOTADB;
+    // a damaged one answers something other than "ok".
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check;", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* r = sqlite3_column_text(st, 0);
+            bool ok = r && std::string_view(reinterpret_cast<const char*>(r)) == "ok";
+            sqlite3_finalize(st);
+            if (!ok) return OpenResult::Damaged;
+            rc = SQLITE_OK;
+        } else {
+            sqlite3_finalize(st);
+        }
+    }
+    if (rc != SQLITE_OK) return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
     const char* setup =
         "PRAGMA journal_mode=WAL;"
         "PRAGMA synchronous=NORMAL;"
         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
         "ival INTEGER, fval REAL, sval TEXT);";
     char* err = nullptr;
-    if (sqlite3_exec(db_, setup, nullptr, nullptr, &err) != SQLITE_OK) {
+    rc = sqlite3_exec(db_, setup, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
         Log::Warning(std::string("PreferenceStore: ") + (err ? err : "setup failed"));
         sqlite3_free(err);
-        return false;
+        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
     }
-    return true;
-}
-
-bool PreferenceStore::Check() {
-    Stmt st(db_, "PRAGMA quick_check;");
-    if (!st) return false;
-    if (sqlite3_step(st.s) != SQLITE_ROW) return false;
-    const unsigned char* r = sqlite3_column_text(st.s, 0);
-    return r && std::string_view(reinterpret_cast<const char*>(r)) == "ok";
+    return OpenResult::Ok;
 }
 
 int PreferenceStore::GetInt(std::string_view key, int def) const {
-    Stmt st(db_, "SELECT ival FROM prefs WHERE key=?1 AND kind=0;");
+    Stmt st(Prepared("SELECT ival FROM prefs WHERE key=?1 AND kind=0;"));
     if (!st) return def;
     st.Text(1, key);
     if (sqlite3_step(st.s) != SQLITE_ROW) return def;
@@ -101,7 +139,7 @@ int PreferenceStore::GetInt(std::string_view key, int def) const {
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float def) const {
-    Stmt st(db_, "SELECT fval FROM prefs WHERE key=?1 AND kind=1;");
+    Stmt st(Prepared("SELECT fval FROM prefs WHERE key=?1 AND kind=1;"));
     if (!st) return def;
     st.Text(1, key);
     if (sqlite3_step(st.s) != SQLITE_ROW) return def;
@@ -109,7 +147,7 @@ float PreferenceStore::GetFloat(std::string_view key, float def) const {
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view def) const {
-    Stmt st(db_, "SELECT sval FROM prefs WHERE key=?1 AND kind=2;");
+    Stmt st(Prepared("SELECT sval FROM prefs WHERE key=?1 AND kind=2;"));
     if (!st) return std::string(def);
     st.Text(1, key);
     if (sqlite3_step(st.s) != SQLITE_ROW) return std::string(def);
@@ -119,9 +157,9 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 }
 
 void PreferenceStore::SetValue(std::string_view key, Kind kind, int i, double f, std::string_view s) {
-    Stmt st(db_, "INSERT INTO prefs(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5) "
+    Stmt st(Prepared("INSERT INTO prefs(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5) "
                  "ON CONFLICT(key) DO UPDATE SET kind=excluded.kind, ival=excluded.ival, fval=excluded.fval, "
-                 "sval=excluded.sval;");
+                 "sval=excluded.sval;"));
     if (!st) return;
     st.Text(1, key);
     sqlite3_bind_int(st.s, 2, static_cast<int>(kind));
@@ -137,14 +175,14 @@ void PreferenceStore::SetFloat(std::string_view key, float v) { SetValue(key, Ki
 void PreferenceStore::SetString(std::string_view key, std::string_view v) { SetValue(key, Kind::String, 0, 0, v); }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
-    Stmt st(db_, "SELECT 1 FROM prefs WHERE key=?1;");
+    Stmt st(Prepared("SELECT 1 FROM prefs WHERE key=?1;"));
     if (!st) return false;
     st.Text(1, key);
     return sqlite3_step(st.s) == SQLITE_ROW;
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
-    Stmt st(db_, "DELETE FROM prefs WHERE key=?1;");
+    Stmt st(Prepared("DELETE FROM prefs WHERE key=?1;"));
     if (!st) return;
     st.Text(1, key);
     sqlite3_step(st.s);

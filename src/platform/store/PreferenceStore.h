@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -41,12 +42,16 @@ public:
 
 private:
     enum class Kind { Int = 0, Float = 1, String = 2 };
-    bool Open();
-    bool Check();
+    enum class OpenResult { Ok, Damaged, Failed };
+    OpenResult Open();
+    std::string ErrorText() const;
     void SetValue(std::string_view key, Kind kind, int i, double f, std::string_view s);
     void Close();
+    sqlite3_stmt* Prepared(const char* sql) const;
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
+    // Keyed by the address of each statement's text (string literals of this file).
+    mutable std::unordered_map<const char*, sqlite3_stmt*> statements_;
     PreferenceStore* previous_ = nullptr;
 };
 

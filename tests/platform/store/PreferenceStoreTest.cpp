@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,6 +64,33 @@ TEST_F(PreferenceStoreTest, DamagedFileIsSetAsideWithALogLine) {
     for (auto& p : Files::List(dir.path()))
         keptAside |= p.filename().string().rfind("prefs.db.damaged-", 0) == 0;
     EXPECT_TRUE(keptAside);
+}
+
+// A database another process holds locked is not damaged: it must never be moved aside.
+TEST_F(PreferenceStoreTest, LockedDatabaseIsLeftAloneAndReported) {
+    {
+        PreferenceStore s(db());
+        s.SetInt("Keep", 5);
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET ival=6;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    {
+        LogCapture log;
+        PreferenceStore s(db());
+        EXPECT_FALSE(s.IsOpen());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot open"));
+        EXPECT_FALSE(log.Contains("damaged"));
+        EXPECT_EQ(s.GetInt("Keep", -1), -1);  // reads answer defaults, writes go nowhere
+        s.SetInt("Keep", 9);
+    }
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    PreferenceStore s(db());
+    EXPECT_EQ(s.GetInt("Keep"), 5);
+    for (auto& p : Files::List(dir.path())) EXPECT_EQ(p.filename().string().find("damaged"), std::string::npos);
 }
 
 // A writer killed with SIGKILL at random moments never leaves a database that fails to open,
