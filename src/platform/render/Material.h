@@ -29,6 +29,8 @@ struct Material {
     Vector2 textureOffset{0, 0};
     float alphaCutoff = 0.5f;
     bool doubleSided = false;
+    /// Off for things beyond the fog that must still show (the sun and moon).
+    bool fog = true;
     int renderQueue = 2000;  // lower first; water and blended kinds above 3000
 };
 

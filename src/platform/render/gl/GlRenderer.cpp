@@ -13,6 +13,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
 #include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/PostEffects.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
@@ -65,6 +66,7 @@ uniform vec3 uPointColor[8];
 uniform float uPointRange[8];
 uniform vec3 uEye;
 uniform bool uFogOn;
+uniform bool uMaterialFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform float uTime;
@@ -90,7 +92,7 @@ void main() {
             light += uPointColor[i] * att * att * facing;
         }
         c.rgb *= light;
-        if (uFogOn) {
+        if (uFogOn && uMaterialFog) {
             float f = clamp((length(vWorld - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
             c.rgb = mix(c.rgb, uFogColor, f);
         }
@@ -128,6 +130,7 @@ GlRenderer::GlRenderer() : program_(std::make_unique<GlProgram>()) {
     std::string error;
     ok_ = program_->Build(kVertex, kFragment, &error);
     if (!ok_) Log::Error("GlRenderer: shaders did not build: " + error);
+    post_ = std::make_unique<PostEffects>();
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
     const std::uint8_t px[4] = {255, 255, 255, 255};
@@ -137,6 +140,7 @@ GlRenderer::GlRenderer() : program_(std::make_unique<GlProgram>()) {
 }
 
 GlRenderer::~GlRenderer() {
+    post_.reset();
     for (auto& [k, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -339,6 +343,21 @@ void GlRenderer::DrawCamera(Scene& scene, Camera& camera) {
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    // Filters draw the camera offscreen first; without any the screen path is untouched.
+    FilterSettings filters;
+    bool filtered = false;
+    if (!camera.targetTexture && post_) {
+        filters = post_->Gather(camera, static_cast<float>(Time::time));
+        if (filters.Any() && post_->Begin(w, h)) {
+            filtered = true;
+            if (camera.clearFlags == CameraClearFlags::Depth || camera.clearFlags == CameraClearFlags::Nothing) {
+                // Drawn over what earlier cameras left on the screen: start from it.
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+                glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBindFramebuffer(GL_FRAMEBUFFER, post_->framebuffer());
+            }
+        }
+    }
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -355,7 +374,10 @@ void GlRenderer::DrawCamera(Scene& scene, Camera& camera) {
         case CameraClearFlags::Nothing: break;
     }
     ++stats_.camerasDrawn;
-    if (!ok_) return;
+    if (!ok_) {
+        if (filtered) post_->Finish(filters);
+        return;
+    }
 
     list_.Build(scene, camera);
     stats_.culled += list_.culled();
@@ -420,6 +442,7 @@ void GlRenderer::DrawCamera(Scene& scene, Camera& camera) {
         }
         first = false;
         glUniform1i(p.Uniform("uKind"), KindOf(m.shader));
+        glUniform1i(p.Uniform("uMaterialFog"), m.fog ? 1 : 0);
         glUniform1f(p.Uniform("uCutoff"), m.alphaCutoff);
         glUniform4f(p.Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform2f(p.Uniform("uUvScale"), m.textureScale.x, m.textureScale.y);
@@ -450,6 +473,7 @@ void GlRenderer::DrawCamera(Scene& scene, Camera& camera) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glUseProgram(0);
+    if (filtered) post_->Finish(filters);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -21,6 +21,7 @@ namespace emberloft {
 
 class Texture;
 class GlProgram;
+class PostEffects;
 
 struct RenderStats {
     int drawCalls = 0;
@@ -79,6 +80,7 @@ private:
 
     bool ok_ = false;
     std::unique_ptr<GlProgram> program_;
+    std::unique_ptr<PostEffects> post_;
     unsigned white_ = 0;
     int screenW_ = 1280, screenH_ = 720;
     std::function<void()> overlay_;
