@@ -57,7 +57,9 @@
 #include "blocks/BlockWood.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/host/Host.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
@@ -394,8 +396,17 @@ void BlockObj::RenderIcon(Camera& renderCam) {
         return;
     }
     instance->SetPosition({0, 1000, 0});
-    // The camera draws at this frame's render; the instance goes right after it.
-    if (Scene* s = instance->scene()) s->Destroy(instance);
+    Host* host = Host::Current();
+    Scene* scene = instance->scene();
+    if (host && scene && !host->renderer().IsNull()) {
+        // Drawn now, so the model can go at once and the caller may switch the camera off.
+        renderCam.renderOnce = false;
+        host->renderer().RenderCamera(*scene, renderCam);
+        DestroyImmediate(instance);
+        return;
+    }
+    // Headless: the camera draws at this frame's render; the instance goes right after it.
+    if (scene) scene->Destroy(instance);
 }
 
 }  // namespace emberloft

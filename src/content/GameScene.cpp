@@ -8,6 +8,7 @@
 
 #include "content/ChunkTemplates.h"
 #include "content/PlayerRig.h"
+#include "content/SkyBody.h"
 #include "game/AudioManager.h"
 #include "game/DayNightCycle.h"
 #include "game/GameAudioController.h"
@@ -144,6 +145,7 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     auto* dayNight = dayNightObject->AddComponent<DayNightCycle>();
     dayNight->mainCam = camera;
     dayNight->directionalLight = sunLight;
+    dayNight->celestialBody = BuildSkyBody(scene).pivot;
 
     // Sounds: the pool first, then the game's sounds that play through it.
     SceneObject* audioObject = scene.CreateObject("Audio");

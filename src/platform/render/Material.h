@@ -31,7 +31,7 @@ struct Material {
     bool doubleSided = false;
     /// Off for things beyond the fog that must still show (the sun and moon).
     bool fog = true;
-    int renderQueue = 2000;  // lower first; water and blended kinds above 3000
+    int renderQueue = 2000;  // lower first; below 1500 is background (writes no depth); water and blended kinds above 3000
 };
 
 }  // namespace emberloft

@@ -102,6 +102,9 @@ void main() {
 }
 )";
 
+// Opaque materials queued before this are background.
+constexpr int kBackgroundQueueEnd = 1500;
+
 int KindOf(ShaderKind k) {
     switch (k) {
         case ShaderKind::Opaque: return 0;
@@ -408,6 +411,7 @@ void GlRenderer::DrawCamera(Scene& scene, Camera& camera) {
 
     const auto& points = list_.pointLights();
     bool blendState = false;
+    bool depthState = true;
     int cullState = -1;
     const Texture* boundTex = nullptr;
     bool first = true;
@@ -420,11 +424,15 @@ void GlRenderer::DrawCamera(Scene& scene, Camera& camera) {
             if (blendState) {
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
             } else {
                 glDisable(GL_BLEND);
-                glDepthMask(GL_TRUE);
             }
+        }
+        // The background queue (sun, moon) leaves no depth: all of the world draws over it.
+        const bool wantDepth = !d.blended && m.renderQueue >= kBackgroundQueueEnd;
+        if (first || wantDepth != depthState) {
+            depthState = wantDepth;
+            glDepthMask(wantDepth ? GL_TRUE : GL_FALSE);
         }
         // Water is seen from below too (swimming).
         int wantCull = (m.doubleSided || m.shader == ShaderKind::Water) ? 0 : 1;
