@@ -354,6 +354,41 @@ TEST_F(DesktopWindowTest, RenderTextureShownUprightThroughTheUi) {
     EXPECT_FALSE(cam->renderOnce);
 }
 
+TEST_F(DesktopWindowTest, RenderCameraDrawsAtOnceSoTheModelCanGo) {
+    // A menu icon: the camera draws its model now, the model is destroyed straight
+    // after and the camera switched off, and the texture keeps the picture.
+    SceneObject* rtCam = host->scene().CreateObject("Icon Camera");
+    rtCam->SetPosition({0, 1000, 0});
+    auto* cam = rtCam->AddComponent<Camera>();
+    cam->backgroundColor = {0, 0, 0, 1};
+    auto tex = std::make_shared<Texture>(64, 64);
+    tex->isRenderTarget = true;
+    cam->targetTexture = tex;
+    SimpleCamera({0, 0, 0, 1})->depth = -1;
+    SceneObject* canvas = host->scene().CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    SceneObject* img = host->scene().CreateObject("Icon", canvas);
+    auto* rt = img->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    img->AddComponent<RawImage>()->texture = tex;
+    Capture();  // the window and the UI are up
+
+    const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}};
+    for (const Color& c : colours) {
+        rtCam->SetActive(true);
+        MeshRenderer* model = Quad(2, c);
+        model->sceneObject()->SetPosition({0, 1000, 2});
+        desk->gl().RenderCamera(host->scene(), *cam);
+        DestroyImmediate(model->sceneObject());
+        rtCam->SetActive(false);
+        Shot s = Capture();
+        EXPECT_LT(Diff(s.At(s.w / 2, s.h / 2), Rgb(c)), 0.1f) << "the model is in the icon though it is gone";
+    }
+}
+
 TEST_F(DesktopWindowTest, ChineseTextDrawsEveryGlyph) {
     SimpleCamera({0, 0, 0, 1});
     SceneObject* canvas = host->scene().CreateObject("Canvas");
