@@ -41,7 +41,9 @@ struct BlockMesh {
     using Cell = std::tuple<int, int, int>;
     /// Blocks in the given cells, with only the faces that touch an empty cell.
     BlockMesh& Cells(const std::set<Cell>& cells) {
-        for (const auto& [x, y, z] : cells) {
+        for (const auto& cell : cells) {
+            // Plain ints: clang 14 cannot capture structured bindings in a lambda.
+            const int x = std::get<0>(cell), y = std::get<1>(cell), z = std::get<2>(cell);
             auto open = [&](int dx, int dy, int dz) { return !cells.count({x + dx, y + dy, z + dz}); };
             unsigned f = 0;
             if (open(0, 1, 0)) f |= Up;
