@@ -160,7 +160,7 @@ void GameManager::SaveAll() {
     const Step steps[] = {
         {"the preferences", [] { Serialization::SavePrefs(); return true; }},
         {"the player", [this] { if (PlayerController* p = playerController.Get()) p->Save(); return true; }},
-        {"the world", [this] { if (World* w = world.Get()) w->SaveAll(); return true; }},
+        {"the world", [this] { World* w = world.Get(); return !w || w->SaveAll(); }},
         {"the settings", [this] { SettingsPart* s = settingsController.Get(); return !s || s->SaveSettings(); }},
         {"the creatures", [this] { CreaturesPart* c = creatureManager.Get(); return !c || c->SaveCreatures(); }},
     };

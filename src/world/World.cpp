@@ -88,10 +88,12 @@ void World::DestroyChunk(int x, int y, int z) {
     chunks.erase(it);
 }
 
-void World::SaveAll() {
-    if (!loader) return;
+bool World::SaveAll() {
+    if (!loader) return true;
+    bool ok = true;
     for (auto& [pos, ref] : chunks)
-        if (Chunk* c = ref.Get()) loader->SaveChunk(*c);
+        if (Chunk* c = ref.Get()) ok = loader->SaveChunk(*c) && ok;
+    return ok;
 }
 
 std::shared_ptr<Block> World::GetBlock(int x, int y, int z) {

@@ -45,7 +45,8 @@ public:
     VmVoxel::Chunk* CreateChunk(int x, int y, int z);
     /// Saves, releases the meshes and destroys the chunk at that key; nothing when none is there.
     void DestroyChunk(int x, int y, int z);
-    void SaveAll();
+    /// Saves every loaded chunk; false when any of them failed (the others are still saved).
+    bool SaveAll();
 
     /// The block of the cell (possibly empty); a fresh BlockAir where no chunk is loaded.
     std::shared_ptr<Block> GetBlock(int x, int y, int z);

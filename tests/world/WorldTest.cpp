@@ -94,9 +94,10 @@ struct Recorder : ChunkGenerator, ChunkLoader {
     }
     bool SaveChunk(Chunk& c) override {
         calls.push_back("save " + std::to_string(c.worldPos.x));
-        return true;
+        return c.worldPos.x != failAt;
     }
     std::shared_ptr<Block> overlay;
+    int failAt = 1 << 30;
 };
 
 class WorldTest : public VoxelTest {};
@@ -203,12 +204,18 @@ TEST_F(WorldTest, SaveAllSavesEveryLoadedChunk) {
     rec.world = world;
     world->CreateChunk(0, 0, 0);
     world->CreateChunk(10, 0, 0);
-    world->SaveAll();  // no loader: nothing to do
+    EXPECT_TRUE(world->SaveAll());  // no loader: nothing to do
     world->loader = &rec;
-    world->SaveAll();
+    EXPECT_TRUE(world->SaveAll());
     ASSERT_EQ(rec.calls.size(), 2u);
     EXPECT_NE(std::find(rec.calls.begin(), rec.calls.end(), "save 0"), rec.calls.end());
     EXPECT_NE(std::find(rec.calls.begin(), rec.calls.end(), "save 10"), rec.calls.end());
+
+    // One chunk that cannot be saved fails the whole save, yet every other chunk is still saved.
+    rec.calls.clear();
+    rec.failAt = 0;
+    EXPECT_FALSE(world->SaveAll());
+    EXPECT_EQ(rec.calls.size(), 2u);
 }
 
 TEST_F(WorldTest, ReadsAndWritesWhereNothingIsLoaded) {
