@@ -60,7 +60,7 @@ float ValueNoise(vec2 p) {
 // Thin bright lines where the noise crosses its middle.
 float Veins(vec2 p) {
     float n = ValueNoise(p);
-    return pow(1.0 - abs(2.0 * n - 1.0), 10.0);
+    return pow(1.0 - abs(2.0 * n - 1.0), 16.0);
 }
 
 // One layer of drops in cells of the given size (screen heights); xy is the lookup
@@ -113,7 +113,8 @@ void main() {
         float v = Veins(p + vec2(t * 1.3, t * 0.7)) + Veins(p * 1.7 + vec2(-t * 0.9, t * 1.1)) * 0.7 +
                   Veins(p * 0.6 + vec2(t * 0.4, -t * 1.6)) * 0.5;
         float towardTop = smoothstep(0.0, 1.0, vUv.y);
-        c += uLightColor * uLightIntensity * v * towardTop;
+        float shimmer = towardTop * smoothstep(0.1, 0.6, vUv.y);
+        c += uLightColor * uLightIntensity * v * 0.7 * shimmer;
         // Light fades with depth: the lower part and the edges sink into the water's gloom.
         vec2 e = vUv - 0.5;
         float gloom = mix(0.82, 1.0, towardTop) * (1.0 - 0.35 * dot(e, e));
