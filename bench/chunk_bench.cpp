@@ -1,5 +1,6 @@
 // The immediate chunk rebuild, as after a player's block write: meshing a chunk
-// filled like generated terrain, publishing the render mesh and the collider.
+// filled like generated terrain, publishing the render mesh and the collider;
+// and the two halves on their own.
 // The centre chunk of a 3 x 3 block of chunks is rebuilt, so its borders cull
 // against loaded neighbours as they do in play.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 #include "world/Block.h"
 #include "world/Chunk.h"
 #include "world/MeshData.h"
@@ -64,9 +66,13 @@ struct Scene3x3 {
     VmVoxel::Chunk* centre = nullptr;
     int blocks = 0;
 
-    explicit Scene3x3(bool plants) {
+    /// With bare chunks (no render mesh, no collider) a rebuild is meshing alone:
+    /// the chunk's own loop, routing and border lookups, with nothing to publish to.
+    explicit Scene3x3(bool plants, bool bare = false) {
         host.KeepFrameTimes(false);
         world = host.scene().CreateObject("World")->AddComponent<World>();
+        if (bare)
+            world->chunkTemplate = {"Bench/BareChunk", [](SceneObject& o) { o.AddComponent<VmVoxel::Chunk>(); }};
         for (int cx = -1; cx <= 1; ++cx)
             for (int cz = -1; cz <= 1; ++cz) {
                 VmVoxel::Chunk* c = world->CreateChunk(cx * 10, 0, cz * 10);
@@ -102,27 +108,16 @@ void BM_ChunkRebuildFromUserWithPlants(benchmark::State& state) {
 }
 BENCHMARK(BM_ChunkRebuildFromUserWithPlants)->Unit(benchmark::kMicrosecond);
 
-// Where the time goes: meshing alone, without publishing.
+// Where the time goes: the same rebuild of bare chunks is the meshing alone.
 void BM_ChunkMeshingOnly(benchmark::State& state) {
-    Scene3x3 s(false);
-    VmVoxel::Chunk& c = *s.centre;
-    std::size_t quads = 0;
-    for (auto _ : state) {
-        MeshData md;
-        md.ReserveQuads(700);
-        MeshData* cur = &md;
-        for (int x = 0; x < 10; ++x)
-            for (int z = 0; z < 10; ++z)
-                for (int y = 0; y <= c.BlockHeights[x][z]; ++y)
-                    if (Block* b = c.blocks[x][y][z].get()) cur = &b->BlockData(&c, x, y, z, *cur);
-        quads = md.vertices.size() / 4;
-        benchmark::DoNotOptimize(md.vertices.data());
-    }
-    state.counters["quads"] = static_cast<double>(quads);
+    Scene3x3 s(false, true);
+    for (auto _ : state) s.centre->UpdateChunkFromUser();
+    state.counters["blocks"] = s.blocks;
 }
 BENCHMARK(BM_ChunkMeshingOnly)->Unit(benchmark::kMicrosecond);
 
-// Publishing alone: render mesh with normals, then the collider.
+// Publishing alone: render mesh with normals, then the collider. The lists are
+// copied afresh (untimed) each time, since publishing may take them over.
 void BM_ChunkPublishOnly(benchmark::State& state) {
     Scene3x3 s(false);
     s.centre->UpdateChunkFromUser();
@@ -135,9 +130,12 @@ void BM_ChunkPublishOnly(benchmark::State& state) {
     src.colliderTriangles = m.triangles();
     MeshData empty;
     for (auto _ : state) {
+        state.PauseTiming();
         MeshData d = src;
+        state.ResumeTiming();
         s.centre->RenderMesh(d, empty, false);
     }
+    Report(state, s);
 }
 BENCHMARK(BM_ChunkPublishOnly)->Unit(benchmark::kMicrosecond);
 

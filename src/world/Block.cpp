@@ -1,8 +1,13 @@
 #include "world/Block.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
 #include "world/BlockGrid.h"
 #include "world/Chunk.h"
 #include "world/KeptFields.h"
+#include "world/SolidSides.h"
 
 namespace emberloft {
 
@@ -15,16 +20,8 @@ bool Block::IsFlammable() { return false; }
 void Block::AddFace(MeshData& meshData, Direction direction, const Vector3& c0, const Vector3& c1,
                     const Vector3& c2, const Vector3& c3) {
     // The same lists as four AddVertex calls and AddQuadTriangles, appended in bulk.
-    const int n = static_cast<int>(meshData.vertices.size()) + 4;
-    meshData.vertices.insert(meshData.vertices.end(), {c0, c1, c2, c3});
-    meshData.triangles.insert(meshData.triangles.end(), {n - 4, n - 3, n - 2, n - 4, n - 2, n - 1});
-    if (meshData.useRenderDataForCol) {
-        const int m = static_cast<int>(meshData.colliderVertices.size()) + 4;
-        meshData.colliderVertices.insert(meshData.colliderVertices.end(), {c0, c1, c2, c3});
-        meshData.colliderTriangles.insert(meshData.colliderTriangles.end(), {m - 4, m - 3, m - 2, m - 4, m - 2, m - 1});
-    }
-    const auto uvs = FaceUVs(direction);
-    meshData.uv.insert(meshData.uv.end(), uvs.begin(), uvs.end());
+    const std::array<Vector2, 4> uvs = FaceUVs(direction);
+    meshData.AppendQuad(c0, c1, c2, c3, uvs.data());
 }
 
 // Corners run clockwise seen from outside the face: (0, 1, 2) and (0, 2, 3).
@@ -80,53 +77,140 @@ namespace {
 // A face is open when the neighbour is absent or not solid toward us.
 inline bool Open(Block* n, Block::Direction side) { return !n || !n->IsSolid(side); }
 inline bool Open(const std::shared_ptr<Block>& n, Block::Direction side) { return !n || !n->IsSolid(side); }
+
+using VmVoxel::SolidSides;
+constexpr unsigned kUp = SolidSides::Bit(Block::Direction::up), kDown = SolidSides::Bit(Block::Direction::down),
+                   kNorth = SolidSides::Bit(Block::Direction::north), kEast = SolidSides::Bit(Block::Direction::east),
+                   kSouth = SolidSides::Bit(Block::Direction::south), kWest = SolidSides::Bit(Block::Direction::west);
+
+// The open faces of a cell, asking each neighbour through the chunk. Kept out of
+// line, as are the face additions, so the common path stays a short leaf.
+[[gnu::noinline]] unsigned AskNeighbours(VmVoxel::Chunk* chunk, int x, int y, int z) {
+    using Direction = Block::Direction;
+    using VmVoxel::Chunk;
+    unsigned open = Open(chunk->PeekBlock(x, y + 1, z), Direction::down) ? kUp : 0u;
+    if (y == 0) return open;
+    if (Chunk::InRange(x, y, z)) {
+        // Only an axis that leaves the box needs the outside lookup (y > 0 here, so the
+        // cell below is ours).
+        const auto& c = chunk->blocks;
+        const std::size_t ux = std::size_t(x), uy = std::size_t(y), uz = std::size_t(z);
+        if (Open(c[ux][uy - 1][uz], Direction::up)) open |= kDown;
+        if (Open(z + 1 < Chunk::chunkSizeZ ? c[ux][uy][uz + 1].get() : chunk->PeekBlock(x, y, z + 1),
+                 Direction::south))
+            open |= kNorth;
+        if (Open(x + 1 < Chunk::chunkSizeX ? c[ux + 1][uy][uz].get() : chunk->PeekBlock(x + 1, y, z),
+                 Direction::west))
+            open |= kEast;
+        if (Open(z > 0 ? c[ux][uy][uz - 1].get() : chunk->PeekBlock(x, y, z - 1), Direction::north)) open |= kSouth;
+        if (Open(x > 0 ? c[ux - 1][uy][uz].get() : chunk->PeekBlock(x - 1, y, z), Direction::east)) open |= kWest;
+        return open;
+    }
+    if (Open(chunk->PeekBlock(x, y - 1, z), Direction::up)) open |= kDown;
+    if (Open(chunk->PeekBlock(x, y, z + 1), Direction::south)) open |= kNorth;
+    if (Open(chunk->PeekBlock(x + 1, y, z), Direction::west)) open |= kEast;
+    if (Open(chunk->PeekBlock(x, y, z - 1), Direction::north)) open |= kSouth;
+    if (Open(chunk->PeekBlock(x - 1, y, z), Direction::east)) open |= kWest;
+    return open;
+}
+
+// The sides a block is solid toward, as bits; none for an empty cell. Blocks solid
+// all round (nearly all of them) are settled by one run of tests.
+inline std::uint8_t SidesOf(Block* b) {
+    using Direction = Block::Direction;
+    if (!b) return 0;
+    if (b->IsSolid(Direction::north) && b->IsSolid(Direction::east) && b->IsSolid(Direction::south) &&
+        b->IsSolid(Direction::west) && b->IsSolid(Direction::up) && b->IsSolid(Direction::down))
+        return SolidSides::kAllFaces | SolidSides::kSolidAll;
+    unsigned m = 0;
+    for (int d = 0; d < 6; ++d)
+        if (b->IsSolid(static_cast<Direction>(d))) m |= 1u << d;
+    return static_cast<std::uint8_t>(m == SolidSides::kAllFaces ? m | SolidSides::kSolidAll : m);
+}
+
+// The sides of a row of cells along z.
+void FillRow(const std::shared_ptr<Block>* cells, std::size_t n, std::uint8_t* out) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = SidesOf(cells[i].get());
+}
+}  // namespace
+
+void VmVoxel::SolidSides::Fill(Chunk* const (&chunks)[3][3], int top) {
+    constexpr std::size_t nz = Chunk::chunkSizeZ;
+    top_ = top;
+    for (int x = -1; x <= Chunk::chunkSizeX; ++x) {
+        const bool ring = x < 0 || x >= Chunk::chunkSizeX;
+        const int cx = x < 0 ? 0 : (ring ? 2 : 1);
+        const std::size_t lx = std::size_t(x - (cx - 1) * Chunk::chunkSizeX);
+        // A ring column on the west or east has only its z = 0..9 cells read.
+        Chunk* const own = chunks[cx][1];
+        Chunk* const south = ring ? nullptr : chunks[1][0];
+        Chunk* const north = ring ? nullptr : chunks[1][2];
+        for (int y = 0; y <= top; ++y) {
+            std::uint8_t* row = sides_ + Index(x, y, 0);
+            const std::size_t uy = std::size_t(y);
+            if (own)
+                FillRow(own->blocks[lx][uy], nz, row);
+            else
+                std::fill_n(row, nz, std::uint8_t{0});
+            if (ring) continue;
+            row[-1] = south ? SidesOf(south->blocks[lx][uy][nz - 1].get()) : 0;
+            row[nz] = north ? SidesOf(north->blocks[lx][uy][0].get()) : 0;
+        }
+    }
+}
+
+namespace {
+// The open faces through the overridable face operations, in the culling order.
+[[gnu::noinline]] MeshData& AddFaces(Block& b, VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData, unsigned open) {
+    MeshData* md = &meshData;
+    if (open & kUp) md = &b.FaceDataUp(chunk, x, y, z, *md);
+    if (open & kDown) md = &b.FaceDataDown(chunk, x, y, z, *md);
+    if (open & kNorth) md = &b.FaceDataNorth(chunk, x, y, z, *md);
+    if (open & kEast) md = &b.FaceDataEast(chunk, x, y, z, *md);
+    if (open & kSouth) md = &b.FaceDataSouth(chunk, x, y, z, *md);
+    if (open & kWest) md = &b.FaceDataWest(chunk, x, y, z, *md);
+    return *md;
+}
+}  // namespace
+
+namespace {
+// Everything but the enclosed cell of a rebuild: find the open faces and add them.
+[[gnu::noinline]] MeshData& CulledCube(Block& b, VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) {
+    // Nothing to cull against: the whole cube (the bottom-row rule still holds).
+    // The lowest layer only ever shows its top.
+    if (!chunk) return AddFaces(b, chunk, x, y, z, meshData, y == 0 ? kUp : SolidSides::kAllFaces);
+    const SolidSides* sides = chunk->rebuildSides();
+    const unsigned open = sides && sides->Covers(x, y, z) ? sides->OpenFaces(x, y, z) : AskNeighbours(chunk, x, y, z);
+    return open ? AddFaces(b, chunk, x, y, z, meshData, open) : meshData;
+}
 }  // namespace
 
 MeshData& Block::BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) {
     meshData.useRenderDataForCol = true;
-    MeshData* md = &meshData;
-    if (!chunk) {
-        // Nothing to cull against: the whole cube (the bottom-row rule still holds).
-        md = &FaceDataUp(chunk, x, y, z, *md);
-        if (y == 0) return *md;
-        md = &FaceDataDown(chunk, x, y, z, *md);
-        md = &FaceDataNorth(chunk, x, y, z, *md);
-        md = &FaceDataEast(chunk, x, y, z, *md);
-        md = &FaceDataSouth(chunk, x, y, z, *md);
-        return FaceDataWest(chunk, x, y, z, *md);
+    // Most cells of a rebuild are buried: settle those without a call.
+    if (chunk)
+        if (const SolidSides* sides = chunk->rebuildSides(); sides && sides->Covers(x, y, z) && sides->Enclosed(x, y, z))
+            return meshData;
+    return CulledCube(*this, chunk, x, y, z, meshData);
+}
+
+int VmVoxel::SolidSides::MeshOpaqueColumn(Chunk& chunk, int x, int z, int bound, MeshData*& opaque,
+                                          int* others) const {
+    int listed = 0;
+    MeshData* cur = opaque;
+    const std::size_t ux = std::size_t(x), uz = std::size_t(z);
+    for (int y = 0; y <= bound; ++y) {
+        Block* b = chunk.blocks[ux][std::size_t(y)][uz].get();
+        if (!b) continue;
+        // The chunk's routing, in its order, up to the opaque case.
+        if (b->IsWater() || b->IsTransparent()) {
+            others[listed++] = y;
+            continue;
+        }
+        cur = &b->BlockData(&chunk, x, y, z, *cur);
     }
-    // The lowest layer only ever shows its top.
-    if (y == 0) {
-        if (Open(chunk->PeekBlock(x, y + 1, z), Direction::down)) md = &FaceDataUp(chunk, x, y, z, *md);
-        return *md;
-    }
-    using VmVoxel::Chunk;
-    if (x > 0 && x < Chunk::chunkSizeX - 1 && y > 0 && y < Chunk::chunkSizeY - 1 && z > 0 &&
-        z < Chunk::chunkSizeZ - 1) {
-        // All six neighbours are cells of this chunk (most blocks): no range tests.
-        // Read together: adding faces never changes cells.
-        const auto& c = chunk->blocks;
-        Block* const up = c[x][y + 1][z].get();
-        Block* const down = c[x][y - 1][z].get();
-        Block* const north = c[x][y][z + 1].get();
-        Block* const east = c[x + 1][y][z].get();
-        Block* const south = c[x][y][z - 1].get();
-        Block* const west = c[x - 1][y][z].get();
-        if (Open(up, Direction::down)) md = &FaceDataUp(chunk, x, y, z, *md);
-        if (Open(down, Direction::up)) md = &FaceDataDown(chunk, x, y, z, *md);
-        if (Open(north, Direction::south)) md = &FaceDataNorth(chunk, x, y, z, *md);
-        if (Open(east, Direction::west)) md = &FaceDataEast(chunk, x, y, z, *md);
-        if (Open(south, Direction::north)) md = &FaceDataSouth(chunk, x, y, z, *md);
-        if (Open(west, Direction::east)) md = &FaceDataWest(chunk, x, y, z, *md);
-        return *md;
-    }
-    if (Open(chunk->PeekBlock(x, y + 1, z), Direction::down)) md = &FaceDataUp(chunk, x, y, z, *md);
-    if (Open(chunk->PeekBlock(x, y - 1, z), Direction::up)) md = &FaceDataDown(chunk, x, y, z, *md);
-    if (Open(chunk->PeekBlock(x, y, z + 1), Direction::south)) md = &FaceDataNorth(chunk, x, y, z, *md);
-    if (Open(chunk->PeekBlock(x + 1, y, z), Direction::west)) md = &FaceDataEast(chunk, x, y, z, *md);
-    if (Open(chunk->PeekBlock(x, y, z - 1), Direction::north)) md = &FaceDataSouth(chunk, x, y, z, *md);
-    if (Open(chunk->PeekBlock(x - 1, y, z), Direction::east)) md = &FaceDataWest(chunk, x, y, z, *md);
-    return *md;
+    opaque = cur;
+    return listed;
 }
 
 MeshData& Block::CloudData(VmVoxel::BlockGrid& cloud, int x, int y, int z, MeshData& meshData) {

@@ -10,6 +10,7 @@
 #include "world/Block.h"
 #include "world/BlockAir.h"
 #include "world/MeshData.h"
+#include "world/SolidSides.h"
 #include "world/TerrainGen.h"
 #include "world/World.h"
 
@@ -188,15 +189,28 @@ void Chunk::UpdateChunkFromUser() {
     rendered = true;
     Build b(quadHint_);
     CacheNeighbours();
+    // Nothing writes cells while this runs, so what every cell is solid toward can be
+    // read once up front (one row above the highest column, for its top faces).
+    int top = 0;
+    for (const auto& column : BlockHeights)
+        for (int h : column) top = std::max(top, std::min(h, chunkSizeY - 1));
+    SolidSides sides;
+    sides.Fill(neighbours_, std::min(top + 1, chunkSizeY - 1));
+    struct Use {
+        const SolidSides*& slot;
+        ~Use() { slot = nullptr; }
+    } use{rebuildSides_ = &sides};
+    // Each mesh gets its blocks in the order of the walk; the opaque ones are meshed on
+    // the way up a column, the others routed after it.
+    int others[chunkSizeY];
     for (int x = 0; x < chunkSizeX; ++x) {
         for (int z = 0; z < chunkSizeZ; ++z) {
-            const int top = std::min(BlockHeights[x][z], chunkSizeY - 1);
-            for (int y = 0; y <= top; ++y) {
-                Block* block = blocks[x][y][z].get();
-                if (block) Route(b, *block, x, y, z);
-            }
+            const int bound = std::min(BlockHeights[x][z], chunkSizeY - 1);
+            const int listed = sides.MeshOpaqueColumn(*this, x, z, bound, b.cur[kOpaque], others);
+            for (int i = 0; i < listed; ++i) Route(b, *blocks[x][others[i]][z], x, others[i], z);
         }
     }
+    rebuildSides_ = nullptr;
     Finish(b);
     DropNeighbourCache();
 }
@@ -229,7 +243,7 @@ void Chunk::Finish(Build& b) {
 // --- publishing
 
 namespace {
-// The render lists are handed over to the mesh (the collision lists stay).
+// The render lists are handed over to the mesh, without copies.
 void Publish(MeshRenderer* r, MeshData& d) {
     if (!r) return;
     Mesh& m = *r->mesh;
@@ -253,11 +267,12 @@ void Chunk::RenderMesh(MeshData& meshData, MeshData& transparentData, bool hasTr
     if (MeshCollider* c = col.Get()) {
         // Walkable transparent blocks collide through the main collider; the
         // sub-object sits at local zero, so both lists are already in our space.
+        // The collision lists are handed over too (the transparent ones first, in the merge).
         if (hasTransparency)
-            c->SetMesh(transparentData.colliderVertices, transparentData.colliderTriangles,
+            c->SetMesh(std::move(transparentData.colliderVertices), std::move(transparentData.colliderTriangles),
                        meshData.colliderVertices, meshData.colliderTriangles);
         else
-            c->SetMesh(meshData.colliderVertices, meshData.colliderTriangles);
+            c->SetMesh(std::move(meshData.colliderVertices), std::move(meshData.colliderTriangles));
     }
 }
 
@@ -269,7 +284,7 @@ void Chunk::RenderNoWalkTransparency(MeshData& meshData) {
     if (!transparentNoWalkChunk) return;
     Publish(transparentNoWalkFilter.Get(), meshData);
     if (MeshCollider* c = transparentNoWalkCollider.Get())
-        c->SetMesh(meshData.colliderVertices, meshData.colliderTriangles);
+        c->SetMesh(std::move(meshData.colliderVertices), std::move(meshData.colliderTriangles));
 }
 
 // --- sub-objects

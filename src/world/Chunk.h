@@ -27,6 +27,8 @@ class World;
 
 namespace VmVoxel {
 
+class SolidSides;
+
 class Chunk : public Component {
 public:
     static constexpr int chunkSizeX = 10;
@@ -103,6 +105,10 @@ public:
     void CreateTransparencyChunk();
     void CreateTransparencyNoWalkChunk();
 
+    /// While an immediate rebuild runs, what the cells around this chunk are solid
+    /// toward (face culling reads it); null otherwise.
+    const SolidSides* rebuildSides() const { return rebuildSides_; }
+
     ~Chunk() override;
 
 protected:
@@ -123,6 +129,7 @@ private:
 
     Chunk* neighbours_[3][3] = {};
     bool neighboursCached_ = false;
+    const SolidSides* rebuildSides_ = nullptr;
     // Sizes of the last build, so the next one reserves once instead of growing.
     std::size_t quadHint_[4] = {};
 };

@@ -1,5 +1,6 @@
 #pragma once
 // One mesh under construction and, in parallel, its collision mesh.
+#include <cstddef>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -35,6 +36,20 @@ public:
             const int m = static_cast<int>(colliderVertices.size());
             colliderTriangles.insert(colliderTriangles.end(), {m - 4, m - 3, m - 2, m - 4, m - 2, m - 1});
         }
+    }
+    /// One quad from its four corners and their texture coordinates: the lists of
+    /// four AddVertex calls, AddQuadTriangles and four uv entries, in one step.
+    void AppendQuad(const Vector3& c0, const Vector3& c1, const Vector3& c2, const Vector3& c3, const Vector2* uvs) {
+        // Short list inserts compile to one capacity test and a few stores each.
+        const int n = static_cast<int>(vertices.size());
+        vertices.insert(vertices.end(), {c0, c1, c2, c3});
+        triangles.insert(triangles.end(), {n, n + 1, n + 2, n, n + 2, n + 3});
+        if (useRenderDataForCol) {
+            const int m = static_cast<int>(colliderVertices.size());
+            colliderVertices.insert(colliderVertices.end(), {c0, c1, c2, c3});
+            colliderTriangles.insert(colliderTriangles.end(), {m, m + 1, m + 2, m, m + 2, m + 3});
+        }
+        uv.insert(uv.end(), {uvs[0], uvs[1], uvs[2], uvs[3]});
     }
     /// Reserves room for about this many quads (a hint from the previous build).
     void ReserveQuads(std::size_t quads) {

@@ -3,8 +3,15 @@
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace emberloft {
 
@@ -14,6 +21,30 @@ constexpr float kTrianglesPerCell = 6.0f;
 constexpr int kMaxCells = 64;
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Whether no coordinate is infinite or NaN (an all-ones exponent), tested on the bits
+// so the loop needs no branches.
+bool AllFinite(const std::vector<Vector3>& vertices) {
+    static_assert(sizeof(Vector3) == 3 * sizeof(float));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(vertices.data());
+    const std::size_t n = vertices.size() * 3;
+    std::uint32_t bad = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, bytes + i * sizeof bits, sizeof bits);
+        bad |= (bits & 0x7f800000u) == 0x7f800000u;
+    }
+    return bad == 0;
+}
+
+#if defined(__SSE2__)
+// x and y as one 8-byte load; a Vector3 is only 4-byte aligned, so through memcpy.
+inline __m128 Load3(const Vector3& v) {
+    double xy;
+    std::memcpy(&xy, &v.x, sizeof xy);
+    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_load_ss(&v.z));
+}
+#endif
 }  // namespace
 
 GridTriangleShape::GridTriangleShape() {
@@ -36,59 +67,124 @@ void GridTriangleShape::Clear() {
 
 std::size_t GridTriangleShape::Build(const std::vector<Vector3>& va, const std::vector<int>& ta,
                                      const std::vector<Vector3>* vb, const std::vector<int>* tb) {
-    const std::size_t nva = va.size();
-    const std::size_t nvb = vb ? vb->size() : 0;
-    vertices_.resize(nva + nvb);
-    std::copy(va.begin(), va.end(), vertices_.begin());
-    if (vb) std::copy(vb->begin(), vb->end(), vertices_.begin() + static_cast<std::ptrdiff_t>(nva));
+    const std::size_t whole = ta.size() / 3 * 3;
+    vertices_.assign(va.begin(), va.end());
+    indices_.assign(ta.begin(), ta.begin() + static_cast<std::ptrdiff_t>(whole));
+    return Finish(whole != ta.size() ? 1 : 0, vb, tb);
+}
 
-    // Keep only triangles whose corners exist and are finite.
-    indices_.clear();
-    std::size_t dropped = 0;
-    auto take = [&](const std::vector<int>& tris, std::size_t base, std::size_t count) {
-        const std::size_t whole = tris.size() / 3 * 3;
-        dropped += (tris.size() - whole) ? 1 : 0;
-        for (std::size_t i = 0; i < whole; i += 3) {
-            const int a = tris[i], b = tris[i + 1], c = tris[i + 2];
-            if (a < 0 || b < 0 || c < 0 || std::size_t(a) >= count || std::size_t(b) >= count ||
-                std::size_t(c) >= count) {
+std::size_t GridTriangleShape::Build(std::vector<Vector3>&& va, std::vector<int>&& ta,
+                                     const std::vector<Vector3>* vb, const std::vector<int>* tb) {
+    const std::size_t whole = ta.size() / 3 * 3;
+    const std::size_t dropped = whole != ta.size() ? 1 : 0;
+    // Swapped rather than moved so our old buffers go back to the caller, who clears them.
+    vertices_.swap(va);
+    indices_.swap(ta);
+    va.clear();
+    ta.clear();
+    indices_.resize(whole);
+    return Finish(dropped, vb, tb);
+}
+
+std::size_t GridTriangleShape::Finish(std::size_t dropped, const std::vector<Vector3>* vb,
+                                      const std::vector<int>* tb) {
+    // indices_ holds A's whole triangles; B follows with its indices still its own.
+    const std::size_t nva = vertices_.size();
+    const std::size_t endA = indices_.size();
+    if (vb) vertices_.insert(vertices_.end(), vb->begin(), vb->end());
+    if (vb && tb) {
+        const std::size_t whole = tb->size() / 3 * 3;
+        dropped += whole != tb->size() ? 1 : 0;
+        indices_.insert(indices_.end(), tb->begin(), tb->begin() + static_cast<std::ptrdiff_t>(whole));
+    }
+    const std::size_t nvb = vertices_.size() - nva;
+
+    // Non-finite vertices are rare: look for them once, not at every corner.
+    const bool allFinite = AllFinite(vertices_);
+
+    // One pass per list keeps the triangles whose corners exist and are finite
+    // (compacting in place), and finds the bounds, the largest extent and each
+    // triangle's low corner.
+    // Bounds by the same comparisons as glm::min and glm::max, in the same order
+    // (min_ps(x, y) is x < y ? x : y, so std::min(a, b) is min_ps(b, a)).
+    triLow_.resize(indices_.size() / 3);
+    int* idx = indices_.data();
+    const Vector3* vert = vertices_.data();
+    Vector2* low = triLow_.data();
+    std::size_t kept = 0;
+#if defined(__SSE2__)
+    __m128 mn = _mm_set1_ps(std::numeric_limits<float>::max());
+    __m128 mx = _mm_set1_ps(-std::numeric_limits<float>::max());
+    __m128 span = _mm_setzero_ps();
+#else
+    float mnx = std::numeric_limits<float>::max(), mny = mnx, mnz = mnx;
+    float mxx = -std::numeric_limits<float>::max(), mxy = mxx, mxz = mxx;
+    float spanX = 0, spanZ = 0;
+#endif
+    auto keep = [&](std::size_t begin, std::size_t end, std::size_t count, int base) {
+        for (std::size_t i = begin; i < end; i += 3) {
+            const int a = idx[i], b = idx[i + 1], c = idx[i + 2];
+            // Negative indices turn into huge unsigned ones.
+            if ((std::size_t(unsigned(a)) >= count) | (std::size_t(unsigned(b)) >= count) |
+                (std::size_t(unsigned(c)) >= count)) {
                 ++dropped;
                 continue;
             }
-            const int ia = int(base) + a, ib = int(base) + b, ic = int(base) + c;
-            if (!Finite(vertices_[ia]) || !Finite(vertices_[ib]) || !Finite(vertices_[ic])) {
+            const int ia = base + a, ib = base + b, ic = base + c;
+            const Vector3& pa = vert[ia];
+            const Vector3& pb = vert[ib];
+            const Vector3& pc = vert[ic];
+            if (!allFinite && (!Finite(pa) || !Finite(pb) || !Finite(pc))) {
                 ++dropped;
                 continue;
             }
-            indices_.push_back(ia);
-            indices_.push_back(ib);
-            indices_.push_back(ic);
+#if defined(__SSE2__)
+            const __m128 va = Load3(pa), vb = Load3(pb), vc = Load3(pc);
+            const __m128 lo = _mm_min_ps(_mm_min_ps(vc, vb), va);
+            const __m128 hi = _mm_max_ps(_mm_max_ps(vc, vb), va);
+            mn = _mm_min_ps(lo, mn);
+            mx = _mm_max_ps(hi, mx);
+            span = _mm_max_ps(_mm_sub_ps(hi, lo), span);
+            _mm_storel_pi(reinterpret_cast<__m64*>(&low[kept].x), _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(3, 1, 2, 0)));
+#else
+            const float lx = std::min(pa.x, std::min(pb.x, pc.x)), hx = std::max(pa.x, std::max(pb.x, pc.x));
+            const float ly = std::min(pa.y, std::min(pb.y, pc.y)), hy = std::max(pa.y, std::max(pb.y, pc.y));
+            const float lz = std::min(pa.z, std::min(pb.z, pc.z)), hz = std::max(pa.z, std::max(pb.z, pc.z));
+            mnx = std::min(mnx, lx), mny = std::min(mny, ly), mnz = std::min(mnz, lz);
+            mxx = std::max(mxx, hx), mxy = std::max(mxy, hy), mxz = std::max(mxz, hz);
+            spanX = std::max(spanX, hx - lx);
+            spanZ = std::max(spanZ, hz - lz);
+            low[kept] = Vector2(lx, lz);
+#endif
+            idx[3 * kept] = ia;
+            idx[3 * kept + 1] = ib;
+            idx[3 * kept + 2] = ic;
+            ++kept;
         }
     };
-    indices_.reserve((ta.size() + (tb ? tb->size() : 0)) / 3 * 3);
-    take(ta, 0, nva);
-    if (vb && tb) take(*tb, nva, nvb);
+    keep(0, endA, nva, 0);
+    keep(endA, indices_.size(), nvb, static_cast<int>(nva));
+#if defined(__SSE2__)
+    float m[4];
+    _mm_storeu_ps(m, mn);
+    min_ = Vector3(m[0], m[1], m[2]);
+    _mm_storeu_ps(m, mx);
+    max_ = Vector3(m[0], m[1], m[2]);
+    _mm_storeu_ps(m, span);
+    spanX_ = m[0];
+    spanZ_ = m[2];
+#else
+    min_ = Vector3(mnx, mny, mnz);
+    max_ = Vector3(mxx, mxy, mxz);
+    spanX_ = spanX;
+    spanZ_ = spanZ;
+#endif
+    indices_.resize(kept * 3);
 
-    const int triCount = int(indices_.size() / 3);
+    const int triCount = int(kept);
     if (triCount == 0) {
         Clear();
         return dropped;
-    }
-
-    // Bounds and the largest triangle extent.
-    min_ = Vector3(std::numeric_limits<float>::max());
-    max_ = Vector3(-std::numeric_limits<float>::max());
-    spanX_ = spanZ_ = 0;
-    for (int t = 0; t < triCount; ++t) {
-        const Vector3& a = vertices_[indices_[3 * t]];
-        const Vector3& b = vertices_[indices_[3 * t + 1]];
-        const Vector3& c = vertices_[indices_[3 * t + 2]];
-        const Vector3 lo = glm::min(a, glm::min(b, c));
-        const Vector3 hi = glm::max(a, glm::max(b, c));
-        min_ = glm::min(min_, lo);
-        max_ = glm::max(max_, hi);
-        spanX_ = std::max(spanX_, hi.x - lo.x);
-        spanZ_ = std::max(spanZ_, hi.z - lo.z);
     }
 
     // Square cells sized for a few triangles each.
@@ -106,13 +202,8 @@ std::size_t GridTriangleShape::Build(const std::vector<Vector3>& va, const std::
     cellStart_.assign(std::size_t(nx_) * nz_ + 1, 0);
     triCell_.resize(std::size_t(triCount));
     for (int t = 0; t < triCount; ++t) {
-        const Vector3& a = vertices_[indices_[3 * t]];
-        const Vector3& b = vertices_[indices_[3 * t + 1]];
-        const Vector3& c = vertices_[indices_[3 * t + 2]];
-        const float lx = std::min(a.x, std::min(b.x, c.x));
-        const float lz = std::min(a.z, std::min(b.z, c.z));
-        const int ix = std::clamp(int((lx - originX_) * invCell_), 0, nx_ - 1);
-        const int iz = std::clamp(int((lz - originZ_) * invCell_), 0, nz_ - 1);
+        const int ix = std::clamp(int((triLow_[t].x - originX_) * invCell_), 0, nx_ - 1);
+        const int iz = std::clamp(int((triLow_[t].y - originZ_) * invCell_), 0, nz_ - 1);
         const int cell = iz * nx_ + ix;
         triCell_[t] = cell;
         ++cellStart_[cell + 1];

@@ -1,5 +1,8 @@
 #include "platform/physics/MeshCollider.h"
 
+#include <string>
+#include <utility>
+
 #include "platform/core/Log.h"
 #include "platform/physics/GridTriangleShape.h"
 
@@ -18,6 +21,19 @@ void MeshCollider::SetMesh(const std::vector<Vector3>& vertices, const std::vect
 void MeshCollider::SetMesh(const std::vector<Vector3>& verticesA, const std::vector<int>& trianglesA,
                            const std::vector<Vector3>& verticesB, const std::vector<int>& trianglesB) {
     if (std::size_t dropped = shape_->Build(verticesA, trianglesA, &verticesB, &trianglesB))
+        Log::Warning("MeshCollider: dropped " + std::to_string(dropped) + " bad triangle(s)");
+    MarkShapeDirty();
+}
+
+void MeshCollider::SetMesh(std::vector<Vector3>&& vertices, std::vector<int>&& triangles) {
+    if (std::size_t dropped = shape_->Build(std::move(vertices), std::move(triangles)))
+        Log::Warning("MeshCollider: dropped " + std::to_string(dropped) + " bad triangle(s)");
+    MarkShapeDirty();
+}
+
+void MeshCollider::SetMesh(std::vector<Vector3>&& verticesA, std::vector<int>&& trianglesA,
+                           const std::vector<Vector3>& verticesB, const std::vector<int>& trianglesB) {
+    if (std::size_t dropped = shape_->Build(std::move(verticesA), std::move(trianglesA), &verticesB, &trianglesB))
         Log::Warning("MeshCollider: dropped " + std::to_string(dropped) + " bad triangle(s)");
     MarkShapeDirty();
 }

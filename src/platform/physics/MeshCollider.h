@@ -22,6 +22,10 @@ public:
     // Two lists merged into one collision mesh in this collider's local space (opaque + walkable transparent).
     void SetMesh(const std::vector<Vector3>& verticesA, const std::vector<int>& trianglesA,
                  const std::vector<Vector3>& verticesB, const std::vector<int>& trianglesB);
+    /// The same, taking over the lists' storage instead of copying them (they are left empty).
+    void SetMesh(std::vector<Vector3>&& vertices, std::vector<int>&& triangles);
+    void SetMesh(std::vector<Vector3>&& verticesA, std::vector<int>&& trianglesA,
+                 const std::vector<Vector3>& verticesB, const std::vector<int>& trianglesB);
     void Clear();
     std::size_t TriangleCount() const;
     /// Corners of a kept triangle in world space as of the last synchronisation

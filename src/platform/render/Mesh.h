@@ -20,7 +20,8 @@ public:
     const std::vector<Vector3>& normals() const { return normals_; }
     const std::vector<Color>& colors() const { return colors_; }
 
-    void SetVertices(std::vector<Vector3> v) { vertices_ = std::move(v); Touch(); }
+    // The setters take their lists by value: pass them with std::move to hand them over without a copy.
+    void SetVertices(std::vector<Vector3> v) { vertices_ = std::move(v); VerticesChanged(); }
     void SetTriangles(std::vector<int> t) { triangles_ = std::move(t); Touch(); }
     void SetUVs(std::vector<Vector2> uv) { uv_ = std::move(uv); Touch(); }
     void SetNormals(std::vector<Vector3> n) { normals_ = std::move(n); Touch(); }
@@ -28,6 +29,8 @@ public:
     /// Sets all three lists in one go (one version bump).
     void Set(std::vector<Vector3> v, std::vector<int> t, std::vector<Vector2> uv);
     /// Area-weighted smooth normals per vertex from the triangles (front faces clockwise).
+    /// Lists made only of separate quads (four vertices each, triangles (0, 1, 2) and
+    /// (0, 2, 3)) take a shorter path with the same result.
     void RecalculateNormals();
     void Clear();
     bool Empty() const { return triangles_.empty(); }
@@ -39,7 +42,10 @@ public:
     std::uint64_t version() const { return version_; }
 
 private:
+    /// A new version; bounds stay (only the vertices move them).
     void Touch();
+    /// A new version and fresh bounds.
+    void VerticesChanged();
     std::vector<Vector3> vertices_;
     std::vector<int> triangles_;
     std::vector<Vector2> uv_;
