@@ -11,9 +11,9 @@
 namespace emberloft::test {
 namespace {
 
-class LookTest : public HostTest {};
+class GameSceneLook : public HostTest {};
 
-TEST_F(LookTest, MouseAxesTurnTheBodyAndPitchTheCamera) {
+TEST_F(GameSceneLook, MouseAxesTurnTheBodyAndPitchTheCamera) {
     GameSceneOptions o;
     BuildGameScene(*host, o);
     auto script = std::make_unique<ScriptedInput>();
