@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "platform/audio/AudioDevice.h"
@@ -260,8 +261,16 @@ void DesktopHost::PollEvents() {
     if (!typing && SDL_IsTextInputActive()) SDL_StopTextInput();
     m.keys->SetSuppressed(typing || !m.hasFocus);
 
+    // A fast mouse sends many moves a frame and each hover test walks the UI tree: only
+    // the last move of a run goes to the UI, before whatever event comes next.
+    std::optional<Vector2> pendingMove;
+    auto flushMove = [&] {
+        if (pendingMove) UiInput::PointerMove(*pendingMove);
+        pendingMove.reset();
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (e.type != SDL_MOUSEMOTION) flushMove();
         switch (e.type) {
             case SDL_QUIT: RequestQuit(); break;
             case SDL_APP_WILLENTERBACKGROUND: onPause.Invoke(true); break;
@@ -327,7 +336,7 @@ void DesktopHost::PollEvents() {
                 } else {
                     Vector2 p = m.ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
                     m.keys->OnPointer(p);
-                    UiInput::PointerMove(p);
+                    pendingMove = p;
                     if (std::abs(e.motion.xrel) + std::abs(e.motion.yrel) > 4) m.touch->SetVisible(false);
                 }
                 break;
@@ -431,6 +440,7 @@ void DesktopHost::PollEvents() {
             default: break;
         }
     }
+    flushMove();
     if (m.captured) {
         // The UI's pointer rests mid-screen while the mouse looks around.
         m.keys->OnPointer(screen * 0.5f);

@@ -66,6 +66,13 @@ protected:
         e.button.y = static_cast<int>(p.y);
         SDL_PushEvent(&e);
     }
+    void Move(const Vector2& p) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = static_cast<int>(p.x);
+        e.motion.y = static_cast<int>(p.y);
+        SDL_PushEvent(&e);
+    }
     void Type(const char* utf8) {
         SDL_Event e{};
         e.type = SDL_TEXTINPUT;
@@ -131,6 +138,42 @@ TEST_F(DesktopEventsTest, AClickOnAButtonClicksItAndDigsNothing) {
         EXPECT_FALSE(desk->mouseCaptured());
         DestroyImmediate(root->sceneObject());
     }
+}
+
+TEST_F(DesktopEventsTest, TheLastMoveOfAFrameHoversAndMovesBeforeAClickStayInOrder) {
+    RectTransform* root = Canvas();
+    Button* buttons[2] = {};
+    int clicks[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        RectTransform* b = RectTransform::CreateObject("Button", root);
+        // At a quarter and three quarters of the screen's width, whatever the canvas scale.
+        b->anchorMin = b->anchorMax = {i == 0 ? 0.25f : 0.75f, 0.5f};
+        b->SetSize({60, 60});
+        b->sceneObject()->AddComponent<Image>();
+        buttons[i] = b->sceneObject()->AddComponent<Button>();
+        buttons[i]->onClick.Subscribe([&clicks, i] { ++clicks[i]; });
+    }
+    host->RunFrame();
+    const Vector2 mid = host->ScreenSize() * 0.5f;
+    const Vector2 left(mid.x * 0.5f, mid.y), right(mid.x * 1.5f, mid.y);
+    // Many moves in one frame: the hover ends where the pointer ends.
+    for (int k = 0; k < 20; ++k) Move(k % 2 ? right : left);
+    Move(right);
+    host->RunFrame();
+    EXPECT_TRUE(buttons[1]->isHovered());
+    EXPECT_FALSE(buttons[0]->isHovered());
+    // A move, a press, a move off and back, a release, all in one frame: still a click on the left.
+    Move(left);
+    Click(left, true);
+    Move(mid);
+    Move(left);
+    Click(left, false);
+    Move(right);
+    host->RunFrame();
+    EXPECT_EQ(clicks[0], 1);
+    EXPECT_EQ(clicks[1], 0);
+    EXPECT_TRUE(buttons[1]->isHovered()) << "the move after the release still arrives";
+    EXPECT_FALSE(desk->mouseCaptured());
 }
 
 TEST_F(DesktopEventsTest, TypedTextGoesToTheFocusedFieldAndNotToTheControls) {
