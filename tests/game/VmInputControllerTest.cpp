@@ -350,7 +350,9 @@ TEST_P(NoFireTest, NothingCatchesFire) {
     Release("Fire");
     EXPECT_EQ(KindAt(0, 16, 2), c.target) << c.name;
     EXPECT_EQ(KindAt(0, 15, 2), "Block") << c.name;
-    if (!c.armed) EXPECT_FLOAT_EQ(rig.input->fireTime, 0.0f);
+    if (!c.armed) {
+        EXPECT_FLOAT_EQ(rig.input->fireTime, 0.0f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoFireTest,

@@ -72,7 +72,9 @@ TEST_F(SaveTemplates, TheStartChunkTemplateHoldsABuildOnTheGround) {
                 if (key.x == x && key.z == z && std::string(block->ClassName()) != "BlockAir" &&
                     (lowest < 0 || key.y < lowest))
                     lowest = key.y;
-            if (lowest >= 0) EXPECT_EQ(lowest, gen.ColumnShape(x, z).height + 1) << "column " << x << ", " << z;
+            if (lowest >= 0) {
+                EXPECT_EQ(lowest, gen.ColumnShape(x, z).height + 1) << "column " << x << ", " << z;
+            }
         }
 }
 

@@ -31,7 +31,9 @@ TEST(GlyphSetTest, RangesAreSortedMergedRunsEndingInZero) {
     ASSERT_EQ(r.size() % 2, 1u);
     for (std::size_t i = 0; i + 1 < r.size(); i += 2) {
         EXPECT_LE(r[i], r[i + 1]);
-        if (i + 2 < r.size() - 1) EXPECT_GT(r[i + 2], r[i + 1] + 1) << "adjacent runs are merged";
+        if (i + 2 < r.size() - 1) {
+            EXPECT_GT(r[i + 2], r[i + 1] + 1) << "adjacent runs are merged";
+        }
     }
     auto has = [&](std::uint16_t first, std::uint16_t last) {
         for (std::size_t i = 0; i + 1 < r.size(); i += 2)

@@ -174,10 +174,15 @@ TEST_F(UiRendererTest, TextLayoutWrapsAtSpacesAndBetweenChineseCharacters) {
         for (const auto& l : lines) {
             got.push_back(c.text.substr(l.begin, l.end - l.begin));
             joined += got.back();
-            if (c.maxWidth > 0 && l.end - l.begin > 1) EXPECT_LE(l.width, c.maxWidth + 0.01f) << c.text;
+            if (c.maxWidth > 0 && l.end - l.begin > 1) {
+                EXPECT_LE(l.width, c.maxWidth + 0.01f) << c.text;
+            }
         }
-        if (!c.lines.empty()) EXPECT_EQ(got, c.lines) << c.text;
-        else EXPECT_EQ(joined, c.text) << "every character stays";
+        if (!c.lines.empty()) {
+            EXPECT_EQ(got, c.lines) << c.text;
+        } else {
+            EXPECT_EQ(joined, c.text) << "every character stays";
+        }
     }
     // The measure the UI's layout uses comes from the same font.
     host->RunFrame();
