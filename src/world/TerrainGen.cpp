@@ -39,6 +39,14 @@ template <class T>
 auto Make() {
     return [] { return std::allocate_shared<T>(TerrainGenAllocator<T>()); };
 }
+
+// A write into a known cell (null: outside the chunk); true when it wrote.
+template <class T>
+bool Put(std::shared_ptr<Block>* cell, bool replace) {
+    if (!cell || (!replace && *cell)) return false;
+    *cell = std::allocate_shared<T>(TerrainGenAllocator<T>());
+    return true;
+}
 }  // namespace
 
 // ---- Noise ----
@@ -52,7 +60,7 @@ int TerrainGen::GetNoise(int x, int z, int noiseSeed, float frequency, float amp
     return static_cast<int>(std::trunc(GetNoiseFloat(x, z, noiseSeed, frequency, amplitude)));
 }
 
-// ---- The three write rules (world coordinates; cells outside the chunk are ignored) ----
+// ---- The write rules (world coordinates; cells outside the chunk are ignored) ----
 
 // Cells are stored directly, as Chunk::SetBlock stores them inside the chunk; ChunkGen
 // sets the chunk's `update` once at the end, as every such write would.
@@ -74,13 +82,6 @@ void TerrainGen::SetBlockIfNull(Chunk& chunk, int x, int y, int z, Make make) {
     if (cell) return;
     cell = make();
     chunk.update = true;
-}
-
-template <class Make>
-void TerrainGen::SetBlockNoCheck(Chunk& chunk, int x, int y, int z, Make make) {
-    // Only the height is in question for the water pass (its x and z are the column's
-    // own), but a write never leaves the chunk being generated.
-    SetBlockIfNull(chunk, x, y, z, make);
 }
 
 void TerrainGen::RaiseBounds(Chunk& chunk, int x, int z, int y) {
@@ -143,34 +144,46 @@ void TerrainGen::ChunkColumnGen(Chunk& chunk, int x, int z) {
 void TerrainGen::FillColumn(Chunk& chunk, int x, int z, const Column& c) {
     const int height = c.height;
     auto& engine = Random::Engine();
+    // The column's own cells are addressed directly: x and z are fixed, so only the
+    // height can leave the chunk (and a column outside it only draws its numbers).
+    const int lx = x - chunk.worldPos.x, lz = z - chunk.worldPos.z;
+    const bool inside = Chunk::InRangeX(lx) && Chunk::InRangeZ(lz);
+    // Cells of one column lie chunkSizeZ apart.
+    std::shared_ptr<Block>* const bottom = inside ? &chunk.blocks[lx][0][lz] : nullptr;
+    bool wrote = false;
+    auto cell = [&](int y) -> std::shared_ptr<Block>* {
+        const int ly = y - chunk.worldPos.y;
+        return bottom && Chunk::InRangeY(ly) ? bottom + ly * Chunk::chunkSizeZ : nullptr;
+    };
     for (int y = chunk.worldPos.y; y <= height; ++y) {
         // r uniform in -2..1: the top two bits of one draw (this runs for every cell).
         int r = static_cast<int>(static_cast<std::uint32_t>(engine()) >> 30) - 2;
+        std::shared_ptr<Block>* at = cell(y);
         if (y < height) {
-            if (y < sandHeight) SetBlock(chunk, x, y, z, Make<BlockSand>(), false);
-            else if (c.lava) SetBlock(chunk, x, y, z, Make<BlockLava>(), true);
-            else if (y < lowerStoneHeight + r) SetBlock(chunk, x, y, z, Make<BlockGravel>(), true);
-            else if (y < lowerGravelMudHeight + r) SetBlock(chunk, x, y, z, Make<BlockRockyEarth>(), true);
-            else if (y < mudHeight + r) SetBlock(chunk, x, y, z, Make<Block>(), false);
-            else if (y < gravelMudHeight + r) SetBlock(chunk, x, y, z, Make<BlockRockyEarth>(), false);
-            else SetBlock(chunk, x, y, z, Make<BlockGravel>(), false);
+            if (y < sandHeight) wrote |= Put<BlockSand>(at, false);
+            else if (c.lava) wrote |= Put<BlockLava>(at, true);
+            else if (y < lowerStoneHeight + r) wrote |= Put<BlockGravel>(at, true);
+            else if (y < lowerGravelMudHeight + r) wrote |= Put<BlockRockyEarth>(at, true);
+            else if (y < mudHeight + r) wrote |= Put<Block>(at, false);
+            else if (y < gravelMudHeight + r) wrote |= Put<BlockRockyEarth>(at, false);
+            else wrote |= Put<BlockGravel>(at, false);
             continue;
         }
         if (height < sandHeight) {
-            SetBlock(chunk, x, y, z, Make<BlockSand>(), true);
+            wrote |= Put<BlockSand>(at, true);
         } else if (c.lava) {
-            if (Random::RangeInclusive(0, 29) == 9) SetBlock(chunk, x, y, z, Make<BlockLavaSmoke>(), true);
-            else SetBlock(chunk, x, y, z, Make<BlockLava>(), true);
+            if (Random::RangeInclusive(0, 29) == 9) wrote |= Put<BlockLavaSmoke>(at, true);
+            else wrote |= Put<BlockLava>(at, true);
         } else if (height < lowerStoneHeight + r) {
-            SetBlock(chunk, x, y, z, Make<BlockGravelGrass>(), true);
+            wrote |= Put<BlockGravelGrass>(at, true);
         } else if (height < lowerGravelMudHeight + r) {
-            SetBlock(chunk, x, y, z, Make<BlockSnowGrass>(), true);
+            wrote |= Put<BlockSnowGrass>(at, true);
         } else if (height < mudHeight + r) {
-            SetBlock(chunk, x, y, z, Make<BlockGrass>(), true);
+            wrote |= Put<BlockGrass>(at, true);
         } else if (height < gravelMudHeight + r) {
-            SetBlock(chunk, x, y, z, Make<BlockSnowGrass>(), true);
+            wrote |= Put<BlockSnowGrass>(at, true);
         } else {
-            SetBlock(chunk, x, y, z, Make<BlockSnow>(), true);
+            wrote |= Put<BlockSnow>(at, true);
         }
         if (c.lava) continue;
         const int t = c.t;
@@ -187,11 +200,14 @@ void TerrainGen::FillColumn(Chunk& chunk, int x, int z, const Column& c) {
         }
     }
     // One layer of water at the water level over low ground, air below it down to the top.
+    // The ground loop filled every cell of the column up to the top, so the pass starts
+    // above it.
     const int water = static_cast<int>(waterHeight);
-    for (int y = 0; y <= water; ++y) {
-        if (y == water) SetBlockNoCheck(chunk, x, y, z, Make<BlockWater>());
-        else SetBlockNoCheck(chunk, x, y, z, Make<BlockAir>());
+    for (int y = std::max(0, std::max(height + 1, chunk.worldPos.y)); y <= water; ++y) {
+        if (y == water) wrote |= Put<BlockWater>(cell(y), false);
+        else wrote |= Put<BlockAir>(cell(y), false);
     }
+    if (wrote) chunk.update = true;
 }
 
 // ---- Decorations ----

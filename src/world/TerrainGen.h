@@ -6,7 +6,7 @@
 // borders match; layer boundaries, rare decorations and caves use the game's Random.
 //
 // Index: constants; templates; ChunkGen; the column (shape, fill); GenerateTree;
-// GenerateWorm; the three write rules; noise.
+// GenerateWorm; the write rules; noise.
 #include <memory>
 #include <span>
 
@@ -71,8 +71,6 @@ private:
     void SetBlock(VmVoxel::Chunk& chunk, int x, int y, int z, Make make, bool replace);
     template <class Make>
     void SetBlockIfNull(VmVoxel::Chunk& chunk, int x, int y, int z, Make make);
-    template <class Make>
-    void SetBlockNoCheck(VmVoxel::Chunk& chunk, int x, int y, int z, Make make);
     void RaiseBounds(VmVoxel::Chunk& chunk, int x, int z, int y);
 };
 
