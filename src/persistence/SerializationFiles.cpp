@@ -97,14 +97,21 @@ std::vector<std::shared_ptr<Creature>> CreatureList(const Save& s) {
 
 std::string Serialization::SaveLocation(std::string_view worldName) {
     static std::mutex m;
-    static std::unordered_set<std::string> swept;
+    // Folders made (and swept) this run. Every chunk load asks for its folder, so it is
+    // made once rather than checked each time; a write recreates it should it go away.
+    static std::unordered_set<std::string> ready;
     std::filesystem::path folder = AppFolders::Data() / saveFolderName / SafeFolderName(worldName);
-    if (!Files::CreateDirectories(folder)) Log::Error("Serialization: cannot create the save folder " + folder.string());
-    {
-        std::lock_guard lock(m);
-        if (swept.insert(folder.string()).second) RemoveStaleTemporaries(folder);
+    std::string text = folder.string();
+    std::lock_guard lock(m);
+    if (!ready.count(text)) {
+        if (!Files::CreateDirectories(folder)) {
+            Log::Error("Serialization: cannot create the save folder " + text);
+        } else {
+            RemoveStaleTemporaries(folder);
+            ready.insert(text);
+        }
     }
-    return folder.string() + "/";
+    return text + "/";
 }
 
 std::string Serialization::FileName(const WorldPos& p) {
