@@ -132,6 +132,16 @@ inline std::uint8_t SidesOf(Block* b) {
 void FillRow(const std::shared_ptr<Block>* cells, std::size_t n, std::uint8_t* out) {
     for (std::size_t i = 0; i < n; ++i) out[i] = SidesOf(cells[i].get());
 }
+
+// The same for a row of the chunk's own cells, with the opaque-mesh bit beside the sides.
+void FillOwnRow(const std::shared_ptr<Block>* cells, std::size_t n, std::uint8_t* out) {
+    for (std::size_t i = 0; i < n; ++i) {
+        Block* b = cells[i].get();
+        std::uint8_t c = SidesOf(b);
+        if (b && !b->IsWater() && !b->IsTransparent()) c |= SolidSides::kOpaque;
+        out[i] = c;
+    }
+}
 }  // namespace
 
 void VmVoxel::SolidSides::Fill(Chunk* const (&chunks)[3][3], int top) {
@@ -148,10 +158,12 @@ void VmVoxel::SolidSides::Fill(Chunk* const (&chunks)[3][3], int top) {
         for (int y = 0; y <= top; ++y) {
             std::uint8_t* row = sides_ + Index(x, y, 0);
             const std::size_t uy = std::size_t(y);
-            if (own)
+            if (!own)
+                std::fill_n(row, nz, std::uint8_t{0});
+            else if (ring)
                 FillRow(own->blocks[lx][uy], nz, row);
             else
-                std::fill_n(row, nz, std::uint8_t{0});
+                FillOwnRow(own->blocks[lx][uy], nz, row);
             if (ring) continue;
             row[-1] = south ? SidesOf(south->blocks[lx][uy][nz - 1].get()) : 0;
             row[nz] = north ? SidesOf(north->blocks[lx][uy][0].get()) : 0;
@@ -199,7 +211,22 @@ int VmVoxel::SolidSides::MeshOpaqueColumn(Chunk& chunk, int x, int z, int bound,
     int listed = 0;
     MeshData* cur = opaque;
     const std::size_t ux = std::size_t(x), uz = std::size_t(z);
-    for (int y = 0; y <= bound; ++y) {
+    // The covered rows are settled from the table: buried full cubes (most of the
+    // ground) are passed over without touching the block.
+    const int covered = std::min(bound + 1, top_);
+    int y = 0;
+    for (; y < covered; ++y) {
+        const std::uint8_t c = sides_[Index(x, y, z)];
+        if ((c & kOpaque) && (c & kSolidAll) && Enclosed(x, y, z)) continue;
+        Block* b = chunk.blocks[ux][std::size_t(y)][uz].get();
+        if (!b) continue;
+        if (!(c & kOpaque)) {
+            others[listed++] = y;
+            continue;
+        }
+        cur = &b->BlockData(&chunk, x, y, z, *cur);
+    }
+    for (; y <= bound; ++y) {
         Block* b = chunk.blocks[ux][std::size_t(y)][uz].get();
         if (!b) continue;
         // The chunk's routing, in its order, up to the opaque case.

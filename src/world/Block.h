@@ -64,7 +64,9 @@ public:
     virtual MeshData& FaceDataEast(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData);
     virtual MeshData& FaceDataSouth(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData);
     virtual MeshData& FaceDataWest(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData);
-    /// The culled cube in a chunk; callers continue with the returned mesh data.
+    /// The culled cube in a chunk; callers continue with the returned mesh data. A block
+    /// solid toward every side whose six neighbours are too must add nothing: an
+    /// immediate rebuild skips such buried cells without asking them.
     virtual MeshData& BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData);
     /// The culled cube in a cloud (no collider, no bottom-row rule).
     virtual MeshData& CloudData(VmVoxel::BlockGrid& cloud, int x, int y, int z, MeshData& meshData);
