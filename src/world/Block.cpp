@@ -115,8 +115,9 @@ constexpr unsigned kUp = SolidSides::Bit(Block::Direction::up), kDown = SolidSid
 }
 
 // The sides a block is solid toward, as bits; none for an empty cell. Blocks solid
-// all round (nearly all of them) are settled by one run of tests.
-inline std::uint8_t SidesOf(Block* b) {
+// all round (nearly all of them) are settled by one run of tests. Forced inline: as
+// a call, saving and restoring registers cost as much as the tests.
+[[gnu::always_inline]] inline std::uint8_t SidesOf(Block* b) {
     using Direction = Block::Direction;
     if (!b) return 0;
     if (b->IsSolid(Direction::north) && b->IsSolid(Direction::east) && b->IsSolid(Direction::south) &&

@@ -243,11 +243,13 @@ void Chunk::Finish(Build& b) {
 // --- publishing
 
 namespace {
-// The render lists are handed over to the mesh, without copies.
+// The render lists are handed over to the mesh, without copies. The mesh is not
+// cleared first: its normals list keeps its length, so refreshing the normals of a
+// mesh that changed by a few quads does not zero the whole list again.
 void Publish(MeshRenderer* r, MeshData& d) {
     if (!r) return;
     Mesh& m = *r->mesh;
-    m.Clear();
+    if (!m.colors().empty()) m.SetColors({});
     m.Set(std::move(d.vertices), std::move(d.triangles), std::move(d.uv));
     m.RecalculateNormals();
     d.vertices.clear();

@@ -20,22 +20,9 @@ namespace {
 constexpr float kTrianglesPerCell = 6.0f;
 constexpr int kMaxCells = 64;
 
+#if !defined(__SSE2__)
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// Whether no coordinate is infinite or NaN (an all-ones exponent), tested on the bits
-// so the loop needs no branches.
-bool AllFinite(const std::vector<Vector3>& vertices) {
-    static_assert(sizeof(Vector3) == 3 * sizeof(float));
-    const auto* bytes = reinterpret_cast<const unsigned char*>(vertices.data());
-    const std::size_t n = vertices.size() * 3;
-    std::uint32_t bad = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        std::uint32_t bits;
-        std::memcpy(&bits, bytes + i * sizeof bits, sizeof bits);
-        bad |= (bits & 0x7f800000u) == 0x7f800000u;
-    }
-    return bad == 0;
-}
+#endif
 
 #if defined(__SSE2__)
 // x and y as one 8-byte load; a Vector3 is only 4-byte aligned, so through memcpy.
@@ -99,9 +86,6 @@ std::size_t GridTriangleShape::Finish(std::size_t dropped, const std::vector<Vec
     }
     const std::size_t nvb = vertices_.size() - nva;
 
-    // Non-finite vertices are rare: look for them once, not at every corner.
-    const bool allFinite = AllFinite(vertices_);
-
     // One pass per list keeps the triangles whose corners exist and are finite
     // (compacting in place), and finds the bounds, the largest extent and each
     // triangle's low corner.
@@ -134,12 +118,15 @@ std::size_t GridTriangleShape::Finish(std::size_t dropped, const std::vector<Vec
             const Vector3& pa = vert[ia];
             const Vector3& pb = vert[ib];
             const Vector3& pc = vert[ic];
-            if (!allFinite && (!Finite(pa) || !Finite(pb) || !Finite(pc))) {
+#if defined(__SSE2__)
+            const __m128 va = Load3(pa), vb = Load3(pb), vc = Load3(pc);
+            // x - x is zero for a finite x and NaN otherwise, so one compare covers all
+            // nine coordinates (the fourth lanes are zero).
+            const __m128 diff = _mm_add_ps(_mm_add_ps(_mm_sub_ps(va, va), _mm_sub_ps(vb, vb)), _mm_sub_ps(vc, vc));
+            if (_mm_movemask_ps(_mm_cmpeq_ps(diff, _mm_setzero_ps())) != 0xF) {
                 ++dropped;
                 continue;
             }
-#if defined(__SSE2__)
-            const __m128 va = Load3(pa), vb = Load3(pb), vc = Load3(pc);
             const __m128 lo = _mm_min_ps(_mm_min_ps(vc, vb), va);
             const __m128 hi = _mm_max_ps(_mm_max_ps(vc, vb), va);
             mn = _mm_min_ps(lo, mn);
@@ -147,6 +134,10 @@ std::size_t GridTriangleShape::Finish(std::size_t dropped, const std::vector<Vec
             span = _mm_max_ps(_mm_sub_ps(hi, lo), span);
             _mm_storel_pi(reinterpret_cast<__m64*>(&low[kept].x), _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(3, 1, 2, 0)));
 #else
+            if (!Finite(pa) || !Finite(pb) || !Finite(pc)) {
+                ++dropped;
+                continue;
+            }
             const float lx = std::min(pa.x, std::min(pb.x, pc.x)), hx = std::max(pa.x, std::max(pb.x, pc.x));
             const float ly = std::min(pa.y, std::min(pb.y, pc.y)), hy = std::max(pa.y, std::max(pb.y, pc.y));
             const float lz = std::min(pa.z, std::min(pb.z, pc.z)), hz = std::max(pa.z, std::max(pb.z, pc.z));
