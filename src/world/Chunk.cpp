@@ -29,7 +29,10 @@ struct Chunk::Build {
     bool foundNoWalk = false;
 
     explicit Build(const std::size_t (&hint)[4]) {
-        for (int i = 0; i < 4; ++i) data[i].ReserveQuads(hint[i]);
+        for (int i = 0; i < 4; ++i) {
+            data[i].ReserveQuads(hint[i]);
+            data[i].ColliderFollowsRender();
+        }
     }
 };
 
@@ -216,7 +219,11 @@ void Chunk::UpdateChunkFromUser() {
 }
 
 void Chunk::Finish(Build& b) {
-    for (int i = 0; i < 4; ++i) quadHint_[i] = b.cur[i]->vertices.size() / 4 + 8;
+    for (int i = 0; i < 4; ++i) {
+        quadHint_[i] = b.cur[i]->vertices.size() / 4 + 8;
+        b.data[i].WriteColliderLists();
+        b.cur[i]->WriteColliderLists();
+    }
     RenderMesh(*b.cur[kOpaque], *b.cur[kTransparent], b.foundTransparent);
     if (b.foundWater) {
         RenderWater(*b.cur[kWater]);

@@ -18,21 +18,24 @@ public:
     bool useRenderDataForCol = true;
 
     void AddVertex(const Vector3& vertex) {
+        const bool col = ColliderToo();
         vertices.push_back(vertex);
-        if (useRenderDataForCol) colliderVertices.push_back(vertex);
+        if (col) colliderVertices.push_back(vertex);
     }
     /// The offset moves a render index into the collision list when the two differ in length.
     void AddTriangle(int tri) {
+        const bool col = ColliderToo();
         triangles.push_back(tri);
-        if (useRenderDataForCol)
+        if (col)
             colliderTriangles.push_back(tri + (static_cast<int>(colliderVertices.size()) -
                                                static_cast<int>(vertices.size())));
     }
     /// The last four vertices become triangles (0, 1, 2) and (0, 2, 3).
     void AddQuadTriangles() {
+        const bool col = ColliderToo();
         const int n = static_cast<int>(vertices.size());
         triangles.insert(triangles.end(), {n - 4, n - 3, n - 2, n - 4, n - 2, n - 1});
-        if (useRenderDataForCol) {
+        if (col) {
             const int m = static_cast<int>(colliderVertices.size());
             colliderTriangles.insert(colliderTriangles.end(), {m - 4, m - 3, m - 2, m - 4, m - 2, m - 1});
         }
@@ -42,15 +45,33 @@ public:
     void AppendQuad(const Vector3& c0, const Vector3& c1, const Vector3& c2, const Vector3& c3, const Vector2* uvs) {
         // push_back inlines to a capacity test and a store; a list insert is an
         // out-of-line general insert (five of them per quad cost about 400 instructions).
+        const bool col = ColliderToo();
         const int n = static_cast<int>(vertices.size());
         Push(vertices, c0, c1, c2, c3);
         PushQuadTriangles(triangles, n);
-        if (useRenderDataForCol) {
+        if (col) {
             const int m = static_cast<int>(colliderVertices.size());
             Push(colliderVertices, c0, c1, c2, c3);
             PushQuadTriangles(colliderTriangles, m);
         }
         Push(uv, uvs[0], uvs[1], uvs[2], uvs[3]);
+    }
+
+    /// From now on, while every addition also collides, the collision lists are not
+    /// written: they stand for copies of the render lists, made once by
+    /// WriteColliderLists (one copy instead of a second append per quad). Geometry
+    /// that does not collide writes the copies first, so the lists come out the same.
+    /// Takes effect only while all lists are empty.
+    void ColliderFollowsRender() {
+        colliderFollowsRender_ = vertices.empty() && triangles.empty() && colliderVertices.empty() &&
+                                 colliderTriangles.empty();
+    }
+    /// Makes the collision lists real (after ColliderFollowsRender); before they are read.
+    void WriteColliderLists() {
+        if (!colliderFollowsRender_) return;
+        colliderFollowsRender_ = false;
+        colliderVertices = vertices;
+        colliderTriangles = triangles;
     }
     /// Reserves room for about this many quads (a hint from the previous build).
     void ReserveQuads(std::size_t quads) {
@@ -62,6 +83,14 @@ public:
     }
 
 private:
+    /// Whether an addition must write the collision lists itself (see ColliderFollowsRender).
+    bool ColliderToo() {
+        if (colliderFollowsRender_) {
+            if (useRenderDataForCol) return false;
+            WriteColliderLists();
+        }
+        return useRenderDataForCol;
+    }
     template <class T>
     static void Push(std::vector<T>& list, const T& a, const T& b, const T& c, const T& d) {
         list.push_back(a);
@@ -77,6 +106,8 @@ private:
         list.push_back(n + 2);
         list.push_back(n + 3);
     }
+
+    bool colliderFollowsRender_ = false;
 };
 
 }  // namespace emberloft

@@ -206,6 +206,66 @@ TEST(MeshDataTest, QuadTrianglesUseTheLastFourOfEachList) {
     EXPECT_EQ(md.colliderTriangles, (std::vector<int>{0, 1, 2, 0, 2, 3}));
 }
 
+// A mesh whose collision lists follow its render lists must end with the lists the
+// plain appends give, whatever mix of colliding and render-only geometry it got.
+TEST(MeshDataTest, CollisionListsFollowingTheRenderListsComeOutTheSame) {
+    using Step = std::function<void(MeshData&)>;
+    const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    int k = 0;
+    auto quad = [&uvs, &k](MeshData& md) {
+        const float f = float(k++);
+        md.AppendQuad({f, 0, 0}, {f, 1, 0}, {f + 1, 1, 0}, {f + 1, 0, 0}, uvs);
+    };
+    const Step collide = [](MeshData& md) { md.useRenderDataForCol = true; };
+    const Step renderOnly = [](MeshData& md) { md.useRenderDataForCol = false; };
+    const Step vertexAndTriangle = [](MeshData& md) {
+        md.AddVertex({7, 7, 7});
+        md.AddTriangle(int(md.vertices.size()) - 1);
+    };
+    const Step fourAndQuadTriangles = [](MeshData& md) {
+        for (int i = 0; i < 4; ++i) md.AddVertex({float(i), 2, 0});
+        md.AddQuadTriangles();
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"nothing", {}},
+        {"colliding quads only", {quad, quad, quad}},
+        {"a render-only quad in the middle", {quad, renderOnly, quad, collide, quad}},
+        {"render-only from the start", {renderOnly, quad, collide, quad}},
+        {"single vertices and triangles", {quad, vertexAndTriangle, renderOnly, vertexAndTriangle, collide, quad}},
+        {"quad triangles after loose vertices", {fourAndQuadTriangles, renderOnly, fourAndQuadTriangles, collide, quad}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeshData plain, following;
+        following.ColliderFollowsRender();
+        for (MeshData* md : {&plain, &following}) {
+            k = 0;
+            for (const Step& s : c.steps) s(*md);
+        }
+        following.WriteColliderLists();
+        EXPECT_EQ(following.vertices, plain.vertices);
+        EXPECT_EQ(following.triangles, plain.triangles);
+        EXPECT_EQ(following.uv, plain.uv);
+        EXPECT_EQ(following.colliderVertices, plain.colliderVertices);
+        EXPECT_EQ(following.colliderTriangles, plain.colliderTriangles);
+        // Writing again changes nothing, nor do later plain appends diverge.
+        following.WriteColliderLists();
+        quad(plain), quad(following);
+        EXPECT_EQ(following.colliderTriangles, plain.colliderTriangles);
+        EXPECT_EQ(following.colliderVertices.size(), plain.colliderVertices.size());
+    }
+    // Lists already holding geometry are not followed: the mode does not start.
+    MeshData started;
+    quad(started);
+    started.ColliderFollowsRender();
+    quad(started);
+    EXPECT_EQ(started.colliderVertices.size(), 8u);
+}
+
 // --- culling in a chunk
 
 class BlockCulling : public VoxelTest {
