@@ -105,8 +105,17 @@ std::size_t GridTriangleShape::Finish(std::size_t dropped, const std::vector<Vec
     float mxx = -std::numeric_limits<float>::max(), mxy = mxx, mxz = mxx;
     float spanX = 0, spanZ = 0;
 #endif
-    auto keep = [&](std::size_t begin, std::size_t end, std::size_t count, int base) {
-        for (std::size_t i = begin; i < end; i += 3) {
+    // The two lists as ranges of indices_, each checked against its own vertex count.
+    // A plain loop rather than a lambda called twice: the running bounds stay in registers.
+    struct Part {
+        std::size_t begin, end, count;
+        int base;
+    };
+    const Part parts[2] = {{0, endA, nva, 0}, {endA, indices_.size(), nvb, static_cast<int>(nva)}};
+    for (const Part& part : parts) {
+        const std::size_t count = part.count;
+        const int base = part.base;
+        for (std::size_t i = part.begin; i < part.end; i += 3) {
             const int a = idx[i], b = idx[i + 1], c = idx[i + 2];
             // Negative indices turn into huge unsigned ones.
             if ((std::size_t(unsigned(a)) >= count) | (std::size_t(unsigned(b)) >= count) |
@@ -152,9 +161,7 @@ std::size_t GridTriangleShape::Finish(std::size_t dropped, const std::vector<Vec
             idx[3 * kept + 2] = ic;
             ++kept;
         }
-    };
-    keep(0, endA, nva, 0);
-    keep(endA, indices_.size(), nvb, static_cast<int>(nva));
+    }
 #if defined(__SSE2__)
     float m[4];
     _mm_storeu_ps(m, mn);
@@ -192,12 +199,17 @@ std::size_t GridTriangleShape::Finish(std::size_t dropped, const std::vector<Vec
     // Counting sort of the triangles by the cell of their low corner.
     cellStart_.assign(std::size_t(nx_) * nz_ + 1, 0);
     triCell_.resize(std::size_t(triCount));
+    // Locals, so the stores into the int lists do not make the compiler re-read them.
+    const float ox = originX_, oz = originZ_, inv = invCell_;
+    const int nx = nx_, nz = nz_;
+    int* const counts = cellStart_.data();
+    int* const triCell = triCell_.data();
     for (int t = 0; t < triCount; ++t) {
-        const int ix = std::clamp(int((triLow_[t].x - originX_) * invCell_), 0, nx_ - 1);
-        const int iz = std::clamp(int((triLow_[t].y - originZ_) * invCell_), 0, nz_ - 1);
-        const int cell = iz * nx_ + ix;
-        triCell_[t] = cell;
-        ++cellStart_[cell + 1];
+        const int ix = std::clamp(int((low[t].x - ox) * inv), 0, nx - 1);
+        const int iz = std::clamp(int((low[t].y - oz) * inv), 0, nz - 1);
+        const int cell = iz * nx + ix;
+        triCell[t] = cell;
+        ++counts[cell + 1];
     }
     for (std::size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
     cellTris_.resize(std::size_t(triCount));
