@@ -139,7 +139,8 @@ void FillOwnRow(const std::shared_ptr<Block>* cells, std::size_t n, std::uint8_t
     for (std::size_t i = 0; i < n; ++i) {
         Block* b = cells[i].get();
         std::uint8_t c = SidesOf(b);
-        if (b && !b->IsWater() && !b->IsTransparent()) c |= SolidSides::kOpaque;
+        // A fire learns its cell when it is built, so it is never passed over.
+        if (b && !b->isFire && !b->IsWater() && !b->IsTransparent()) c |= SolidSides::kOpaque;
         out[i] = c;
     }
 }
@@ -221,7 +222,7 @@ int VmVoxel::SolidSides::MeshOpaqueColumn(Chunk& chunk, int x, int z, int bound,
         if ((c & kOpaque) && (c & kSolidAll) && Enclosed(x, y, z)) continue;
         Block* b = chunk.blocks[ux][std::size_t(y)][uz].get();
         if (!b) continue;
-        if (!(c & kOpaque)) {
+        if (!(c & kOpaque) && (b->IsWater() || b->IsTransparent())) {
             others[listed++] = y;
             continue;
         }

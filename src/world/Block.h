@@ -66,7 +66,8 @@ public:
     virtual MeshData& FaceDataWest(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData);
     /// The culled cube in a chunk; callers continue with the returned mesh data. A block
     /// solid toward every side whose six neighbours are too must add nothing: an
-    /// immediate rebuild skips such buried cells without asking them.
+    /// immediate rebuild skips such buried cells without asking them (fires excepted:
+    /// they learn their cell here).
     virtual MeshData& BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData);
     /// The culled cube in a cloud (no collider, no bottom-row rule).
     virtual MeshData& CloudData(VmVoxel::BlockGrid& cloud, int x, int y, int z, MeshData& meshData);

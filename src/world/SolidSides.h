@@ -21,7 +21,8 @@ public:
     static constexpr unsigned kAllFaces = 0x3F;
     /// Set beside the six side bits when the block is solid toward every side.
     static constexpr unsigned kSolidAll = 0x40;
-    /// For the chunk's own cells: the block goes to the opaque mesh (neither water nor transparent).
+    /// For the chunk's own cells: the block goes to the opaque mesh (neither water nor
+    /// transparent) and may be passed over when buried; fires never are.
     static constexpr unsigned kOpaque = 0x80;
 
     /// Reads the cells for y in [0, top] from the centre chunk chunks[1][1] and the ring
@@ -36,7 +37,8 @@ public:
     /// others are listed in `others`, in order, for the caller's routing. Returns how
     /// many were listed. Defined beside Block's own operations, so for the plain kinds
     /// the questions and the culled cube cost no call. An opaque block solid toward
-    /// every side, enclosed by such blocks, is not asked at all (see Block::BlockData).
+    /// every side, enclosed by such blocks, is not asked at all (see Block::BlockData),
+    /// unless it is a fire.
     int MeshOpaqueColumn(Chunk& chunk, int x, int z, int bound, MeshData*& opaque, int* others) const;
 
     /// Whether the cell and its six neighbours are all in the table.

@@ -255,5 +255,33 @@ TEST_F(ChunkRebuild, BothRebuildsGiveThePlainCullingsLists) {
     }
 }
 
+// A fire learns its cell when its chunk is built, so even one buried in solid ground
+// (fires spread into walls) is asked by both rebuilds.
+TEST_F(ChunkRebuild, ABuriedFireIsStillBuilt) {
+    struct CountingFire : Block {
+        int built = 0;
+        CountingFire() { isFire = true; }
+        MeshData& BlockData(Chunk* c, int x, int y, int z, MeshData& m) override {
+            ++built;
+            return Block::BlockData(c, x, y, z, m);
+        }
+    };
+    Chunk* c = world->CreateChunk(0, 0, 0);
+    ASSERT_NE(c, nullptr);
+    for (int x = 0; x < Chunk::chunkSizeX; ++x)
+        for (int z = 0; z < Chunk::chunkSizeZ; ++z) {
+            for (int y = 0; y <= 20; ++y) c->blocks[x][y][z] = std::make_shared<Block>();
+            c->BlockHeights[x][z] = 20;
+        }
+    auto fire = std::make_shared<CountingFire>();
+    c->blocks[5][10][5] = fire;
+    c->UpdateChunkFromUser();
+    EXPECT_EQ(fire->built, 1) << "immediate";
+    c->chunksPerFrame = 1 << 20;
+    c->UpdateChunk();
+    Frames(1);
+    EXPECT_EQ(fire->built, 2) << "bulk";
+}
+
 }  // namespace
 }  // namespace emberloft::test
