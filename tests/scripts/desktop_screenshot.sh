@@ -26,10 +26,15 @@ EMBERLOFT_WINDOW_SIZE=1280x720 EMBERLOFT_WINDOW_FRAMES=300 EMBERLOFT_TEST_SHOTS=
 EMBERLOFT_CHECK_SCREENSHOT="$shots/SkyAboveLitTexturedTerrain-0.png" EMBERLOFT_CHECK_SIZE=1280x720 \
   EMBERLOFT_CHECK_TERRAIN=1 "$build/test_platform_render" --gtest_filter='ScreenshotCheck.*' --gtest_brief=1
 
-# 2. The game: 300 frames in a window, a screenshot of the last one. The player looks
-#    up a little once the world is built, so the sky fills the top and the ground the bottom.
-printf '200 Mouse Y 1.5\n212 Mouse Y 0\n' > "$tmp/look.txt"
-x "$exe" --window --data-dir "$tmp/data" --frames 300 --input "$tmp/look.txt" --screenshot "$shots/game.png"
+# 2. The game in a window, a screenshot of the last frame. A new player starts high above
+#    the world and falls onto it; windowed frames take real time, so how far it has
+#    fallen after a number of frames depends on the machine: enough frames to land even
+#    at the frame cap, then a half turn away from the tree in front of the start and a
+#    look up, so the sky fills the top and the ground the bottom.
+printf '780 Mouse X 2\n795 Mouse X 0\n800 Mouse Y 0.5\n812 Mouse Y 0\n' > "$tmp/look.txt"
+x "$exe" --window --data-dir "$tmp/data" --frames 900 --input "$tmp/look.txt" --screenshot "$shots/game.png" \
+  --report "$tmp/game.json"
+grep -q '"grounded": true' "$tmp/game.json" || { echo "desktop_screenshot: the player had not landed" >&2; exit 1; }
 EMBERLOFT_CHECK_SCREENSHOT="$shots/game.png" EMBERLOFT_CHECK_SIZE=1280x720 EMBERLOFT_CHECK_TERRAIN=1 \
   "$build/test_platform_render" --gtest_filter='ScreenshotCheck.*' --gtest_brief=1
 echo "desktop_screenshot: windowed runs passed"
