@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <chrono>
 #include <iostream>
@@ -91,6 +92,11 @@ TEST_F(SaveCrash, EveryFileIsTheOldOrTheNewVersionAfterASigkill) {
     int chunkDone = 0;       // the last version known complete per file
     int creatureDone = 0;
     int midWrite = 0;        // kills that left a version in flight
+    // How long a child may live. Saving slows down a lot on a loaded machine (each file is
+    // synced): four rounds in a row whose children finished no version widen the window,
+    // a round that did narrows it a little, so kills keep landing in the middle of writes.
+    int windowUs = 5000;
+    int dry = 0;
     for (int round = 0; round < rounds; ++round) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
@@ -105,7 +111,7 @@ TEST_F(SaveCrash, EveryFileIsTheOldOrTheNewVersionAfterASigkill) {
             }
         }
         ::close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 5000)(rng)));
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, windowUs)(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -125,6 +131,13 @@ TEST_F(SaveCrash, EveryFileIsTheOldOrTheNewVersionAfterASigkill) {
         // The chunk file of a version is written before its creature file.
         ASSERT_GE(cv, crv);
         midWrite += cv != crv;
+        if (crv != creatureDone) {
+            dry = 0;
+            windowUs = std::max(5000, windowUs * 19 / 20);
+        } else if (++dry == 4) {
+            dry = 0;
+            windowUs = std::min(windowUs * 2, 250000);
+        }
         chunkDone = cv;
         creatureDone = crv;
         next = announced + 1;
@@ -137,7 +150,8 @@ TEST_F(SaveCrash, EveryFileIsTheOldOrTheNewVersionAfterASigkill) {
     EXPECT_GT(creatureDone, rounds / 4) << "the children got saving done between the kills";
     std::cout << "[          ] " << rounds << " kills, " << next - 1 << " versions started, " << creatureDone
               << " complete, " << midWrite
-              << " kills between the two files of a version\n";
+              << " kills between the two files of a version, kill window at the end " << windowUs / 1000.0
+              << " ms\n";
 }
 
 }  // namespace
