@@ -62,7 +62,7 @@ void ChunkTemplates::Register(const ChunkMaterials& materials) {
     Resources::RegisterTemplate(chunkPath, [m, water, transparent, noWalk](SceneObject& o) {
         AddRenderer(o, m.opaque, "Chunk");
         o.AddComponent<MeshCollider>();
-        auto* c = o.AddComponent<VmVoxel::Chunk>();
+        auto* c = o.AddInitializedComponent<VmVoxel::Chunk>();
         c->waterChunkTemplate = water;
         c->transparentChunkTemplate = transparent;
         c->transparentNoWalkChunkTemplate = noWalk;

@@ -42,8 +42,9 @@ Chunk* World::CreateChunk(int x, int y, int z) {
         Log::Error("World: a chunk already exists at " + PosText(x, y, z));
         return it->second.Get();
     }
-    const Template t = chunkTemplate ? chunkTemplate : Template{"Chunk", &World::DefaultChunkTemplate};
-    SceneObject* o = Instantiate(t, nullptr);
+    // By reference: a copy would clone the factory and everything it captures, per chunk.
+    static const Template fallback{"Chunk", &World::DefaultChunkTemplate};
+    SceneObject* o = Instantiate(chunkTemplate ? chunkTemplate : fallback, nullptr);
     if (!o) {
         Log::Error("World: the chunk template could not be instantiated");
         return nullptr;
@@ -166,7 +167,7 @@ void MeshChild(SceneObject& root, const char* name, ShaderKind shader, int queue
 void World::DefaultChunkTemplate(SceneObject& root) {
     root.AddComponent<MeshRenderer>()->mesh->name = "Chunk";
     root.AddComponent<MeshCollider>();
-    auto* c = root.AddComponent<Chunk>();
+    auto* c = root.AddInitializedComponent<Chunk>();
     c->waterChunkTemplate = {"Chunk/Water",
                              [](SceneObject& o) { MeshChild(o, "Water", ShaderKind::Water, 3000, false); }};
     c->transparentChunkTemplate = {

@@ -1,6 +1,8 @@
 // The chunk table, chunk creation and destruction, writes across borders and the position types.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -153,6 +155,63 @@ TEST_F(WorldTest, CreateChunkWithoutSourcesOrTemplateStillWorks) {
     EXPECT_EQ(world->chunks.size(), 1u);
 }
 
+/// What a chunk holds before anything is generated, loaded or built into it.
+void ExpectFreshChunk(const Chunk& c) {
+    std::size_t cells = 0, heights = 0;
+    for (const auto& plane : c.blocks)
+        for (const auto& row : plane)
+            for (const auto& b : row) cells += b != nullptr;
+    for (const auto& row : c.BlockHeights)
+        for (int h : row) heights += h != 0;
+    EXPECT_EQ(cells, 0u);
+    EXPECT_EQ(heights, 0u);
+    EXPECT_TRUE(c.rendered);
+    EXPECT_FALSE(c.update);
+    EXPECT_FALSE(c.updateFromUser);
+    EXPECT_FALSE(c.hadTransparency);
+    EXPECT_FALSE(c.hadNoWalkTransparency);
+    EXPECT_FALSE(c.hadWater);
+    EXPECT_EQ(c.maxHeight, 0);
+    EXPECT_EQ(c.chunksPerFrame, 100);
+    EXPECT_TRUE(c.enabled());
+    EXPECT_EQ(c.rebuildSides(), nullptr);
+    EXPECT_FALSE(c.waterChunk || c.transparentChunk || c.transparentNoWalkChunk);
+    EXPECT_FALSE(c.filter || c.col || c.waterFilter || c.transparentFilter || c.transparentNoWalkFilter ||
+                 c.transparentNoWalkCollider);
+}
+
+// The chunk templates default-initialise the chunk (its cells are not zero-filled twice),
+// so every member has to start from its own initialiser: shown over dirty memory.
+TEST_F(WorldTest, ChunksStartEmptyWithoutAZeroFill) {
+    void* raw = ::operator new(sizeof(Chunk));
+    std::memset(raw, 0xA5, sizeof(Chunk));
+    Chunk* c = new (raw) Chunk;
+    {
+        SCOPED_TRACE("default-initialised over dirty memory");
+        ExpectFreshChunk(*c);
+        EXPECT_EQ(c->worldPos, WorldPos());
+        EXPECT_EQ(c->world.Get(), nullptr);
+        EXPECT_FALSE(c->waterChunkTemplate || c->transparentChunkTemplate || c->transparentNoWalkChunkTemplate);
+    }
+    c->~Chunk();
+    ::operator delete(raw);
+
+    // And as the world makes them, sub-object templates set but nothing built yet.
+    SCOPED_TRACE("from the default template");
+    Chunk* made = world->CreateChunk(30, 0, 30);
+    ASSERT_NE(made, nullptr);
+    ExpectFreshChunk(*made);
+    EXPECT_TRUE(made->waterChunkTemplate && made->transparentChunkTemplate && made->transparentNoWalkChunkTemplate);
+}
+
+/// Counts the copies made of a template factory that holds it.
+struct CopyCount {
+    int* copies;
+    explicit CopyCount(int* c) : copies(c) {}
+    CopyCount(const CopyCount& o) : copies(o.copies) { ++*copies; }
+    CopyCount& operator=(const CopyCount&) = delete;
+};
+
 TEST_F(WorldTest, CreateChunkUsesTheSceneTemplate) {
     int built = 0;
     world->chunkTemplate = {"Test/Chunk", [&built](SceneObject& o) {
@@ -164,12 +223,23 @@ TEST_F(WorldTest, CreateChunkUsesTheSceneTemplate) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(built, 1);
     EXPECT_EQ(c->sceneObject()->tag(), "ChunkFromTemplate");
+    EXPECT_EQ(c->sceneObject()->name(), "Chunk");
+
+    // The template is used in place: what its factory holds is not cloned per chunk.
+    int copies = 0;
+    world->chunkTemplate = {"Test/Chunk", [hold = CopyCount(&copies)](SceneObject& o) {
+                                (void)hold;
+                                World::DefaultChunkTemplate(o);
+                            }};
+    copies = 0;
+    for (int x = 10; x <= 30; x += 10) ASSERT_NE(world->CreateChunk(x, 0, 0), nullptr);
+    EXPECT_EQ(copies, 0);
 
     // A template without a Chunk is an error, and nothing is registered.
     world->chunkTemplate = {"Test/NoChunk", [](SceneObject&) {}};
     LogCapture log;
-    EXPECT_EQ(world->CreateChunk(10, 0, 0), nullptr);
-    EXPECT_EQ(world->GetChunk(10, 0, 0), nullptr);
+    EXPECT_EQ(world->CreateChunk(40, 0, 0), nullptr);
+    EXPECT_EQ(world->GetChunk(40, 0, 0), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "carries no Chunk"));
 }
 

@@ -97,9 +97,9 @@ SceneObject* Instantiate(const Template& t, SceneObject* parent) {
         Log::Warning("Instantiate: template \"" + t.path + "\" is missing");
         return nullptr;
     }
-    std::string name = t.path;
-    if (auto slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
-    SceneObject* root = scene->CreateObject(name, parent);
+    std::string_view name = t.path;
+    if (auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    SceneObject* root = scene->CreateObject(std::string(name), parent);
     t.build(*root);
     return root;
 }

@@ -100,6 +100,16 @@ public:
         Attach(std::move(c));
         return raw;
     }
+    /// The same for a component whose members all carry initialisers or constructors: it is
+    /// default-initialised, so its storage is not zero-filled before the constructor runs.
+    /// For one holding large arrays (a chunk's cells) that fill is half its creation cost.
+    template <class T>
+    T* AddInitializedComponent() {
+        auto c = std::unique_ptr<T>(new T);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)

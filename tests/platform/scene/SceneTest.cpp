@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "platform/core/Log.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
@@ -141,6 +147,59 @@ TEST_F(SceneTest, ComponentLookupsAndActivity) {
     EXPECT_TRUE(m->isActiveAndEnabled());
 }
 
+// A component with a large array, like a chunk's cells, and initialised members (first,
+// where the sanitizer's allocator fills fresh memory with garbage).
+struct Bulky : Component {
+    int value = 3;
+    bool flag = true;
+    int awakes = 0, enables = 0;
+    std::shared_ptr<int> cells[2048];
+    void Awake() override { ++awakes; }
+    void OnEnable() override { ++enables; }
+};
+
+// Adding without the zero fill still constructs every member and runs the same lifecycle.
+TEST_F(SceneTest, InitializedComponentsAttachLikeAnyOther) {
+    using Add = Bulky* (*)(SceneObject&);
+    struct Case {
+        const char* name;
+        Add add;
+        bool active;
+    };
+    const Case cases[] = {
+        {"AddComponent, active", [](SceneObject& o) { return o.AddComponent<Bulky>(); }, true},
+        {"AddInitializedComponent, active", [](SceneObject& o) { return o.AddInitializedComponent<Bulky>(); }, true},
+        {"AddInitializedComponent, inactive", [](SceneObject& o) { return o.AddInitializedComponent<Bulky>(); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Leave freed, dirty memory of the same size behind for the allocator to hand out again.
+        {
+            auto dirty = std::make_unique<unsigned char[]>(sizeof(Bulky));
+            std::fill_n(dirty.get(), sizeof(Bulky), static_cast<unsigned char>(0xA5));
+        }
+        SceneObject* o = scene().CreateObject(c.name);
+        o->SetActive(c.active);
+        Bulky* b = c.add(*o);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->sceneObject(), o);
+        EXPECT_EQ(o->GetComponent<Bulky>(), b);
+        EXPECT_EQ(b->value, 3);
+        EXPECT_TRUE(b->flag);
+        EXPECT_TRUE(std::all_of(std::begin(b->cells), std::end(b->cells), [](auto& p) { return p == nullptr; }));
+        EXPECT_EQ(b->awakes, 1);
+        EXPECT_EQ(b->enables, c.active ? 1 : 0);
+        EXPECT_TRUE(b->enabled());
+        // Registered with the scene: it takes part in the frame and goes with its object.
+        ObjectRef<Bulky> ref = b;
+        const std::vector<Bulky*> all = scene().FindObjectsOfType<Bulky>();
+        EXPECT_NE(std::find(all.begin(), all.end(), b), all.end());
+        DestroyImmediate(o);
+        EXPECT_FALSE(ref);
+    }
+}
+
 TEST_F(SceneTest, TemplatesInstantiateFreshTrees) {
     Resources::RegisterTemplate("Objects/Test", [](SceneObject& root) {
         root.AddComponent<Marker>()->value = 7;
@@ -156,6 +215,16 @@ TEST_F(SceneTest, TemplatesInstantiateFreshTrees) {
     EXPECT_EQ(a->parent(), parent);
     EXPECT_EQ(a->GetComponent<Marker>()->value, 7);
     EXPECT_NE(a->Find("part"), nullptr);
+
+    // The instance is named after the last part of the template's path.
+    const std::pair<const char*, const char*> names[] = {
+        {"Plain", "Plain"}, {"Chunk/Transparent/NoWalk", "NoWalk"}, {"Objects/", ""}};
+    for (const auto& [path, name] : names) {
+        SCOPED_TRACE(path);
+        SceneObject* o = Instantiate(Template{path, [](SceneObject&) {}}, parent);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->name(), name);
+    }
 
     LogCapture log;
     EXPECT_EQ(Instantiate("Objects/Missing"), nullptr);
