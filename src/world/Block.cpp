@@ -214,7 +214,8 @@ int VmVoxel::SolidSides::MeshOpaqueColumn(Chunk& chunk, int x, int z, int bound,
     MeshData* cur = opaque;
     const std::size_t ux = std::size_t(x), uz = std::size_t(z);
     // The covered rows are settled from the table: buried full cubes (most of the
-    // ground) are passed over without touching the block.
+    // ground) are passed over without touching the block. The rows above it get a loop
+    // of their own; a coverage test in the one loop costs a twentieth of the rebuild.
     const int covered = std::min(bound + 1, top_);
     int y = 0;
     for (; y < covered; ++y) {

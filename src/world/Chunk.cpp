@@ -199,10 +199,7 @@ void Chunk::UpdateChunkFromUser() {
         for (int h : column) top = std::max(top, std::min(h, chunkSizeY - 1));
     SolidSides sides;
     sides.Fill(neighbours_, std::min(top + 1, chunkSizeY - 1));
-    struct Use {
-        const SolidSides*& slot;
-        ~Use() { slot = nullptr; }
-    } use{rebuildSides_ = &sides};
+    rebuildSides_ = &sides;
     // Each mesh gets its blocks in the order of the walk; the opaque ones are meshed on
     // the way up a column, the others routed after it.
     int others[chunkSizeY];

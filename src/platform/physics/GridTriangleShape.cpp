@@ -3,15 +3,10 @@
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/core/SseVector.h"
 
 namespace emberloft {
 
@@ -22,15 +17,6 @@ constexpr int kMaxCells = 64;
 
 #if !defined(__SSE2__)
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-#endif
-
-#if defined(__SSE2__)
-// x and y as one 8-byte load; a Vector3 is only 4-byte aligned, so through memcpy.
-inline __m128 Load3(const Vector3& v) {
-    double xy;
-    std::memcpy(&xy, &v.x, sizeof xy);
-    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_load_ss(&v.z));
-}
 #endif
 }  // namespace
 
@@ -128,7 +114,7 @@ std::size_t GridTriangleShape::Finish(std::size_t dropped, const std::vector<Vec
             const Vector3& pb = vert[ib];
             const Vector3& pc = vert[ic];
 #if defined(__SSE2__)
-            const __m128 va = Load3(pa), vb = Load3(pb), vc = Load3(pc);
+            const __m128 va = LoadVector3(pa), vb = LoadVector3(pb), vc = LoadVector3(pc);
             // x - x is zero for a finite x and NaN otherwise, so one compare covers all
             // nine coordinates (the fourth lanes are zero).
             const __m128 diff = _mm_add_ps(_mm_add_ps(_mm_sub_ps(va, va), _mm_sub_ps(vb, vb)), _mm_sub_ps(vc, vc));

@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/core/SseVector.h"
 
 namespace emberloft {
 namespace {
@@ -54,12 +52,6 @@ namespace {
 // term as glm::cross, glm::length (the square root of (x*x + y*y) + z*z) and
 // Math::Normalized, so the results agree to the bit.
 #if defined(__SSE2__)
-// x and y as one 8-byte load; a Vector3 is only 4-byte aligned, so through memcpy.
-inline __m128 Load3(const Vector3& v) {
-    double xy;
-    std::memcpy(&xy, &v.x, sizeof xy);
-    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_load_ss(&v.z));
-}
 inline void Store3(Vector3& v, __m128 a) {
     _mm_storel_pi(reinterpret_cast<__m64*>(&v.x), a);
     _mm_store_ss(&v.z, _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 2, 2, 2)));
@@ -77,10 +69,10 @@ void QuadNormals(const Vector3* v, Vector3* out, std::size_t n) {
     const __m128 zero = _mm_setzero_ps();
     const __m128 tiny = _mm_set1_ps(1e-6f);
     for (std::size_t i = 0; i < n; i += 4) {
-        const __m128 v0 = Load3(v[i]);
-        const __m128 e1 = _mm_sub_ps(Load3(v[i + 1]), v0);
-        const __m128 e2 = _mm_sub_ps(Load3(v[i + 2]), v0);
-        const __m128 e3 = _mm_sub_ps(Load3(v[i + 3]), v0);
+        const __m128 v0 = LoadVector3(v[i]);
+        const __m128 e1 = _mm_sub_ps(LoadVector3(v[i + 1]), v0);
+        const __m128 e2 = _mm_sub_ps(LoadVector3(v[i + 2]), v0);
+        const __m128 e3 = _mm_sub_ps(LoadVector3(v[i + 3]), v0);
         const __m128 c2 = Cross(e2, e3);
         const __m128 f1 = _mm_add_ps(zero, Cross(e1, e2));
         // The three normalisations side by side: turn (both, f1, f2, 0) into rows of
