@@ -36,7 +36,7 @@ double PointTriangle(const V& p, const Tri& t) {
     const double height = glm::dot(p - t[0], n);
     const V foot = p - n * height;
     bool inside = true;
-    for (int k = 0; k < 3; ++k)
+    for (std::size_t k = 0; k < 3; ++k)
         inside = inside && glm::dot(glm::cross(t[(k + 1) % 3] - t[k], foot - t[k]), n) >= 0;
     if (inside) return std::fabs(height);
     double d = PointSegment(p, t[0], t[1]);

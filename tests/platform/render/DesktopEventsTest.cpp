@@ -4,9 +4,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 
 #include "platform/core/Time.h"
 #include "platform/core/Log.h"
+#include "platform/host/DesktopHost.h"
 #include "platform/render/Camera.h"
 #include "platform/render/gl/ImageFile.h"
 #include "platform/store/Files.h"
