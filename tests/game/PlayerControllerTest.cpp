@@ -15,26 +15,13 @@
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Text.h"
-#include "support/BlockWorldFixture.h"
+#include "support/PlayerFixture.h"
 #include "ui/VmMessageBox.h"
 #include "ui/VmMessageBoxTemplate.h"
 #include "world/BlockAir.h"
 
 namespace emberloft::test {
 namespace {
-
-class PlayerDriver : public Component {
-public:
-    ObjectRef<PlayerController> player;
-
-protected:
-    void FixedUpdate() override {
-        if (PlayerController* p = player.Get()) p->OnFixedUpdate(Time::fixedDeltaTime);
-    }
-    void Update() override {
-        if (PlayerController* p = player.Get()) p->OnUpdate(Time::deltaTime);
-    }
-};
 
 /// A creature controller that records what the player asks of it.
 class RecordingCreature : public VmAIController {
@@ -48,18 +35,12 @@ public:
     void Dismount() override { ++dismounts; }
 };
 
-class PlayerTest : public BlockWorldTest {
+class PlayerTest : public PlayerWorldTest {
 protected:
     /// Builds the player and runs its creation step; with `place`, stands it on the ground.
     void Build(bool hotbar = false, bool place = true) {
         MakeFlatWorld(0, 14);
-        PlayerRigOptions o;
-        o.world = world;
-        o.hud = true;
-        o.hotbar = hotbar;
-        rig = BuildPlayerRig(host->scene(), o);
-        host->scene().CreateObject("Driver")->AddComponent<PlayerDriver>()->player = rig.player;
-        Frames(1);
+        BuildPlayer({.hud = true, .hotbar = hotbar});
         if (place) rig.body->SetPosition({0, 15.05f, 0});
     }
     PlayerController& P() { return *rig.player; }
@@ -70,8 +51,6 @@ protected:
         c->Flying = flying;
         return c;
     }
-
-    PlayerRig rig;
 };
 
 // --- the flying time

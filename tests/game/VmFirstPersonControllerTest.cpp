@@ -18,25 +18,11 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiInput.h"
-#include "support/BlockWorldFixture.h"
+#include "support/PlayerFixture.h"
 #include "ui/SettingsController.h"
 
 namespace emberloft::test {
 namespace {
-
-/// Calls the player as the game manager does: once per frame and once per physics step.
-class PlayerDriver : public Component {
-public:
-    ObjectRef<PlayerController> player;
-
-protected:
-    void FixedUpdate() override {
-        if (PlayerController* p = player.Get()) p->OnFixedUpdate(Time::fixedDeltaTime);
-    }
-    void Update() override {
-        if (PlayerController* p = player.Get()) p->OnUpdate(Time::deltaTime);
-    }
-};
 
 // Ground cells y = 0..14: the surface is at 14.5 and a body standing on it is at about 15,
 // above the water line (10), below which the body swims wherever it is.
@@ -45,28 +31,21 @@ constexpr float kStandY = 15.0f;
 // For the water cases: ground up to 4 and water up to the line.
 constexpr int kSeaFloorTop = 4;
 
-class WalkerTest : public BlockWorldTest {
+class WalkerTest : public PlayerWorldTest {
 protected:
     void SetUp() override {
-        BlockWorldTest::SetUp();
+        PlayerWorldTest::SetUp();
         SettingsController::Sensitivity = 2.0f;
     }
     void TearDown() override {
         host->input().SetAxis("Vertical", 0);
         host->input().SetAxis("Horizontal", 0);
-        BlockWorldTest::TearDown();
+        PlayerWorldTest::TearDown();
     }
 
     /// Builds the player and puts it at pos once its creation step has run.
     void Spawn(const Vector3& pos) {
-        PlayerRigOptions o;
-        o.world = world;
-        o.hud = false;
-        o.hotbar = false;
-        rig = BuildPlayerRig(host->scene(), o);
-        SceneObject* d = host->scene().CreateObject("Driver");
-        d->AddComponent<PlayerDriver>()->player = rig.player;
-        Frames(1);
+        BuildPlayer();
         Teleport(pos);
     }
     void Teleport(const Vector3& pos) { rig.body->SetPosition(pos); }
@@ -83,8 +62,6 @@ protected:
         return top;
     }
     void Settle() { Frames(30); }
-
-    PlayerRig rig;
 };
 
 TEST_F(WalkerTest, WalkingForwardMovesAlongTheBodyAndStaysGrounded) {

@@ -18,39 +18,20 @@
 #include "platform/physics/RaycastHit.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
-#include "support/BlockWorldFixture.h"
+#include "support/PlayerFixture.h"
 #include "world/BlockAir.h"
 
 namespace emberloft::test {
 namespace {
 
-class PlayerDriver : public Component {
-public:
-    ObjectRef<PlayerController> player;
-
-protected:
-    void FixedUpdate() override {
-        if (PlayerController* p = player.Get()) p->OnFixedUpdate(Time::fixedDeltaTime);
-    }
-    void Update() override {
-        if (PlayerController* p = player.Get()) p->OnUpdate(Time::deltaTime);
-    }
-};
-
-class InputTest : public BlockWorldTest {
+class InputTest : public PlayerWorldTest {
 protected:
     /// A flat world with its surface at groundTop + 0.5 and the player standing at the
     /// origin, facing north with the camera pitched by `pitch` degrees (positive: down).
     void Stand(int groundTop, float pitch) {
         ground = groundTop;
         MakeFlatWorld(1, groundTop);
-        PlayerRigOptions o;
-        o.world = world;
-        o.hud = false;
-        o.hotbar = false;
-        rig = BuildPlayerRig(host->scene(), o);
-        host->scene().CreateObject("Driver")->AddComponent<PlayerDriver>()->player = rig.player;
-        Frames(1);
+        BuildPlayer();
         rig.body->SetPosition({0, groundTop + 1.05f, 0});
         Look(pitch);
         Frames(20);
@@ -78,7 +59,6 @@ protected:
         Rebuild();
     }
 
-    PlayerRig rig;
     int ground = 0;
 };
 

@@ -9,7 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/SceneObject.h"
-#include "support/BlockWorldFixture.h"
+#include "support/PlayerFixture.h"
 #include "world/BlockAir.h"
 #include "world/HighlightBlock.h"
 
@@ -21,18 +21,13 @@ constexpr int kTop = 14;
 const WorldPos kAhead{0, kTop, 2};  // met by a 45° look north
 const WorldPos kRight{2, kTop, 0};  // met by a 45° look east
 
-class HighlightTest : public BlockWorldTest {
+class HighlightTest : public PlayerWorldTest {
 protected:
     void SetUp() override {
-        BlockWorldTest::SetUp();
+        PlayerWorldTest::SetUp();
         MakeFlatWorld(1, kTop);
-        PlayerRigOptions o;
-        o.world = world;
-        o.hud = false;
-        o.hotbar = false;
-        rig = BuildPlayerRig(host->scene(), o);
-        Frames(1);
         // Nobody drives the walking controller here: the body and the camera stay as set.
+        BuildPlayer({.driven = false});
         rig.body->SetPosition({0, kTop + 1.05f, 0});
         mark = rig.highlight->highlight.Get();
         ASSERT_NE(mark, nullptr);
@@ -52,7 +47,6 @@ protected:
                                                                   static_cast<float>(p.z));
     }
 
-    PlayerRig rig;
     SceneObject* mark = nullptr;
 };
 

@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
-#include "platform/host/DesktopHost.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraFilters.h"
 #include "platform/render/Material.h"
@@ -15,57 +13,18 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/store/AppFolders.h"
-#include "support/HostFixture.h"
+#include "support/DesktopFixture.h"
 
 namespace emberloft::test {
 namespace {
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> px;
-    Vector3 At(int x, int y) const {
-        auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
-        return {px[i] / 255.0f, px[i + 1] / 255.0f, px[i + 2] / 255.0f};
-    }
-    /// Mean colour of a region given in fractions of the screen (y down).
-    Vector3 Mean(float x0, float y0, float x1, float y1) const {
-        Vector3 s(0);
-        int n = 0;
-        for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
-            for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x, ++n) s += At(x, y);
-        return n ? s / static_cast<float>(n) : s;
-    }
-};
-
-/// Share of pixels that differ from the other image by more than a colour step of `tolerance`.
-float ChangedShare(const Image& a, const Image& b, float tolerance = 0.08f) {
-    int changed = 0;
-    for (int y = 0; y < a.h; ++y)
-        for (int x = 0; x < a.w; ++x)
-            if (glm::length(a.At(x, y) - b.At(x, y)) > tolerance) ++changed;
-    return static_cast<float>(changed) / static_cast<float>(a.w * a.h);
-}
-
+// The tint grades towards the Rec. 709 luma, so its expected colours use the same weights.
 float Luma(const Vector3& c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
 
-class CameraFiltersTest : public ::testing::Test {
+class CameraFiltersTest : public DesktopTest {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        dir = std::make_unique<TempDir>();
-        AppFolders::Configure(dir->path());
-        DesktopOptions o;
-        o.width = 320;
-        o.height = 240;
-        o.vsync = false;
-        o.frameCap = 0;
-        host = CreateDesktopHost(o);
-        if (!host) GTEST_SKIP() << "no display for a window on this machine";
-        desk = static_cast<DesktopHost*>(host.get());
-        RenderSettings::Reset();
+        if (!OpenWindow(320, 240)) return;
         SceneObject* camObj = host->scene().CreateObject("Main Camera");
         camObj->SetTag("MainCamera");
         cam = camObj->AddComponent<Camera>();
@@ -76,16 +35,6 @@ protected:
         tint->SetEnabled(false);
         light->SetEnabled(false);
         drops->SetEnabled(false);
-    }
-    void TearDown() override {
-        host.reset();
-        RenderSettings::Reset();
-    }
-    Image Capture(int frames = 1) {
-        for (int i = 0; i < frames; ++i) host->RunFrame();
-        Image s;
-        s.px = desk->CaptureFrame(s.w, s.h);
-        return s;
     }
     /// An unlit wall filling the view; a checkerboard shows where lookups were bent.
     MeshRenderer* Wall(const Color& color, bool checker) {
@@ -110,9 +59,6 @@ protected:
         return r;
     }
 
-    std::unique_ptr<TempDir> dir;
-    std::unique_ptr<Host> host;
-    DesktopHost* desk = nullptr;
     Camera* cam = nullptr;
     TintFilter* tint = nullptr;
     UnderwaterLightFilter* light = nullptr;
@@ -151,10 +97,10 @@ TEST_F(CameraFiltersTest, TintGradesEveryPixelTowardsItsColour) {
 
 TEST_F(CameraFiltersTest, UnderwaterIsDarkerBlueGreenWithShimmerFromAbove) {
     Wall({0.85f, 0.8f, 0.7f, 1}, false);  // sand
-    Image dry = Capture();
+    Shot dry = Capture();
     tint->SetEnabled(true);
     light->SetEnabled(true);
-    Image wet = Capture();
+    Shot wet = Capture();
     const Vector3 a = dry.Mean(0, 0, 1, 1), b = wet.Mean(0, 0, 1, 1);
     EXPECT_LT(Luma(b), Luma(a) * 0.85f) << "under water is darker";
     EXPECT_GT((b.y + b.z) * 0.5f - b.x, (a.y + a.z) * 0.5f - a.x + 0.1f) << "and shifts to blue-green";
@@ -164,9 +110,9 @@ TEST_F(CameraFiltersTest, UnderwaterIsDarkerBlueGreenWithShimmerFromAbove) {
     tint->SetEnabled(false);
     light->intensity = 0.8f;
     light->speed = 2.0f;
-    Image first = Capture();
+    Shot first = Capture();
     host->RunFrame();
-    Image later = Capture(8);
+    Shot later = Capture(8);
     EXPECT_GT(ChangedShare(first, later, 0.04f), 0.01f) << "the caustic pattern moves";
     const Vector3 top = first.Mean(0, 0, 1, 0.2f), bottom = first.Mean(0, 0.9f, 1, 1);
     const Vector3 dryTop = dry.Mean(0, 0, 1, 0.2f), dryBottom = dry.Mean(0, 0.9f, 1, 1);
@@ -176,14 +122,14 @@ TEST_F(CameraFiltersTest, UnderwaterIsDarkerBlueGreenWithShimmerFromAbove) {
 
 TEST_F(CameraFiltersTest, UnderwaterLightWobblesTheImage) {
     Wall({1, 1, 1, 1}, true);
-    Image still = Capture();
+    Shot still = Capture();
     light->intensity = 0;  // only the wobble
     light->waveAmplitude = 0.02f;
     light->SetEnabled(true);
-    Image wobbled = Capture();
+    Shot wobbled = Capture();
     EXPECT_GT(ChangedShare(still, wobbled), 0.2f) << "the checkerboard is shifted";
     light->waveAmplitude = 0;
-    Image flat = Capture();
+    Shot flat = Capture();
     // Only the depth gloom is left: the checker lines stay where they were.
     int moved = 0;
     for (int y = 0; y < still.h; ++y)
@@ -194,16 +140,16 @@ TEST_F(CameraFiltersTest, UnderwaterLightWobblesTheImage) {
 
 TEST_F(CameraFiltersTest, LensDropsBendThePictureLocallyAndDryAway) {
     Wall({1, 1, 1, 1}, true);
-    Image plain = Capture();
+    Shot plain = Capture();
     drops->Distortion = 4;
     drops->SetEnabled(true);
-    Image wet = Capture();
+    Shot wet = Capture();
     const float wetShare = ChangedShare(plain, wet);
     EXPECT_GT(wetShare, 0.01f) << "the drops bend what is behind them";
     EXPECT_LT(wetShare, 0.6f) << "only where there are drops";
 
     drops->Distortion = 32;
-    Image drying = Capture();
+    Shot drying = Capture();
     const float dryingShare = ChangedShare(plain, drying);
     EXPECT_GT(dryingShare, 0.0f);
     EXPECT_LT(dryingShare, wetShare) << "drying drops shrink and fade";
@@ -222,7 +168,7 @@ TEST_F(CameraFiltersTest, LensDropsBendThePictureLocallyAndDryAway) {
     // A new wetting lays a new pattern of drops.
     drops->Distortion = 4;
     drops->SetEnabled(true);
-    Image again = Capture();
+    Shot again = Capture();
     EXPECT_GT(ChangedShare(plain, again), 0.01f);
     EXPECT_GT(ChangedShare(wet, again), 0.01f) << "the same drops as last time";
 }

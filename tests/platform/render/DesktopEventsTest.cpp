@@ -23,32 +23,17 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEventSystem.h"
 #include "platform/ui/UiInput.h"
-#include "support/HostFixture.h"
+#include "support/DesktopFixture.h"
 
 namespace emberloft::test {
 namespace {
 
-class DesktopEventsTest : public ::testing::Test {
+class DesktopEventsTest : public DesktopTest {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        dir = std::make_unique<TempDir>();
-        AppFolders::Configure(dir->path());
-        DesktopOptions o;
-        o.width = 400;
-        o.height = 300;
-        o.vsync = false;
-        o.frameCap = 0;
-        host = CreateDesktopHost(o);
-        if (!host) GTEST_SKIP() << "no display for a window on this machine";
-        desk = static_cast<DesktopHost*>(host.get());
+        if (!OpenWindow(400, 300)) return;
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the window's own start-up events
         host->RunFrame();
-    }
-    void TearDown() override {
-        host.reset();
-        UiInput::Reset();
     }
     void Key(SDL_Scancode sc, bool down) {
         SDL_Event e{};
@@ -84,9 +69,6 @@ protected:
         root->sceneObject()->AddComponent<emberloft::Canvas>();
         return root;
     }
-    std::unique_ptr<TempDir> dir;
-    std::unique_ptr<Host> host;
-    DesktopHost* desk = nullptr;
 };
 
 TEST_F(DesktopEventsTest, ClosingTheWindowQuitsThroughTheGamesQuitPath) {
@@ -211,8 +193,7 @@ TEST_F(DesktopEventsTest, TypedTextGoesToTheFocusedFieldAndNotToTheControls) {
 TEST_F(DesktopEventsTest, HostKeysTakeScreenshotsAndShowTheOverlay) {
     SceneObject* cam = host->scene().CreateObject("Main Camera");
     cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
-    int w = 0, h = 0;
-    auto before = desk->CaptureFrame(w, h);
+    Shot before = Capture(0);
     Key(SDL_SCANCODE_F2, true);
     Key(SDL_SCANCODE_F3, true);
     host->RunFrame();
@@ -220,15 +201,9 @@ TEST_F(DesktopEventsTest, HostKeysTakeScreenshotsAndShowTheOverlay) {
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots[0].extension(), ".png");
     EXPECT_FALSE(ImageFile::Load(shots[0]).empty());
-    auto after = desk->CaptureFrame(w, h);
+    Shot after = Capture(0);
     // The overlay sits in the top-left corner.
-    int changed = 0;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 120; ++x) {
-            auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
-            changed += before[i] != after[i];
-        }
-    EXPECT_GT(changed, 100);
+    EXPECT_GT(ChangedPixels(before, after, {0, 0, 120, 40}), 100);
 }
 
 TEST_F(DesktopEventsTest, AClickOnTheWorldCapturesTheMouseAndEscapeReleasesIt) {
@@ -254,8 +229,7 @@ TEST_F(DesktopEventsTest, AClickOnTheWorldCapturesTheMouseAndEscapeReleasesIt) {
 TEST_F(DesktopEventsTest, ATouchShowsTheOnScreenControlsAndTheyMove) {
     SceneObject* cam = host->scene().CreateObject("Main Camera");
     cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
-    int w = 0, h = 0;
-    auto before = desk->CaptureFrame(w, h);
+    Shot before = Capture(0);
     auto finger = [&](Uint32 type, float x, float y) {
         SDL_Event e{};
         e.type = type;
@@ -272,13 +246,8 @@ TEST_F(DesktopEventsTest, ATouchShowsTheOnScreenControlsAndTheyMove) {
     host->RunFrame();
     EXPECT_GT(Input::GetAxis("Vertical"), 0.5f);
     EXPECT_EQ(Input::touchCount(), 1);
-    auto after = desk->CaptureFrame(w, h);
-    if (const char* keep = std::getenv("EMBERLOFT_TEST_SHOTS"))
-        ImageFile::SavePng(std::filesystem::path(keep) / "TouchControls.png", w, h, after);
-    auto lighter = [&](float fx, float fy) {
-        auto i = (static_cast<std::size_t>(fy * h) * static_cast<std::size_t>(w) + static_cast<std::size_t>(fx * w)) * 4;
-        return after[i] > before[i] + 20;
-    };
+    Shot after = Capture(0);
+    auto lighter = [&](float fx, float fy) { return after.AtFraction(fx, fy).x > before.AtFraction(fx, fy).x + 20.5f / 255; };
     EXPECT_TRUE(lighter(0.97f, 0.9f) || lighter(0.9f, 0.85f)) << "the buttons are drawn on the right";
     finger(SDL_FINGERUP, 0.12f, 0.3f);
     host->RunFrame();

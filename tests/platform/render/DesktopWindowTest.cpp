@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
-#include "platform/host/DesktopHost.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -20,86 +19,23 @@
 #include "platform/render/gl/ImageFile.h"
 #include "platform/render/gl/UiRenderer.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/store/AppFolders.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "support/HostFixture.h"
+#include "support/DesktopFixture.h"
 
 namespace emberloft::test {
 namespace {
 
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> px;
-    Vector3 At(int x, int y) const {
-        auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
-        return {px[i] / 255.0f, px[i + 1] / 255.0f, px[i + 2] / 255.0f};
-    }
-    /// Mean colour of a region given in fractions of the screen.
-    Vector3 Mean(float x0, float y0, float x1, float y1) const {
-        Vector3 s(0);
-        int n = 0;
-        for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
-            for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x, ++n) s += At(x, y);
-        return n ? s / static_cast<float>(n) : s;
-    }
-    float LumaStdDev(float x0, float y0, float x1, float y1) const {
-        double s = 0, s2 = 0;
-        int n = 0;
-        for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
-            for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x, ++n) {
-                Vector3 c = At(x, y);
-                double l = 0.3 * c.x + 0.59 * c.y + 0.11 * c.z;
-                s += l;
-                s2 += l * l;
-            }
-        if (!n) return 0;
-        double m = s / n;
-        return static_cast<float>(std::sqrt(std::max(0.0, s2 / n - m * m)));
-    }
-};
-
 float Diff(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
-Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
-class DesktopWindowTest : public ::testing::Test {
+class DesktopWindowTest : public DesktopTest {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        dir = std::make_unique<TempDir>();
-        AppFolders::Configure(dir->path());
         // The whole-program script runs these at full size for longer.
         if (const char* size = std::getenv("EMBERLOFT_WINDOW_SIZE")) std::sscanf(size, "%dx%d", &width, &height);
-        DesktopOptions o;
-        o.width = width;
-        o.height = height;
-        o.vsync = false;
-        o.frameCap = 0;
-        o.screenshotPath = screenshotPath;
-        host = CreateDesktopHost(o);
-        if (!host) GTEST_SKIP() << "no display for a window on this machine";
-        desk = static_cast<DesktopHost*>(host.get());
-        RenderSettings::Reset();
-    }
-    void TearDown() override {
-        host.reset();
-        RenderSettings::Reset();
-    }
-    Shot Capture(int frames = 1) {
-        for (int i = 0; i < frames; ++i) host->RunFrame();
-        Shot s;
-        s.px = desk->CaptureFrame(s.w, s.h);
-        // EMBERLOFT_TEST_SHOTS=DIR keeps every capture, to look at.
-        if (const char* keep = std::getenv("EMBERLOFT_TEST_SHOTS")) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            ImageFile::SavePng(std::filesystem::path(keep) / (std::string(info->name()) + "-" + std::to_string(shots_++) + ".png"),
-                               s.w, s.h, s.px);
-        }
-        return s;
+        OpenWindow(width, height, screenshotPath);
     }
     /// A camera at the origin looking north with a plain sky.
     Camera* SimpleCamera(const Color& sky) {
@@ -130,10 +66,6 @@ protected:
     }
     int width = 320, height = 240;
     std::string screenshotPath;
-    int shots_ = 0;
-    std::unique_ptr<TempDir> dir;
-    std::unique_ptr<Host> host;
-    DesktopHost* desk = nullptr;
 };
 
 TEST_F(DesktopWindowTest, SkyAboveLitTexturedTerrain) {
@@ -157,7 +89,7 @@ TEST_F(DesktopWindowTest, SkyAboveLitTexturedTerrain) {
     EXPECT_LT(Diff(lit.Mean(0, 0, 1, 0.08f), Rgb(w.sky)), 0.03f) << "the camera's background is the sky";
     Vector3 ground = lit.Mean(0.1f, 0.6f, 0.9f, 1.0f);
     EXPECT_GT(Diff(ground, Rgb(w.sky)), 0.15f) << "terrain covers the lower part";
-    EXPECT_GT(lit.LumaStdDev(0.1f, 0.6f, 0.9f, 1.0f), 0.03f) << "the atlas shows texture, not a flat colour";
+    EXPECT_GT(lit.BrightnessSpread(0.1f, 0.6f, 0.9f, 1.0f), 0.03f) << "the atlas shows texture, not a flat colour";
     EXPECT_GT(ground.y, ground.z) << "grass is green, not sky blue";
 
     w.sun->SetActive(false);
@@ -407,8 +339,8 @@ TEST_F(DesktopWindowTest, ChineseTextDrawsEveryGlyph) {
     UiRenderer& ui = desk->ui();
     EXPECT_EQ(ui.missingGlyphs(), 0);
     EXPECT_TRUE(ui.glyphs().Contains(U'退'));
-    EXPECT_GT(s.LumaStdDev(0, 0.3f, 1, 0.7f), 0.05f) << "ink in the middle band";
-    EXPECT_LT(s.LumaStdDev(0, 0, 1, 0.15f), 0.01f) << "nothing drawn above the text";
+    EXPECT_GT(s.BrightnessSpread(0, 0.3f, 1, 0.7f), 0.05f) << "ink in the middle band";
+    EXPECT_LT(s.BrightnessSpread(0, 0, 1, 0.15f), 0.01f) << "nothing drawn above the text";
 
     // A character shown for the first time joins the font before it is drawn.
     const int builds = ui.fontBuilds();

@@ -4,59 +4,53 @@
 //   EMBERLOFT_CHECK_TERRAIN=1     lit, textured terrain must fill the lower part
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "platform/render/gl/ImageFile.h"
+#include "support/PixelProbe.h"
 
 namespace emberloft::test {
 namespace {
 
 struct Band {
-    float r = 0, g = 0, b = 0, luma = 0, spread = 0;
+    Vector3 mean{0};
+    float luma = 0, spread = 0;
 };
 
-Band Measure(const ImageFile::Pixels& p, float y0, float y1) {
+/// A full-width band of the picture between two heights (fractions from the top).
+Band Measure(const Shot& p, float y0, float y1) {
+    const PixelRect r = p.Fractions(0, y0, 1, y1);
     Band out;
-    double s[3] = {0, 0, 0}, l = 0, l2 = 0;
-    int n = 0;
-    for (int y = static_cast<int>(y0 * p.height); y < static_cast<int>(y1 * p.height); ++y)
-        for (int x = 0; x < p.width; ++x, ++n) {
-            const auto* px = &p.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 4];
-            for (int i = 0; i < 3; ++i) s[i] += px[i] / 255.0;
-            double lum = (0.3 * px[0] + 0.59 * px[1] + 0.11 * px[2]) / 255.0;
-            l += lum;
-            l2 += lum * lum;
-        }
-    if (!n) return out;
-    out.r = static_cast<float>(s[0] / n);
-    out.g = static_cast<float>(s[1] / n);
-    out.b = static_cast<float>(s[2] / n);
-    out.luma = static_cast<float>(l / n);
-    out.spread = static_cast<float>(std::sqrt(std::max(0.0, l2 / n - (l / n) * (l / n))));
+    out.mean = p.Mean(r);
+    out.luma = Brightness(out.mean);
+    out.spread = p.BrightnessSpread(r);
     return out;
 }
 
 TEST(ScreenshotCheck, SkyAtTheTopTerrainBelow) {
     const char* file = std::getenv("EMBERLOFT_CHECK_SCREENSHOT");
     if (!file) GTEST_SKIP() << "no screenshot named in EMBERLOFT_CHECK_SCREENSHOT";
-    ImageFile::Pixels p = ImageFile::Load(file);
-    ASSERT_FALSE(p.empty()) << file << " is missing or not an image";
+    ImageFile::Pixels image = ImageFile::Load(file);
+    ASSERT_FALSE(image.empty()) << file << " is missing or not an image";
+    const Shot p{image.width, image.height, std::move(image.rgba)};
     if (const char* size = std::getenv("EMBERLOFT_CHECK_SIZE")) {
         int w = 0, h = 0;
         ASSERT_EQ(std::sscanf(size, "%dx%d", &w, &h), 2);
-        EXPECT_EQ(p.width, w);
-        EXPECT_EQ(p.height, h);
+        EXPECT_EQ(p.w, w);
+        EXPECT_EQ(p.h, h);
     }
     Band sky = Measure(p, 0.0f, 0.08f);
     EXPECT_LT(sky.spread, 0.02f) << "the top of the picture is one sky colour";
-    EXPECT_GT(sky.b, sky.r + 0.1f) << "the sky is blue (r " << sky.r << ", b " << sky.b << ")";
-    EXPECT_GT(sky.b, 0.3f) << "a day sky (dusk dims it by half at most)";
+    EXPECT_GT(sky.mean.z, sky.mean.x + 0.1f) << "the sky is blue (r " << sky.mean.x << ", b " << sky.mean.z << ")";
+    EXPECT_GT(sky.mean.z, 0.3f) << "a day sky (dusk dims it by half at most)";
     const char* terrain = std::getenv("EMBERLOFT_CHECK_TERRAIN");
     if (terrain && std::string(terrain) == "1") {
         Band ground = Measure(p, 0.65f, 1.0f);
-        float d = std::fabs(ground.r - sky.r) + std::fabs(ground.g - sky.g) + std::fabs(ground.b - sky.b);
+        const Vector3 d3 = glm::abs(ground.mean - sky.mean);
+        const float d = d3.x + d3.y + d3.z;
         EXPECT_GT(d, 0.2f) << "terrain, not sky, below";
         EXPECT_GT(ground.spread, 0.03f) << "textured, not flat";
         EXPECT_GT(ground.luma, 0.12f) << "lit, not black";

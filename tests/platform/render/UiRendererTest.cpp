@@ -3,49 +3,31 @@
 // window can open.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
-#include "platform/host/DesktopHost.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
 #include "platform/render/gl/UiRenderer.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/store/AppFolders.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
-#include "support/HostFixture.h"
+#include "support/DesktopFixture.h"
 
 namespace emberloft::test {
 namespace {
 
-class UiRendererTest : public ::testing::Test {
+class UiRendererTest : public DesktopTest {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        dir = std::make_unique<TempDir>();
-        AppFolders::Configure(dir->path());
-        DesktopOptions o;
-        o.width = 400;
-        o.height = 400;
-        o.vsync = false;
-        o.frameCap = 0;
-        host = CreateDesktopHost(o);
-        if (!host) GTEST_SKIP() << "no display for a window on this machine";
-        desk = static_cast<DesktopHost*>(host.get());
+        if (!OpenWindow(400, 400)) return;
         SceneObject* cam = host->scene().CreateObject("Main Camera");
         cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
         root = RectTransform::CreateObject("Canvas");
         auto* c = root->sceneObject()->AddComponent<Canvas>();
         c->scaleMode = Canvas::ScaleMode::ConstantPixelSize;  // one canvas unit per pixel
-    }
-    void TearDown() override {
-        host.reset();
-        UiInput::Reset();
     }
     /// A widget covering a part of the screen, given as fractions from the top-left.
     RectTransform* Panel(float x0, float y0, float x1, float y1, RectTransform* parent = nullptr) {
@@ -61,20 +43,16 @@ protected:
         img->color = c;
         return img;
     }
+    /// The pixel at a fraction of the screen from the top-left, in the last frame drawn
+    /// (read back once per test).
     Vector3 Pixel(float fx, float fy) {
-        if (px.empty()) px = desk->CaptureFrame(w, h);
-        int x = std::min(w - 1, static_cast<int>(fx * w)), y = std::min(h - 1, static_cast<int>(fy * h));
-        auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
-        return {px[i] / 255.0f, px[i + 1] / 255.0f, px[i + 2] / 255.0f};
+        if (shot.px.empty()) shot = Capture(0);
+        return shot.AtFraction(fx, fy);
     }
     static bool Near(const Vector3& a, const Vector3& b) { return glm::length(a - b) < 0.06f; }
 
-    std::unique_ptr<TempDir> dir;
-    std::unique_ptr<Host> host;
-    DesktopHost* desk = nullptr;
     RectTransform* root = nullptr;
-    std::vector<std::uint8_t> px;
-    int w = 0, h = 0;
+    Shot shot;
 };
 
 TEST_F(UiRendererTest, FilledImagesShowTheirPart) {
