@@ -28,9 +28,9 @@
 #include "platform/store/PreferenceStore.h"
 #include "ui/Loading.h"
 #include "world/LoadChunks.h"
-#include "world/Structure.h"
-#include "world/TerrainGenSource.h"
 #include "world/World.h"
+#include "worldgen/Structure.h"
+#include "worldgen/TerrainGenSource.h"
 
 using namespace emberloft;
 

@@ -12,9 +12,9 @@
 #include "platform/scene/SceneObject.h"
 #include "world/Block.h"
 #include "world/Chunk.h"
-#include "world/Structure.h"
-#include "world/TerrainGen.h"
 #include "world/World.h"
+#include "worldgen/Structure.h"
+#include "worldgen/TerrainGen.h"
 
 namespace {
 using namespace emberloft;

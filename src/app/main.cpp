@@ -6,21 +6,18 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "app/Options.h"
 #include "content/GameScene.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/host/DesktopHost.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/store/AppFolders.h"
+#include "platform/store/JsonValue.h"
 #include "platform/store/PreferenceStore.h"
-#if __has_include("platform/host/DesktopHost.h")
-#include "platform/host/DesktopHost.h"
-#define EMBERLOFT_HAS_DESKTOP 1
-#endif
 
 using namespace emberloft;
 
@@ -35,16 +32,17 @@ float Percentile(std::vector<float> v, double p) {
 
 bool WriteReport(const std::string& path, Host& host) {
     const auto& ms = host.FrameLogicMs();
-    nlohmann::json r;
+    JsonValue r;
     r["frames"] = Time::frameCount;
     r["seconds"] = Time::time;
     r["headless"] = host.IsHeadless();
-    r["frame_ms"] = {{"median", Percentile(ms, 0.5)},
-                     {"p99", Percentile(ms, 0.99)},
-                     {"max", ms.empty() ? 0.0f : *std::max_element(ms.begin(), ms.end())}};
+    JsonValue& frameMs = r["frame_ms"];
+    frameMs["median"] = Percentile(ms, 0.5);
+    frameMs["p99"] = Percentile(ms, 0.99);
+    frameMs["max"] = ms.empty() ? 0.0f : *std::max_element(ms.begin(), ms.end());
     FillGameReport(host, r);
     std::ofstream out(path);
-    out << r.dump(2) << '\n';
+    out << r.Dump(2) << '\n';
     return static_cast<bool>(out);
 }
 
@@ -80,7 +78,6 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<Host> host;
     bool fellBack = false;
-#ifdef EMBERLOFT_HAS_DESKTOP
     if (!opt.headless) {
         DesktopOptions d;
         d.width = opt.width;
@@ -97,15 +94,6 @@ int main(int argc, char** argv) {
             fellBack = true;
         }
     }
-#else
-    if (!opt.headless) {
-        if (opt.windowed) {
-            std::fprintf(stderr, "emberloft: this build has no window support\n");
-            return 1;
-        }
-        fellBack = true;
-    }
-#endif
     if (!host) {
         host = std::make_unique<HeadlessHost>(opt.dt);
         if (opt.frames == 0) opt.frames = 600;

@@ -1,5 +1,7 @@
 // The class-name registry of every stored block kind: a world file names each
 // block by its class, so these names are part of the file format.
+#include "blocks/BlockRegistry.h"
+
 #include <functional>
 #include <string>
 #include <unordered_map>

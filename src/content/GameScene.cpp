@@ -4,7 +4,6 @@
 // the report.
 #include <cmath>
 
-#include <nlohmann/json.hpp>
 
 #include "content/ChunkTemplates.h"
 #include "content/PlayerRig.h"
@@ -33,9 +32,9 @@
 #include "ui/Loading.h"
 #include "world/Chunk.h"
 #include "world/LoadChunks.h"
-#include "world/Structure.h"
-#include "world/TerrainGenSource.h"
 #include "world/World.h"
+#include "worldgen/Structure.h"
+#include "worldgen/TerrainGenSource.h"
 
 namespace emberloft {
 
@@ -132,6 +131,7 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     rig.body->SetPosition(Serialization::GetPlayerPos(*world));
     auto* streamer = rig.body->AddComponent<LoadChunks>();
     streamer->world = world;
+    ConnectLoadingScreen(*streamer);
     auto* camera = rig.camera->GetComponent<Camera>();
     // Streamed out to 8 chunks: beyond that there is nothing to see.
     camera->farClipPlane = 90.0f;
@@ -171,7 +171,12 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     if (options.headless) probe->capture = std::make_unique<LogCapture>();
 }
 
-void FillGameReport(Host& host, nlohmann::json& report) {
+void ConnectLoadingScreen(LoadChunks& streamer) {
+    streamer.loadingShows = [] { return Loading::Showing; };
+    streamer.loadingDone.Subscribe([] { Loading::Hide(); });
+}
+
+void FillGameReport(Host& host, JsonValue& report) {
     auto* probe = host.scene().FindObjectOfType<GameRunProbe>();
     if (!probe) return;
     int loaded = 0;
@@ -193,23 +198,29 @@ void FillGameReport(Host& host, nlohmann::json& report) {
     const PlayerFacts facts = PlayerFactsNow();
     if (facts.present) {
         auto cells = [](const std::vector<PlayerFacts::Cell>& list) {
-            nlohmann::json out = nlohmann::json::array();
-            for (const auto& c : list) out.push_back({{"cell", {c.cell.x, c.cell.y, c.cell.z}}, {"block", c.block}});
+            JsonValue out = JsonValue::MakeArray();
+            for (const auto& c : list) {
+                JsonValue item;
+                item["cell"] = JsonValue::MakeArray({c.cell.x, c.cell.y, c.cell.z});
+                item["block"] = c.block;
+                out.Push(std::move(item));
+            }
             return out;
         };
-        report["player"] = {{"position", {facts.position.x, facts.position.y, facts.position.z}},
-                            {"grounded", facts.grounded},
-                            {"swim", facts.swim},
-                            {"fly", facts.fly},
-                            {"equipped", facts.equipped},
-                            {"dug", cells(facts.dug)},
-                            {"placed", cells(facts.placed)},
-                            {"probes", cells(facts.probes)}};
+        JsonValue& player = report["player"];
+        player["position"] = JsonValue::MakeArray({facts.position.x, facts.position.y, facts.position.z});
+        player["grounded"] = facts.grounded;
+        player["swim"] = facts.swim;
+        player["fly"] = facts.fly;
+        player["equipped"] = facts.equipped;
+        player["dug"] = cells(facts.dug);
+        player["placed"] = cells(facts.placed);
+        player["probes"] = cells(facts.probes);
     }
     report["chunks_loaded"] = loaded;
     report["disc_chunks_missing"] = discMissing;
     report["loading_hidden_frame"] =
-        probe->loadingHiddenFrame >= 0 ? nlohmann::json(probe->loadingHiddenFrame) : nlohmann::json(nullptr);
+        probe->loadingHiddenFrame >= 0 ? JsonValue(probe->loadingHiddenFrame) : JsonValue(nullptr);
     if (probe->capture) {
         int saves = 0, errors = 0;
         for (const LogLine& line : probe->capture->Lines()) {

@@ -1,11 +1,12 @@
 #pragma once
 // Assembles the game scene on a host: what a scene file would hold (objects,
 // components, their references and tuning values), written once here.
-#include <nlohmann/json_fwd.hpp>
+#include "platform/store/JsonValue.h"
 
 namespace emberloft {
 
 class Host;
+class LoadChunks;
 
 struct GameSceneOptions {
     bool headless = true;
@@ -13,7 +14,9 @@ struct GameSceneOptions {
 
 /// Builds the game scene into host.scene().
 void BuildGameScene(Host& host, const GameSceneOptions& options);
+/// Lets the streamer count while the loading screen shows and hide it when the first walk is built.
+void ConnectLoadingScreen(LoadChunks& streamer);
 /// Adds the scene's facts to a run report (chunks loaded, player, ...).
-void FillGameReport(Host& host, nlohmann::json& report);
+void FillGameReport(Host& host, JsonValue& report);
 
 }  // namespace emberloft

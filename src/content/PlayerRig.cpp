@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "blocks/BlockObj.h"
+#include "game/HighlightBlock.h"
 #include "game/PlayerController.h"
 #include "game/VmFirstPersonController.h"
 #include "game/VmInputController.h"
@@ -27,7 +28,6 @@
 #include "world/Block.h"
 #include "world/BlockGrid.h"
 #include "world/Chunk.h"
-#include "world/HighlightBlock.h"
 #include "world/MeshData.h"
 #include "world/World.h"
 

@@ -7,19 +7,18 @@
 #include "ads/GoogleAnalytics.h"
 #include "ads/NativeManager.h"
 #include "ads/PluginInterface.h"
-#include "blocks/BlockFire.h"
-#include "game/Creature.h"
 #include "game/DayNightCycle.h"
 #include "game/GameAudioController.h"
 #include "game/PlayerController.h"
-#include "game/VmFirstPersonController.h"
 #include "game/VmAIController.h"
+#include "game/VmFirstPersonController.h"
 #include "persistence/Serialization.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/host/Host.h"
 #include "platform/scene/SceneObject.h"
+#include "world/Creature.h"
 #include "world/LoadChunks.h"
 #include "world/World.h"
 
@@ -29,22 +28,13 @@ namespace {
 
 constexpr const char* kDragonTutorialComplete = "DragonTutorialComplete";
 
-// The fire list's update, once the active blocks provide it; until then none.
-template <class Fire>
-std::function<void(float)> FireListUpdate() {
-    if constexpr (requires(float dt) { Fire::OnUpdate(dt); })
-        return [](float dt) { Fire::OnUpdate(dt); };
-    else
-        return {};
-}
-
 void SetActive(const ObjectRef<SceneObject>& o, bool on) {
     if (SceneObject* p = o.Get()) p->SetActive(on);
 }
 
 }  // namespace
 
-GameManager::GameManager() : updateFires(FireListUpdate<BlockFire>()) {}
+GameManager::GameManager() = default;
 
 // ---- host hooks
 

@@ -101,7 +101,8 @@ public:
         "Craft your very own world!",
     };
 
-    /// Runs every fire after the frame; set to the fire list's update when fires exist.
+    /// Runs every fire after the frame. Fires have no list update of their own yet, so
+    /// this stays empty until that work sets it.
     std::function<void(float)> updateFires;
 
     GameManager();

@@ -40,12 +40,10 @@ void PlayerController::Start() {
     vmPony.Reset();
     PlayerCont = this;
     LoadPosition();
-    SubscribeVideos();
 }
 
 void PlayerController::OnDestroy() {
     StopAllRoutines();
-    UnsubscribeVideos();
     if (PlayerCont.Get() == this) PlayerCont.Reset();
 }
 
@@ -178,19 +176,7 @@ void PlayerController::LoadPosition() {
     fpc->sceneObject()->SetPosition(pos);
 }
 
-}  // namespace emberloft
-
 // ------------------------------------------------- video offer and reward
-// The rewarded-video facade joins the build with the advert layer; until it exists
-// the offer's video button has nothing to show and no reward arrives.
-
-#if __has_include("ads/VideoAdsManager.h")
-#include "ads/PluginInterface.h"
-#include "ads/VideoAdsManager.h"
-#define EMBERLOFT_HAS_VIDEO_ADS 1
-#endif
-
-namespace emberloft {
 
 void PlayerController::OfferFlyingVideo() {
     ObjectRef<PlayerController> self(this);
@@ -200,33 +186,9 @@ void PlayerController::OfferFlyingVideo() {
         if (r == VmMsgBoxResponse::NO) {
             pc->flyButton.SetOn(false);
         } else if (r == VmMsgBoxResponse::ADVERT) {
-#ifdef EMBERLOFT_HAS_VIDEO_ADS
-            if (VideoAdsManager* videos = PluginInterface::VideoAdsInstance()) videos->ShowVideo("Fly");
-#endif
+            if (pc->showVideo) pc->showVideo("Fly");
         }
     });
-}
-
-void PlayerController::SubscribeVideos() {
-#ifdef EMBERLOFT_HAS_VIDEO_ADS
-    if (VideoAdsManager* videos = PluginInterface::VideoAdsInstance()) {
-        videoFacade_ = videos;
-        ObjectRef<PlayerController> self(this);
-        videoSubscription_ = videos->OnVideoWatched.Subscribe([self](const std::string& id) {
-            if (PlayerController* pc = self.Get()) pc->VideoWatched(id);
-        });
-        subscribed_ = true;
-    }
-#endif
-}
-
-void PlayerController::UnsubscribeVideos() {
-#ifdef EMBERLOFT_HAS_VIDEO_ADS
-    if (!subscribed_) return;
-    // The facade may already be gone when the scene is torn down.
-    if (VideoAdsManager* videos = videoFacade_.Get()) videos->OnVideoWatched.Unsubscribe(videoSubscription_);
-    subscribed_ = false;
-#endif
 }
 
 }  // namespace emberloft

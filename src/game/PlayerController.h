@@ -4,6 +4,7 @@
 // the saved position of each world. The game manager calls OnUpdate once per frame
 // and OnFixedUpdate once per physics step; they drive the input step and the
 // walking controller.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,7 +20,6 @@ class Block;
 class Camera;
 class SceneObject;
 class Text;
-class VideoAdsManager;
 class VmAIController;
 class VmFirstPersonController;
 class VmInputController;
@@ -58,6 +58,9 @@ public:
     ToggleButton fireButton{"Fire", {}};
 
     static constexpr float flyTimePerVideo = 600.0f;
+    /// Shows the rewarded video of this id. The advert layer sets it and reports a
+    /// watched video through VideoWatched; unset, the offer's video button shows nothing.
+    std::function<void(const std::string&)> showVideo;
 
     // Virtual so the main loop can be tested with a recording player.
     virtual void OnUpdate(float deltaTime);
@@ -90,11 +93,6 @@ private:
     Routine GrantFlying();
     /// The message box offering a "Fly" video.
     void OfferFlyingVideo();
-    void SubscribeVideos();
-    void UnsubscribeVideos();
-    ObjectRef<VideoAdsManager> videoFacade_;
-    int videoSubscription_ = 0;
-    bool subscribed_ = false;
 };
 
 }  // namespace emberloft

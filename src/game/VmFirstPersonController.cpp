@@ -14,7 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UiInput.h"
-#include "world/TerrainGen.h"
+#include "world/WaterLevel.h"
 
 namespace emberloft {
 
@@ -106,7 +106,7 @@ void VmFirstPersonController::OnUpdate(float /*deltaTime*/) {
 void VmFirstPersonController::AutomaticJumpCheck() {
     SceneObject* body = sceneObject();
     const Vector3 pos = body->position();
-    const bool nearSurface = swim && pos.y > TerrainGen::waterHeight - 1.0f;
+    const bool nearSurface = swim && pos.y > kWaterHeight - 1.0f;
     if (!Grounded() && !nearSurface) return;
     if (!(Input::GetAxis("Vertical") > 0.0f) && !HeadsetOn()) return;
     const Vector3 forward = body->forward();
@@ -120,7 +120,7 @@ void VmFirstPersonController::AutomaticJumpCheck() {
 
 void VmFirstPersonController::WaterCheck() {
     const float y = sceneObject()->position().y;
-    const float water = TerrainGen::waterHeight;
+    const float water = kWaterHeight;
     if (y < water) {
         if (y < water - 0.5f) {
             Switch(colorCorrection, true);
@@ -220,7 +220,7 @@ void VmFirstPersonController::OnFixedUpdate(float fixedDelta) {
         moveDir.y = moveRequest.y * moveRequestSpeed;
     } else if (fly || swim) {
         moveDir.y = moveRequest.y * moveRequestSpeed;
-        if (swim && body->position().y > TerrainGen::waterHeight - 1.0f && jumpRequest) {
+        if (swim && body->position().y > kWaterHeight - 1.0f && jumpRequest) {
             moveDir.y = jumpSpeed;
             jumpRequest = false;
             jumping = true;

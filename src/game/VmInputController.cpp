@@ -18,7 +18,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "world/BlockAir.h"
 #include "world/Terrain.h"
-#include "world/TerrainGen.h"
+#include "world/WaterLevel.h"
 
 namespace emberloft {
 
@@ -83,7 +83,7 @@ void VmInputController::DigStep() {
     const WorldPos cell = Terrain::GetBlockPos(hit, false);
     // The sea refills a dug cell at the water line.
     std::shared_ptr<Block> block;
-    if (static_cast<float>(cell.y) == TerrainGen::waterHeight)
+    if (static_cast<float>(cell.y) == kWaterHeight)
         block = std::make_shared<BlockWater>();
     else
         block = std::make_shared<BlockAir>();

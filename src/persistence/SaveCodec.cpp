@@ -5,10 +5,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "game/Creature.h"
+#include "blocks/BlockRegistry.h"
 #include "persistence/ObjectGraph.h"
 #include "persistence/SaveFormat.h"
 #include "world/Block.h"
+#include "world/Creature.h"
 #include "world/KeptFields.h"
 
 namespace emberloft {

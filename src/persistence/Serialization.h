@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "blocks/BlockObj.h"
-#include "game/Creature.h"
 #include "platform/core/Math.h"
+#include "world/Creature.h"
 #include "world/WorldPos.h"
 
 namespace emberloft {

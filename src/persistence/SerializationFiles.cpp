@@ -8,7 +8,6 @@
 #include <string>
 #include <unordered_set>
 
-#include "game/Creature.h"
 #include "persistence/Save.h"
 #include "persistence/SaveCodec.h"
 #include "persistence/Serialization.h"
@@ -18,6 +17,7 @@
 #include "platform/store/Files.h"
 #include "world/Block.h"
 #include "world/Chunk.h"
+#include "world/Creature.h"
 #include "world/World.h"
 
 namespace emberloft {

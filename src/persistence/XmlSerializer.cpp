@@ -1,13 +1,11 @@
 #include "persistence/XmlSerializer.h"
 
-#include <pugixml.hpp>
-
 #include <charconv>
 #include <cstdio>
-#include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/store/Files.h"
+#include "platform/store/XmlDocument.h"
 
 namespace emberloft {
 namespace {
@@ -36,34 +34,34 @@ bool ParseNumber(const char* text, N& out) {
 
 class XmlWriter final : public XmlSerializer::Fields {
 public:
-    explicit XmlWriter(pugi::xml_node root) : root_(root) {}
+    explicit XmlWriter(XmlElement& root) : root_(root) {}
     void Field(const char* name, bool& v) override { Text(name, v ? "true" : "false"); }
     void Field(const char* name, int& v) override { Text(name, std::to_string(v)); }
     void Field(const char* name, float& v) override { Text(name, FloatText(v)); }
     void Field(const char* name, std::string& v) override { Text(name, v); }
     void Field(const char* name, std::vector<std::string>& v) override {
-        auto n = root_.append_child(name);
-        for (auto& s : v) n.append_child("item").text().set(s.c_str());
+        XmlElement& n = root_.Append(name);
+        for (auto& s : v) n.Append("item", s);
     }
     void Field(const char* name, std::vector<int>& v) override {
-        auto n = root_.append_child(name);
-        for (int i : v) n.append_child("item").text().set(std::to_string(i).c_str());
+        XmlElement& n = root_.Append(name);
+        for (int i : v) n.Append("item", std::to_string(i));
     }
 
 private:
-    void Text(const char* name, const std::string& s) { root_.append_child(name).text().set(s.c_str()); }
-    pugi::xml_node root_;
+    void Text(const char* name, const std::string& s) { root_.Append(name, s); }
+    XmlElement& root_;
 };
 
 class XmlReader final : public XmlSerializer::Fields {
 public:
-    explicit XmlReader(pugi::xml_node root) : root_(root) {}
+    explicit XmlReader(const XmlElement& root) : root_(root) {}
     std::string error;
 
     void Field(const char* name, bool& v) override {
-        auto n = root_.child(name);
+        const XmlElement* n = root_.Child(name);
         if (!n) return;
-        std::string t = n.text().get();
+        const std::string& t = n->Text();
         if (t == "true" || t == "1") v = true;
         else if (t == "false" || t == "0") v = false;
         else Fail(name);
@@ -71,21 +69,23 @@ public:
     void Field(const char* name, int& v) override { Number(name, v); }
     void Field(const char* name, float& v) override { Number(name, v); }
     void Field(const char* name, std::string& v) override {
-        if (auto n = root_.child(name)) v = n.text().get();
+        if (const XmlElement* n = root_.Child(name)) v = n->Text();
     }
     void Field(const char* name, std::vector<std::string>& v) override {
-        auto n = root_.child(name);
+        const XmlElement* n = root_.Child(name);
         if (!n) return;
         v.clear();
-        for (auto item : n.children("item")) v.emplace_back(item.text().get());
+        for (const XmlElement& item : n->children)
+            if (item.name == "item") v.push_back(item.Text());
     }
     void Field(const char* name, std::vector<int>& v) override {
-        auto n = root_.child(name);
+        const XmlElement* n = root_.Child(name);
         if (!n) return;
         std::vector<int> out;
-        for (auto item : n.children("item")) {
+        for (const XmlElement& item : n->children) {
+            if (item.name != "item") continue;
             int i = 0;
-            if (!ParseNumber(item.text().get(), i)) return Fail(name);
+            if (!ParseNumber(item.Text().c_str(), i)) return Fail(name);
             out.push_back(i);
         }
         v = std::move(out);
@@ -94,28 +94,23 @@ public:
 private:
     template <class N>
     void Number(const char* name, N& v) {
-        auto n = root_.child(name);
-        if (n && !ParseNumber(n.text().get(), v)) Fail(name);
+        const XmlElement* n = root_.Child(name);
+        if (n && !ParseNumber(n->Text().c_str(), v)) Fail(name);
     }
     void Fail(const char* name) {
         if (error.empty()) error = std::string("bad value for ") + name;
     }
-    pugi::xml_node root_;
+    const XmlElement& root_;
 };
 
 }  // namespace
 
 bool XmlSerializer::SerializeRecord(std::string_view rootName, const Visit& visit, const std::filesystem::path& path) {
-    pugi::xml_document doc;
-    auto decl = doc.append_child(pugi::node_declaration);
-    decl.append_attribute("version") = "1.0";
-    decl.append_attribute("encoding") = "utf-8";
-    auto root = doc.append_child(std::string(rootName).c_str());
+    XmlElement root;
+    root.name = std::string(rootName);
     XmlWriter w(root);
     visit(w);
-    std::ostringstream out;
-    doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    if (auto err = Files::WriteAtomic(path, out.str()); !err.empty()) {
+    if (auto err = Files::WriteAtomic(path, WriteXml(root)); !err.empty()) {
         Log::Error("XmlSerializer: cannot write " + path.string() + ": " + err);
         return false;
     }
@@ -125,18 +120,17 @@ bool XmlSerializer::SerializeRecord(std::string_view rootName, const Visit& visi
 bool XmlSerializer::DeserializeRecord(std::string_view rootName, const Visit& visit, const std::filesystem::path& path) {
     auto text = Files::ReadText(path);
     if (!text) return false;
-    pugi::xml_document doc;
-    auto result = doc.load_buffer(text->data(), text->size());
-    if (!result) {
-        Log::Error("XmlSerializer: " + path.string() + " does not parse: " + result.description());
+    std::string parseError;
+    std::optional<XmlElement> root = ReadXml(*text, &parseError);
+    if (!root) {
+        Log::Error("XmlSerializer: " + path.string() + " does not parse: " + parseError);
         return false;
     }
-    auto root = doc.document_element();
-    if (std::string_view(root.name()) != rootName) {
-        Log::Error("XmlSerializer: " + path.string() + " holds <" + root.name() + ">, not <" + std::string(rootName) + ">");
+    if (root->name != rootName) {
+        Log::Error("XmlSerializer: " + path.string() + " holds <" + root->name + ">, not <" + std::string(rootName) + ">");
         return false;
     }
-    XmlReader r(root);
+    XmlReader r(*root);
     visit(r);
     if (!r.error.empty()) {
         Log::Error("XmlSerializer: " + path.string() + ": " + r.error);

@@ -1,7 +1,8 @@
 #pragma once
-// The loading screen over the game scene while the world first streams in. Chunk
-// streaming counts what it builds while Showing and calls Hide() once the first
-// walk of its table is built; the panel goes one second later.
+// The loading screen over the game scene while the world first streams in. The scene
+// wires chunk streaming to it: streaming counts what it builds while Showing, and its
+// loading-done event calls Hide() once the first walk of its table is built; the
+// panel goes one second later.
 // (The cycling "BUILDING WORLD" text and the sub-texts join this class later.)
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjectRef.h"

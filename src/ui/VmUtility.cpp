@@ -1,12 +1,11 @@
 #include "ui/VmUtility.h"
 
-#include <openssl/evp.h>
-
 #include <cmath>
 #include <cstdint>
 #include <deque>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -14,6 +13,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/gl/ImageFile.h"
 #include "platform/scene/Scene.h"
+#include "platform/store/Md5.h"
 #include "platform/ui/Utf8.h"
 
 namespace emberloft {
@@ -77,23 +77,12 @@ std::string VmUtility::ScrambleStringFlip(std::string_view text) {
 // --- text
 
 std::string VmUtility::Md5Sum(std::string_view strToEncrypt) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx.get(), strToEncrypt.data(), strToEncrypt.size()) != 1 ||
-        EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1) {
+    std::optional<std::string> digest = Md5Hex(strToEncrypt);
+    if (!digest) {
         Log::Error("VmUtility: Md5Sum - the digest could not be computed");
         return {};
     }
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    out.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 0xF];
-    }
-    return out;
+    return *digest;
 }
 
 std::string VmUtility::NumberWithCommas(int val) {

@@ -93,7 +93,4 @@ protected:
                  const Vector3& c3);
 };
 
-/// A new block of the kind saved under this class name, or nullptr for an unknown one.
-std::shared_ptr<Block> CreateBlockByClassName(std::string_view className);
-
 }  // namespace emberloft

@@ -11,7 +11,7 @@
 #include "world/BlockAir.h"
 #include "world/MeshData.h"
 #include "world/SolidSides.h"
-#include "world/TerrainGen.h"
+#include "world/WaterLevel.h"
 #include "world/World.h"
 
 namespace emberloft::VmVoxel {
@@ -100,7 +100,7 @@ void Chunk::SetBlockFromUser(int x, int y, int z, std::shared_ptr<Block> block) 
     } else if (newIsAir || dynamic_cast<BlockAir*>(cell.get()) || newIsFire) {
         if (!newIsFire) cell->OnDestroy();
         cell = std::move(block);
-    } else if (static_cast<float>(y) == TerrainGen::waterHeight) {
+    } else if (static_cast<float>(y) == kWaterHeight) {
         cell->OnDestroy();
         cell = std::move(block);
     } else if (cell->IsGrass()) {

@@ -6,7 +6,6 @@
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
-#include "ui/Loading.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -144,11 +143,11 @@ void LoadChunks::LoadAndRenderChunks() {
         for (int i = 0; i < chunksPerFrame && !buildList.empty(); ++i) {
             BuildChunk(buildList.front());
             buildList.pop_front();
-            if (Loading::Showing) ++chunksDone;
+            if (loadingShows()) ++chunksDone;
         }
         return;
     }
-    if (Loading::Showing && doneOnce && chunksDone == chunkyCount) Loading::Hide();
+    if (doneOnce && chunksDone == chunkyCount && loadingShows()) loadingDone.Invoke();
 }
 
 void LoadChunks::BuildChunk(const WorldPos& pos) {

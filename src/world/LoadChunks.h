@@ -4,12 +4,15 @@
 // queues the first one missing and builds the 3 x 3 chunks around one queued
 // position; every eleventh frame instead it saves and unloads the chunks farther
 // than distanceBeforeDelete. While the loading screen shows it counts what it
-// builds, and hides the screen once the first walk of the table is built.
+// builds, and raises loadingDone once the first walk of the table is built. The
+// loading screen sits above the world, so the scene wires both ends.
 //
 // Index: constants and the offset table; fields; the frame step and its parts.
 #include <array>
 #include <deque>
+#include <functional>
 
+#include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjectRef.h"
 #include "world/WorldPos.h"
@@ -36,6 +39,12 @@ public:
     int chunkyCount = 0;
     bool doneOnce = false;
     int chunksDone = 0;
+
+    /// Whether the loading screen still shows; builds are counted only then. Unwired,
+    /// the streamer counts as if a screen showed that nothing ever hides.
+    std::function<bool()> loadingShows = [] { return true; };
+    /// Raised on each frame, while the screen shows, that finds the first walk built.
+    Event<> loadingDone;
 
     /// Virtual so the main loop's tests can record the call.
     virtual void OnUpdate(float deltaTime);

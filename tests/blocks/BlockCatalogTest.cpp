@@ -44,6 +44,7 @@
 #include "blocks/BlockObsidian.h"
 #include "blocks/BlockPoop.h"
 #include "blocks/BlockRainbow.h"
+#include "blocks/BlockRegistry.h"
 #include "blocks/BlockRockyEarth.h"
 #include "blocks/BlockRoof.h"
 #include "blocks/BlockRose.h"

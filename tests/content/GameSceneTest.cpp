@@ -62,9 +62,9 @@ protected:
         return missing;
     }
     nlohmann::json Report() {
-        nlohmann::json r;
+        JsonValue r;
         FillGameReport(*host, r);
-        return r;
+        return nlohmann::json::parse(r.Dump());
     }
 
     World* world = nullptr;
@@ -205,9 +205,9 @@ TEST_F(GameSceneTest, QuittingSavesTheChangedChunkAndThePlayer) {
 }
 
 TEST_F(GameSceneTest, AnotherSceneHasNoGameReport) {
-    nlohmann::json r = nlohmann::json::object();
+    JsonValue r = JsonValue::MakeObject();
     FillGameReport(*host, r);
-    EXPECT_TRUE(r.empty());
+    EXPECT_EQ(r.Dump(), "{}");
 }
 
 }  // namespace

@@ -14,13 +14,12 @@
 
 #include "ads/GoogleAnalytics.h"
 #include "ads/NativeManager.h"
-#include "game/Creature.h"
 #include "game/DayNightCycle.h"
 #include "game/GameAudioController.h"
-#include "game/PlayerController.h"
-#include "game/VmFirstPersonController.h"
 #include "game/MainGameLoader.h"
+#include "game/PlayerController.h"
 #include "game/VmAIController.h"
+#include "game/VmFirstPersonController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Scene.h"
@@ -28,6 +27,7 @@
 #include "support/HostFixture.h"
 #include "world/Chunk.h"
 #include "world/ChunkSources.h"
+#include "world/Creature.h"
 #include "world/LoadChunks.h"
 #include "world/World.h"
 

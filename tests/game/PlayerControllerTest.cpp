@@ -3,6 +3,9 @@
 // the position kept per world.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "blocks/BlockObj.h"
 #include "content/PlayerRig.h"
 #include "game/PlayerController.h"
@@ -129,6 +132,34 @@ TEST_F(PlayerTest, FlyingWithNoTimeLeftOffersTheVideoAndNoTurnsTheToggleOff) {
     EXPECT_FALSE(W().fly);
     EXPECT_FALSE(box->m_CurrentMessage.has_value());
 }
+
+// The offer's video button, with rewarded videos provided or not: what was asked for.
+class PlayerVideoOffer : public PlayerTest {
+protected:
+    std::vector<std::string> ClickTheVideoButton(bool provided) {
+        std::vector<std::string> asked;
+        VmMessageBox* box = VmMessageBoxTemplate::Create();
+        EXPECT_NE(box, nullptr);
+        if (!box) return asked;
+        Build();
+        if (provided) P().showVideo = [&asked](const std::string& id) { asked.push_back(id); };
+        host->input().PressToggle("Fly");
+        Frames(2);
+        EXPECT_TRUE(box->m_CurrentMessage.has_value());
+        box->ButtonAdvert_OnClick();
+        Frames(1);
+        // Asking for a video grants nothing by itself: the reward comes with VideoWatched.
+        EXPECT_FALSE(W().fly);
+        P().showVideo = nullptr;
+        return asked;
+    }
+};
+
+TEST_F(PlayerVideoOffer, AsksForTheFlyVideoWhenVideosAreProvided) {
+    EXPECT_EQ(ClickTheVideoButton(true), std::vector<std::string>{"Fly"});
+}
+
+TEST_F(PlayerVideoOffer, WithoutVideosTheButtonDoesNothing) { EXPECT_TRUE(ClickTheVideoButton(false).empty()); }
 
 TEST_F(PlayerTest, WhileRidingFlyingFollowsTheCreatureNotTheToggle) {
     Build();

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "game/Creature.h"
-#include "game/Dragon.h"
-#include "game/Pony.h"
+#include "world/Creature.h"
+#include "world/Dragon.h"
+#include "world/Pony.h"
 
 namespace emberloft {
 namespace {

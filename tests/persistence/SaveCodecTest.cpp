@@ -5,17 +5,18 @@
 #include "blocks/BlockFence.h"
 #include "blocks/BlockFire.h"
 #include "blocks/BlockGrass.h"
+#include "blocks/BlockRegistry.h"
 #include "blocks/BlockWater.h"
-#include "game/Creature.h"
-#include "game/Dragon.h"
-#include "game/Pony.h"
 #include "persistence/ObjectGraph.h"
 #include "persistence/Save.h"
 #include "persistence/SaveCodec.h"
 #include "persistence/SaveFormat.h"
 #include "world/Block.h"
 #include "world/BlockAir.h"
+#include "world/Creature.h"
+#include "world/Dragon.h"
 #include "world/KeptFields.h"
+#include "world/Pony.h"
 
 namespace emberloft {
 namespace {

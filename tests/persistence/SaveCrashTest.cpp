@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "blocks/BlockBase.h"
-#include "game/Dragon.h"
 #include "persistence/Save.h"
 #include "persistence/Serialization.h"
 #include "platform/scene/Scene.h"
@@ -23,6 +22,7 @@
 #include "platform/store/Files.h"
 #include "support/HostFixture.h"
 #include "world/Chunk.h"
+#include "world/Dragon.h"
 #include "world/World.h"
 
 namespace emberloft {

@@ -4,7 +4,6 @@
 #include <set>
 
 #include "blocks/BlockFence.h"
-#include "game/Creature.h"
 #include "persistence/ChunkSaveFiles.h"
 #include "persistence/Save.h"
 #include "persistence/Serialization.h"
@@ -14,9 +13,10 @@
 #include "platform/store/Files.h"
 #include "support/HostFixture.h"
 #include "world/Chunk.h"
-#include "world/TerrainGen.h"
-#include "world/TerrainGenSource.h"
+#include "world/Creature.h"
 #include "world/World.h"
+#include "worldgen/TerrainGen.h"
+#include "worldgen/TerrainGenSource.h"
 
 namespace emberloft {
 namespace {

@@ -8,8 +8,6 @@
 #include "blocks/BlockFire.h"
 #include "blocks/BlockGrass.h"
 #include "blocks/BlockWater.h"
-#include "game/Dragon.h"
-#include "game/Pony.h"
 #include "persistence/ChunkSaveFiles.h"
 #include "persistence/Save.h"
 #include "persistence/Serialization.h"
@@ -22,8 +20,10 @@
 #include "support/HostFixture.h"
 #include "world/BlockAir.h"
 #include "world/Chunk.h"
-#include "world/TerrainGenSource.h"
+#include "world/Dragon.h"
+#include "world/Pony.h"
 #include "world/World.h"
+#include "worldgen/TerrainGenSource.h"
 
 namespace emberloft {
 namespace {

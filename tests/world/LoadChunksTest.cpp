@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/GameScene.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -354,6 +355,7 @@ protected:
         panel = host->scene().CreateObject("Panel", screen);
         loading = screen->AddComponent<Loading>();
         loading->loadingPanel = panel;
+        ConnectLoadingScreen(*streamer);
     }
     SceneObject* panel = nullptr;
     Loading* loading = nullptr;
@@ -390,6 +392,44 @@ TEST_F(LoadChunksLoadingScreen, HidesOnceTheFirstPassIsBuiltAndThePanelGoesASeco
     EXPECT_NE(ChunkAt({400, 0, 0}), nullptr);
     EXPECT_EQ(streamer->chunkyCount, queued);
     EXPECT_EQ(streamer->chunksDone, done);
+}
+
+// The streamer on its own: it raises loadingDone while its screen reads as showing, and
+// counts nothing while it does not.
+class LoadChunksLoadingDone : public LoadChunksTest {
+protected:
+    struct Walk {
+        int raised = 0;
+        int raisedBeforeDone = 0;
+    };
+    Walk WalkOnceThenThreeFrames(bool shows) {
+        Walk w;
+        streamer->loadingShows = [shows] { return shows; };
+        streamer->loadingDone.Subscribe([this, &w] {
+            ++w.raised;
+            if (!streamer->doneOnce) ++w.raisedBeforeDone;
+        });
+        for (int i = 0; i < 400 && !streamer->doneOnce; ++i) Stream();
+        EXPECT_TRUE(streamer->doneOnce);
+        Stream(3);
+        streamer->loadingDone.Clear();
+        return w;
+    }
+};
+
+TEST_F(LoadChunksLoadingDone, WhileTheScreenShowsTheBuildsCountAndTheEventFollowsTheFirstWalk) {
+    const Walk w = WalkOnceThenThreeFrames(true);
+    EXPECT_EQ(w.raisedBeforeDone, 0);
+    EXPECT_GT(w.raised, 0);
+    EXPECT_GT(streamer->chunkyCount, 0);
+    EXPECT_EQ(streamer->chunksDone, streamer->chunkyCount);
+}
+
+TEST_F(LoadChunksLoadingDone, WithoutAScreenNothingCountsAndNothingIsRaised) {
+    const Walk w = WalkOnceThenThreeFrames(false);
+    EXPECT_EQ(w.raised, 0);
+    EXPECT_GT(streamer->chunkyCount, 0);
+    EXPECT_EQ(streamer->chunksDone, 0);
 }
 
 TEST_F(LoadChunksLoadingScreen, ADisabledScreenIsNotHidden) {

@@ -18,15 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "game/Creature.h"
+#include "blocks/BlockRegistry.h"
 #include "persistence/Save.h"
 #include "persistence/Serialization.h"
 #include "platform/store/Files.h"
 #include "world/Block.h"
 #include "world/BlockAir.h"
 #include "world/Chunk.h"
+#include "world/Creature.h"
 #include "world/KeptFields.h"
-#include "world/TerrainGen.h"
+#include "worldgen/TerrainGen.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

@@ -19,9 +19,9 @@
 #include "world/Block.h"
 #include "world/Chunk.h"
 #include "world/KeptFields.h"
-#include "world/Structure.h"
-#include "world/TerrainGen.h"
 #include "world/World.h"
+#include "worldgen/Structure.h"
+#include "worldgen/TerrainGen.h"
 
 namespace emberloft {
 namespace {

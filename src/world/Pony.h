@@ -1,17 +1,17 @@
 #pragma once
-// A creature record whose controller flies; adds only the heart effect it shows.
-#include "game/Creature.h"
+// A creature record whose controller walks; adds only the heart effect it shows.
 #include "platform/scene/ObjectRef.h"
+#include "world/Creature.h"
 
 namespace emberloft {
 
 class SceneObject;
 
-class Dragon : public Creature {
+class Pony : public Creature {
 public:
     /// The heart particle effect shown when the creature is loved (scene object, not stored).
     ObjectRef<SceneObject> heartParticles;
-    const char* ClassName() const override { return "Dragon"; }
+    const char* ClassName() const override { return "Pony"; }
 };
 
 }  // namespace emberloft

@@ -1,4 +1,4 @@
-#include "world/TerrainGen.h"
+#include "worldgen/TerrainGen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +28,8 @@
 #include "world/Block.h"
 #include "world/BlockAir.h"
 #include "world/Chunk.h"
-#include "world/Structure.h"
-#include "world/TerrainGenAllocator.h"
+#include "worldgen/Structure.h"
+#include "worldgen/TerrainGenAllocator.h"
 
 namespace emberloft {
 using VmVoxel::Chunk;

@@ -6,12 +6,12 @@
 #include "blocks/BlockFire.h"
 #include "blocks/BlockWater.h"
 #include "content/PlayerRig.h"
+#include "game/HighlightBlock.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/SceneObject.h"
 #include "support/PlayerFixture.h"
 #include "world/BlockAir.h"
-#include "world/HighlightBlock.h"
 
 namespace emberloft::test {
 namespace {

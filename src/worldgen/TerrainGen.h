@@ -10,6 +10,8 @@
 #include <memory>
 #include <span>
 
+#include "world/WaterLevel.h"
+
 namespace emberloft {
 
 class Block;
@@ -36,8 +38,8 @@ public:
     int maxWormLength = 30;
     float wormChance = 0.1f;
     int minHeightForCave = 15;
-    /// The world's single water level, read by chunks, digging, fire and walking.
-    static constexpr float waterHeight = 10.0f;
+    /// The world's single water level, shared with the world core.
+    static constexpr float waterHeight = kWaterHeight;
 
     /// Decoration templates, handed over by the world before generation.
     std::span<const std::shared_ptr<Structure>> Trees, PineTrees, Grass, Seaweed;

@@ -1,8 +1,8 @@
-#include "world/TerrainGenSource.h"
+#include "worldgen/TerrainGenSource.h"
 
 #include "world/Chunk.h"
-#include "world/TerrainGen.h"
 #include "world/World.h"
+#include "worldgen/TerrainGen.h"
 
 namespace emberloft {
 

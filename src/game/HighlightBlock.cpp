@@ -1,4 +1,4 @@
-#include "world/HighlightBlock.h"
+#include "game/HighlightBlock.h"
 
 #include "blocks/BlockFire.h"
 #include "blocks/BlockWater.h"

@@ -1,10 +1,10 @@
-#include "game/Creature.h"
+#include "world/Creature.h"
 
 #include <algorithm>
 #include <array>
 
-#include "game/Dragon.h"
-#include "game/Pony.h"
+#include "world/Dragon.h"
+#include "world/Pony.h"
 
 namespace emberloft {
 namespace {

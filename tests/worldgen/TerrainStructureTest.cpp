@@ -5,8 +5,8 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "support/HostFixture.h"
-#include "world/Structure.h"
 #include "world/World.h"
+#include "worldgen/Structure.h"
 
 namespace emberloft {
 namespace {

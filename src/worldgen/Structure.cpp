@@ -1,4 +1,4 @@
-#include "world/Structure.h"
+#include "worldgen/Structure.h"
 
 #include <charconv>
 #include <map>

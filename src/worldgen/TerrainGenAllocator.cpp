@@ -1,4 +1,4 @@
-#include "world/TerrainGenAllocator.h"
+#include "worldgen/TerrainGenAllocator.h"
 
 #include <cstdlib>
 

@@ -6,16 +6,17 @@
 
 #include "blocks/BlockBark.h"
 #include "blocks/BlockObj.h"
+#include "blocks/BlockRegistry.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "support/HostFixture.h"
 #include "world/Block.h"
 #include "world/Chunk.h"
-#include "world/Structure.h"
-#include "world/TerrainGen.h"
-#include "world/TerrainGenAllocator.h"
 #include "world/World.h"
+#include "worldgen/Structure.h"
+#include "worldgen/TerrainGen.h"
+#include "worldgen/TerrainGenAllocator.h"
 
 namespace emberloft {
 namespace {
