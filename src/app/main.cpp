@@ -36,8 +36,8 @@ float Percentile(std::vector<float> v, double p) {
 bool WriteReport(const std::string& path, Host& host) {
     const auto& ms = host.FrameLogicMs();
     nlohmann::json r;
-    r["frames"] = Time::frameCount;
-    r["seconds"] = Time::time;
+    r["frames"] = Time::frameCount();
+    r["seconds"] = Time::time();
     r["headless"] = host.IsHeadless();
     r["frame_ms"] = {{"median", Percentile(ms, 0.5)},
                      {"p99", Percentile(ms, 0.99)},
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     if (host->IsHeadless()) {
         const auto& ms = host->FrameLogicMs();
         std::printf("emberloft: ran %lld frames headless (%.1f s of game time), median frame %.3f ms.\n",
-                    static_cast<long long>(Time::frameCount), Time::time, static_cast<double>(Percentile(ms, 0.5)));
+                    static_cast<long long>(Time::frameCount()), Time::time(), static_cast<double>(Percentile(ms, 0.5)));
         if (fellBack)
             std::printf("No display was found, so the game ran headless. Run scripts/play on a machine with a "
                         "display (or set DISPLAY) to get a window.\n");

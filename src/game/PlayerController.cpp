@@ -28,7 +28,7 @@ void PlayerController::ToggleButton::Show(bool on) const {
 // ----------------------------------------------------------------- creation
 
 void PlayerController::Awake() {
-    PlayerCont = this;
+    PlayerCont() = this;
     digHash = Animator::StringToHash("Dig");
 }
 
@@ -38,7 +38,7 @@ void PlayerController::Start() {
         ic->playerController = this;
     }
     vmPony.Reset();
-    PlayerCont = this;
+    PlayerCont() = this;
     LoadPosition();
     SubscribeVideos();
 }
@@ -46,7 +46,7 @@ void PlayerController::Start() {
 void PlayerController::OnDestroy() {
     StopAllRoutines();
     UnsubscribeVideos();
-    if (PlayerCont.Get() == this) PlayerCont.Reset();
+    if (PlayerCont().Get() == this) PlayerCont().Reset();
 }
 
 // ------------------------------------------------------------------- frames

@@ -29,10 +29,10 @@ public:
 
 protected:
     void FixedUpdate() override {
-        if (PlayerController* p = player.Get()) p->OnFixedUpdate(Time::fixedDeltaTime);
+        if (PlayerController* p = player.Get()) p->OnFixedUpdate(Time::fixedDeltaTime());
     }
     void Update() override {
-        if (PlayerController* p = player.Get()) p->OnUpdate(Time::deltaTime);
+        if (PlayerController* p = player.Get()) p->OnUpdate(Time::deltaTime());
     }
 };
 
@@ -249,7 +249,6 @@ TEST_F(PlayerTest, EquippingPutsTheEntrysModelInTheHand) {
     EXPECT_EQ(P().EquippedBlockType, BlockObj::BlockType::None);
     EXPECT_EQ(P().blockObj.Get(), second);
     EXPECT_STREQ(P().GetEquippedBlock()->ClassName(), "BlockAir");
-    Resources::UnregisterTemplate("Test/Model");
 }
 
 TEST_F(PlayerTest, TheSlotButtonsEquipTheHotbarKinds) {

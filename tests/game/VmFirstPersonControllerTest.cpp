@@ -31,10 +31,10 @@ public:
 
 protected:
     void FixedUpdate() override {
-        if (PlayerController* p = player.Get()) p->OnFixedUpdate(Time::fixedDeltaTime);
+        if (PlayerController* p = player.Get()) p->OnFixedUpdate(Time::fixedDeltaTime());
     }
     void Update() override {
-        if (PlayerController* p = player.Get()) p->OnUpdate(Time::deltaTime);
+        if (PlayerController* p = player.Get()) p->OnUpdate(Time::deltaTime());
     }
 };
 
@@ -47,10 +47,6 @@ constexpr int kSeaFloorTop = 4;
 
 class WalkerTest : public BlockWorldTest {
 protected:
-    void SetUp() override {
-        BlockWorldTest::SetUp();
-        SettingsController::Sensitivity = 2.0f;
-    }
     void TearDown() override {
         host->input().SetAxis("Vertical", 0);
         host->input().SetAxis("Horizontal", 0);

@@ -30,10 +30,10 @@ public:
 
 protected:
     void FixedUpdate() override {
-        if (PlayerController* p = player.Get()) p->OnFixedUpdate(Time::fixedDeltaTime);
+        if (PlayerController* p = player.Get()) p->OnFixedUpdate(Time::fixedDeltaTime());
     }
     void Update() override {
-        if (PlayerController* p = player.Get()) p->OnUpdate(Time::deltaTime);
+        if (PlayerController* p = player.Get()) p->OnUpdate(Time::deltaTime());
     }
 };
 

@@ -65,7 +65,6 @@ protected:
         host = CreateDesktopHost(o);
         if (!host) GTEST_SKIP() << "no display for a window on this machine";
         desk = static_cast<DesktopHost*>(host.get());
-        RenderSettings::Reset();
         SceneObject* camObj = host->scene().CreateObject("Main Camera");
         camObj->SetTag("MainCamera");
         cam = camObj->AddComponent<Camera>();
@@ -77,10 +76,7 @@ protected:
         light->SetEnabled(false);
         drops->SetEnabled(false);
     }
-    void TearDown() override {
-        host.reset();
-        RenderSettings::Reset();
-    }
+    void TearDown() override { host.reset(); }
     Image Capture(int frames = 1) {
         for (int i = 0; i < frames; ++i) host->RunFrame();
         Image s;
@@ -229,10 +225,10 @@ TEST_F(CameraFiltersTest, LensDropsBendThePictureLocallyAndDryAway) {
 
 TEST_F(CameraFiltersTest, UnfoggedMaterialsKeepTheirColourBeyondTheFog) {
     cam->farClipPlane = 100;
-    RenderSettings::fogColor = {0, 1, 0, 1};
-    RenderSettings::fogStartDistance = 5;
-    RenderSettings::ambientLight = {1, 1, 1, 1};
-    RenderSettings::ambientIntensity = 1;
+    RenderSettings::fogColor() = {0, 1, 0, 1};
+    RenderSettings::fogStartDistance() = 5;
+    RenderSettings::ambientLight() = {1, 1, 1, 1};
+    RenderSettings::ambientIntensity() = 1;
     MeshRenderer* wall = Wall({1, 0, 0, 1}, false);
     wall->material->shader = ShaderKind::Opaque;
     wall->sceneObject()->SetPosition({0, 0, 95});

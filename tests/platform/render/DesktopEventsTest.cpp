@@ -46,10 +46,7 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the window's own start-up events
         host->RunFrame();
     }
-    void TearDown() override {
-        host.reset();
-        UiInput::Reset();
-    }
+    void TearDown() override { host.reset(); }
     void Key(SDL_Scancode sc, bool down) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -98,7 +95,7 @@ TEST_F(DesktopEventsTest, ClosingTheWindowQuitsThroughTheGamesQuitPath) {
     host->Run(5);
     EXPECT_TRUE(host->QuitRequested());
     EXPECT_EQ(quits, 1);
-    EXPECT_EQ(Time::frameCount, 2) << "the loop stops after the frame that saw the close";
+    EXPECT_EQ(Time::frameCount(), 2) << "the loop stops after the frame that saw the close";
 }
 
 TEST_F(DesktopEventsTest, KeysPressAndReleaseTheBoundControls) {

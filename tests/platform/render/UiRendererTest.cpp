@@ -43,10 +43,7 @@ protected:
         auto* c = root->sceneObject()->AddComponent<Canvas>();
         c->scaleMode = Canvas::ScaleMode::ConstantPixelSize;  // one canvas unit per pixel
     }
-    void TearDown() override {
-        host.reset();
-        UiInput::Reset();
-    }
+    void TearDown() override { host.reset(); }
     /// A widget covering a part of the screen, given as fractions from the top-left.
     RectTransform* Panel(float x0, float y0, float x1, float y1, RectTransform* parent = nullptr) {
         RectTransform* rt = RectTransform::CreateObject("Panel", parent ? parent : root);
