@@ -12,6 +12,7 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -91,6 +92,9 @@ const std::vector<Case>& Cases() {
              h.scene().CreateObject("Ears")->AddComponent<AudioListener>();
          },
          [](Host&) { return AudioListener::volume() == 1.0f && AudioListener::Active() == nullptr; }},
+        {"layer names",
+         [](Host&) { Layers::SetLayerName(20, "Leaked"); },
+         [](Host&) { return Layers::NameToLayer("Leaked") == -1 && Layers::LayerToName(20).empty(); }},
         {"trigger queries",
          [](Host&) { Physics::queriesHitTriggers() = false; },
          [](Host&) { return Physics::queriesHitTriggers(); }},
