@@ -1,6 +1,5 @@
 #include "platform/core/HostContext.h"
 
-#include <atomic>
 #include <cassert>
 
 namespace emberloft {
@@ -40,7 +39,7 @@ HostContext& HostContext::StandIn() {
 }
 
 std::size_t HostContext::NextSlot() {
-    static std::atomic<std::size_t> next{0};
+    static std::size_t next = 0;
     return next++;
 }
 
