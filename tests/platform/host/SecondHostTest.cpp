@@ -57,14 +57,14 @@ const std::vector<Case>& Cases() {
              RenderSettings::ambientIntensity() = 0.1f;
          },
          [](Host&) {
-             return RenderSettings::fog() && RenderSettings::fogColor() == Color(0.62f, 0.78f, 0.95f, 1) &&
+             return RenderSettings::fog() && RenderSettings::fogColor() == Color{0.62f, 0.78f, 0.95f, 1} &&
                     RenderSettings::ambientIntensity() == 1.0f;
          }},
         {"canvases",
          [](Host& h) { h.scene().CreateObject("Canvas")->AddComponent<Canvas>(); },
          [](Host& h) { return Canvas::All(h.scene()).empty(); }},
         {"ui input",
-         [](Host& h) {
+         [](Host&) {
              UiInput::SetScreenSize({111, 222});
              auto* rt = RectTransform::CreateObject("field", static_cast<SceneObject*>(nullptr));
              rt->sceneObject()->AddComponent<Text>();
