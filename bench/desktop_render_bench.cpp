@@ -93,7 +93,7 @@ std::vector<MeshRenderer*> BuildField(Scene& scene, int side) {
     cam->SetEulerAngles({15, 30, 0});
     cam->AddComponent<Camera>()->farClipPlane = 150;
     scene.CreateObject("Sun")->AddComponent<Light>();
-    RenderSettings::fogStartDistance = 60;
+    RenderSettings::fogStartDistance() = 60;
     return out;
 }
 

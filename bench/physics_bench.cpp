@@ -156,7 +156,7 @@ BENCHMARK(BM_RaycastDownUnlimited)->Unit(benchmark::kMicrosecond)->Repetitions(9
 // One walking step of a character body over the terrain (ground held, stepping up).
 static void BM_CharacterWalkStep(benchmark::State& state) {
     LoadedArea area;
-    Time::deltaTime = Time::fixedDeltaTime;
+    Time::deltaTime() = Time::fixedDeltaTime();
     SceneObject* o = area.host.scene().CreateObject("walker");
     auto* cc = o->AddComponent<CharacterController>();
     auto reset = [&] { o->SetPosition({4, float(Height(4, 4)) + 1.6f, 4}); };

@@ -73,7 +73,7 @@ struct FreshGame {
     int RunUntilLoaded() {
         for (int i = 1; i <= 2000; ++i) {
             host->RunFrame();
-            if (!Loading::Showing) return i;
+            if (!Loading::Showing()) return i;
         }
         return -1;
     }
@@ -101,7 +101,7 @@ static void BM_FirstPassSplit(benchmark::State& state) {
         World* world = streamer->world.Get();
         std::vector<double> streamMs;
         std::vector<std::size_t> created;
-        for (int i = 0; i < 2000 && Loading::Showing; ++i) {
+        for (int i = 0; i < 2000 && Loading::Showing(); ++i) {
             const std::size_t before = world->chunks.size();
             const auto t0 = std::chrono::steady_clock::now();
             streamer->OnUpdate(game.host->frameSeconds());

@@ -2,6 +2,7 @@
 
 #include "ads/GoogleAnalytics.h"
 #include "ads/NativeManager.h"
+#include "platform/core/HostContext.h"
 #include "platform/scene/ObjectRef.h"
 #include "platform/scene/Scene.h"
 
@@ -23,14 +24,17 @@ Facade* FindOrCreate(ObjectRef<Facade>& cache) {
 }
 }  // namespace
 
-NativeManager* PluginInterface::NativeInstance() {
-    static ObjectRef<NativeManager> instance;
-    return FindOrCreate(instance);
-}
+namespace {
+// The facades found or made under the current host.
+struct Facades {
+    ObjectRef<NativeManager> native;
+    ObjectRef<GoogleAnalytics> analytics;
+};
+Facades& Kept() { return HostContext::Current().Part<Facades>(); }
+}  // namespace
 
-GoogleAnalytics* PluginInterface::GoogleAnalyticsInstance() {
-    static ObjectRef<GoogleAnalytics> instance;
-    return FindOrCreate(instance);
-}
+NativeManager* PluginInterface::NativeInstance() { return FindOrCreate(Kept().native); }
+
+GoogleAnalytics* PluginInterface::GoogleAnalyticsInstance() { return FindOrCreate(Kept().analytics); }
 
 }  // namespace emberloft

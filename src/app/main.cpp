@@ -33,8 +33,8 @@ float Percentile(std::vector<float> v, double p) {
 bool WriteReport(const std::string& path, Host& host) {
     const auto& ms = host.FrameLogicMs();
     JsonValue r;
-    r["frames"] = Time::frameCount;
-    r["seconds"] = Time::time;
+    r["frames"] = Time::frameCount();
+    r["seconds"] = Time::time();
     r["headless"] = host.IsHeadless();
     JsonValue& frameMs = r["frame_ms"];
     frameMs["median"] = Percentile(ms, 0.5);
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     if (host->IsHeadless()) {
         const auto& ms = host->FrameLogicMs();
         std::printf("emberloft: ran %lld frames headless (%.1f s of game time), median frame %.3f ms.\n",
-                    static_cast<long long>(Time::frameCount), Time::time, static_cast<double>(Percentile(ms, 0.5)));
+                    static_cast<long long>(Time::frameCount()), Time::time(), static_cast<double>(Percentile(ms, 0.5)));
         if (fellBack)
             std::printf("No display was found, so the game ran headless. Run scripts/play on a machine with a "
                         "display (or set DISPLAY) to get a window.\n");

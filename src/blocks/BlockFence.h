@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/HostContext.h"
 #include "platform/scene/ObjectRef.h"
 #include "world/Block.h"
 #include "world/Chunk.h"
@@ -26,7 +27,7 @@ public:
     std::shared_ptr<Block> targetFence2;
     ObjectRef<VmVoxel::Chunk> chunk;
     /// Every registered fence.
-    static inline std::vector<std::shared_ptr<BlockFence>> fenceList;
+    static std::vector<std::shared_ptr<BlockFence>>& fenceList() { return Kept().fenceList; }
 
     BlockFence() { halfVoxSizeX = 0.1f; }
 
@@ -44,6 +45,13 @@ public:
         k.Field("pos", pos);
         k.Field("fencePanelHeight", fencePanelHeight);
     }
+
+private:
+    // Kept per host, so a new host starts without it.
+    struct PerHost {
+        std::vector<std::shared_ptr<BlockFence>> fenceList;
+    };
+    static PerHost& Kept() { return HostContext::Current().Part<PerHost>(); }
 };
 
 }  // namespace emberloft

@@ -45,7 +45,7 @@ std::array<Vector2, 4> BlockFire::FaceUVs(Direction d) {
 void BlockFire::OnDestroy() {
     // The list may hold the last reference to this fire.
     const std::shared_ptr<Block> keepAlive = weak_from_this().lock();
-    std::erase_if(FireList, [this](const std::shared_ptr<BlockFire>& f) { return f.get() == this; });
+    std::erase_if(FireList(), [this](const std::shared_ptr<BlockFire>& f) { return f.get() == this; });
     if (SceneObject* o = fireObject.Get()) Destroy(o);
     fireObject.Reset();
     if (overrideBlock) overrideBlock->OnDestroy();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/HostContext.h"
 #include "platform/scene/ObjectRef.h"
 #include "platform/scene/SceneObject.h"
 #include "world/Block.h"
@@ -27,7 +28,7 @@ public:
     float destroyCount = 0;
     float igniteCount = 0;
     /// Live fires in order of construction.
-    static inline std::vector<std::shared_ptr<BlockFire>> FireList;
+    static std::vector<std::shared_ptr<BlockFire>>& FireList() { return Kept().fireList; }
 
     explicit BlockFire(std::shared_ptr<Block> cloneBlock);
 
@@ -55,6 +56,13 @@ public:
 
     const char* ClassName() const override { return "BlockFire"; }
     void Keep(KeptFields& k) override;
+
+private:
+    // Kept per host, so a new host starts without it.
+    struct PerHost {
+        std::vector<std::shared_ptr<BlockFire>> fireList;
+    };
+    static PerHost& Kept() { return HostContext::Current().Part<PerHost>(); }
 };
 
 }  // namespace emberloft

@@ -55,6 +55,7 @@
 #include "blocks/BlockWater.h"
 #include "blocks/BlockWheat.h"
 #include "blocks/BlockWood.h"
+#include "platform/core/HostContext.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/host/Host.h"
@@ -345,10 +346,10 @@ struct CameraTurn {
     ObjectRef<Camera> camera;
     std::int64_t frame = -1;
 };
-std::vector<CameraTurn>& Turns() {
-    static std::vector<CameraTurn> turns;
-    return turns;
-}
+struct CameraTurns {
+    std::vector<CameraTurn> turns;
+};
+std::vector<CameraTurn>& Turns() { return HostContext::Current().Part<CameraTurns>().turns; }
 CameraTurn& TurnOf(Camera* cam) {
     auto& turns = Turns();
     std::erase_if(turns, [](const CameraTurn& t) { return !t.camera; });
@@ -369,10 +370,10 @@ RawImage* BlockObj::CreateMenuIcon(Camera* renderCam, RawImage* rawImage) {
             rt->isRenderTarget = true;
             rt->filter = TextureFilter::Bilinear;
             rt->name = "Icon " + std::string(BlockTypeName(type));
-            if (TurnOf(renderCam).frame == Time::frameCount) {
+            if (TurnOf(renderCam).frame == Time::frameCount()) {
                 struct Later {
                     static Routine Run(BlockObj* self, ObjectRef<Camera> cam) {
-                        while (cam && TurnOf(cam.Get()).frame == Time::frameCount) co_await NextFrame{};
+                        while (cam && TurnOf(cam.Get()).frame == Time::frameCount()) co_await NextFrame{};
                         if (Camera* c = cam.Get()) self->RenderIcon(*c);
                     }
                 };
@@ -387,7 +388,7 @@ RawImage* BlockObj::CreateMenuIcon(Camera* renderCam, RawImage* rawImage) {
 }
 
 void BlockObj::RenderIcon(Camera& renderCam) {
-    TurnOf(&renderCam).frame = Time::frameCount;
+    TurnOf(&renderCam).frame = Time::frameCount();
     renderCam.targetTexture = rt;
     renderCam.renderOnce = true;
     SceneObject* instance = model ? Instantiate(model, nullptr) : nullptr;

@@ -16,6 +16,7 @@
 #include "persistence/ChunkSaveFiles.h"
 #include "persistence/Serialization.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/core/HostContext.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/host/Host.h"
@@ -58,15 +59,13 @@ std::shared_ptr<Texture> LoadTexture(const char* path, int mipLevels) {
     return tex;
 }
 
-// The world's sources are stateless, so one pair serves every game scene.
-TerrainGenSource& Generator() {
-    static TerrainGenSource g;
-    return g;
-}
-ChunkSaveFiles& SaveFiles() {
-    static ChunkSaveFiles f;
-    return f;
-}
+// One pair serves every game scene of a host.
+struct WorldSources {
+    TerrainGenSource generator;
+    ChunkSaveFiles saveFiles;
+};
+TerrainGenSource& Generator() { return HostContext::Current().Part<WorldSources>().generator; }
+ChunkSaveFiles& SaveFiles() { return HostContext::Current().Part<WorldSources>().saveFiles; }
 
 // ---- the run probe: what a report says about the run
 
@@ -80,7 +79,7 @@ public:
 
 protected:
     void LateUpdate() override {
-        if (loadingHiddenFrame < 0 && !Loading::Showing) loadingHiddenFrame = Time::frameCount;
+        if (loadingHiddenFrame < 0 && !Loading::Showing()) loadingHiddenFrame = Time::frameCount();
     }
 };
 
@@ -172,7 +171,7 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
 }
 
 void ConnectLoadingScreen(LoadChunks& streamer) {
-    streamer.loadingShows = [] { return Loading::Showing; };
+    streamer.loadingShows = [] { return Loading::Showing(); };
     streamer.loadingDone.Subscribe([] { Loading::Hide(); });
 }
 

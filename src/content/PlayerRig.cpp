@@ -11,6 +11,7 @@
 #include "game/VmInputController.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/HostContext.h"
 #include "platform/core/Time.h"
 #include "platform/host/Host.h"
 #include "platform/input/Input.h"
@@ -86,10 +87,11 @@ void BuildHighlight(SceneObject& root) {
     root.SetLayer(Layers::IgnoreRaycast);
 }
 
-std::shared_ptr<Texture>& AtlasSlot() {
-    static std::shared_ptr<Texture> atlas;
-    return atlas;
-}
+// The atlas belongs to the host's renderer, so each host keeps its own.
+struct HandAtlas {
+    std::shared_ptr<Texture> atlas;
+};
+std::shared_ptr<Texture>& AtlasSlot() { return HostContext::Current().Part<HandAtlas>().atlas; }
 
 /// A unit cube of a block kind, drawn with its own tiles: the model in the hand.
 void BuildHandBlock(SceneObject& root, BlockObj::BlockType type) {
@@ -131,7 +133,7 @@ protected:
         Animator* a = anim.Get();
         if (a && a->ConsumeTrigger(Animator::StringToHash("Dig"))) t_ = 0.0f;
         if (t_ < 0.0f) return;
-        t_ += Time::deltaTime;
+        t_ += Time::deltaTime();
         const float k = t_ >= swingSeconds ? 0.0f : std::sin(Math::PI * t_ / swingSeconds);
         sceneObject()->SetLocalRotation(restRotation_ * Math::Euler(swingDegrees * k, 0, 0));
         sceneObject()->SetLocalPosition(restPosition_ + Vector3(0, -0.04f, 0.08f) * k);
@@ -339,8 +341,8 @@ std::vector<WorldPos> ParseProbeCells(const std::string& text) {
 
 PlayerFacts PlayerFactsNow() {
     PlayerFacts f;
-    VmFirstPersonController* walker = VmFirstPersonController::Instance.Get();
-    PlayerController* player = PlayerController::PlayerCont.Get();
+    VmFirstPersonController* walker = VmFirstPersonController::Instance().Get();
+    PlayerController* player = PlayerController::PlayerCont().Get();
     if (!walker) return f;
     f.present = true;
     f.position = walker->sceneObject()->position();

@@ -15,7 +15,7 @@ constexpr const char* kNullClip = "AudioManager: PlaySound() - * AudioClip == nu
 }
 
 void AudioManager::Awake() {
-    Manager = this;
+    Manager() = this;
     SceneObject* owner = sceneObject();
     // The scene normally gives the object its two own players; make them if it did not.
     auto own = owner->GetComponents<AudioSource>();
@@ -31,7 +31,7 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::OnDestroy() {
-    if (Manager == this) Manager.Reset();
+    if (Manager() == this) Manager().Reset();
 }
 
 int AudioManager::FreePlayer() const {
@@ -147,7 +147,7 @@ void AudioManager::PlaySoundOneShot(const Clip& clip) {
 
 void AudioManager::PlaySoundWithIncreasingPitch(const Clip& clip) {
     if (!clip || !m_PitchAudioSource) return;
-    const double now = Time::time;
+    const double now = Time::time();
     if (now - static_cast<double>(timeSinceLastPitchIncrease) > TIME_BEFORE_PITCH_RESET) {
         m_PitchAudioSource->pitch = InitialPitch;
         pitchCount = 1;

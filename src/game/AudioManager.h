@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/HostContext.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjectRef.h"
 
@@ -23,7 +24,7 @@ public:
     static constexpr float InitialPitch = 1.0f;
 
     /// The one instance; reads null once it is destroyed.
-    static inline ObjectRef<AudioManager> Manager;
+    static ObjectRef<AudioManager>& Manager() { return Kept().manager; }
 
     /// Game time of the last rising-pitch sound; the first one always starts at the initial pitch.
     float timeSinceLastPitchIncrease = -std::numeric_limits<float>::infinity();
@@ -57,6 +58,13 @@ private:
     /// Index of the first free pooled player, or -1.
     int FreePlayer() const;
     void ResetMainPitch();
+
+private:
+    // Kept per host, so a new host starts without it.
+    struct PerHost {
+        ObjectRef<AudioManager> manager;
+    };
+    static PerHost& Kept() { return HostContext::Current().Part<PerHost>(); }
 };
 
 }  // namespace emberloft

@@ -13,9 +13,9 @@ Camera* DayNightCycle::Cam() const { return mainCam ? mainCam.Get() : Camera::ma
 
 void DayNightCycle::OnStart() {
     if (Camera* cam = Cam()) cam->backgroundColor = dayColor;
-    RenderSettings::fogColor = dayColor;
+    RenderSettings::fogColor() = dayColor;
     if (directionalLight) directionalLight->intensity = dayDirectionalIntensity;
-    RenderSettings::ambientIntensity = dayAmbientIntenstiy;
+    RenderSettings::ambientIntensity() = dayAmbientIntenstiy;
 }
 
 void DayNightCycle::OnUpdate(float deltaTime) {
@@ -48,11 +48,11 @@ void DayNightCycle::OnUpdate(float deltaTime) {
     }
 
     prevLerp = b;
-    RenderSettings::fogColor = Color::Lerp(dayColor, nightColor, b);
-    if (cam) cam->backgroundColor = RenderSettings::fogColor;
+    RenderSettings::fogColor() = Color::Lerp(dayColor, nightColor, b);
+    if (cam) cam->backgroundColor = RenderSettings::fogColor();
     if (directionalLight)
         directionalLight->intensity = Math::Lerp(dayDirectionalIntensity, nightDirectionalIntensity, b);
-    RenderSettings::ambientIntensity = Math::Lerp(dayAmbientIntenstiy, nightAmbientIntensity, b);
+    RenderSettings::ambientIntensity() = Math::Lerp(dayAmbientIntenstiy, nightAmbientIntensity, b);
 
     if (celestialBody) {
         const float degrees = 180.0f / dayTransitionTime * deltaTime;

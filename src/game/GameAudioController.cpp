@@ -9,10 +9,10 @@
 
 namespace emberloft {
 
-void GameAudioController::Awake() { Instance = this; }
+void GameAudioController::Awake() { Instance() = this; }
 
 void GameAudioController::OnDestroy() {
-    if (Instance == this) Instance.Reset();
+    if (Instance() == this) Instance().Reset();
 }
 
 void GameAudioController::LoadDefaultClips() {
@@ -30,24 +30,24 @@ void GameAudioController::LoadDefaultClips() {
 }
 
 void GameAudioController::PlayWalk() {
-    GameAudioController* self = Instance.Get();
+    GameAudioController* self = Instance().Get();
     if (!self || self->playingWalk || self->Walks.empty()) return;
     self->walkClip = self->Walks[static_cast<std::size_t>(Random::RangeExclusive(0, static_cast<int>(self->Walks.size())))];
-    if (AudioManager* pool = AudioManager::Manager.Get()) pool->PlaySound(self->walkClip);
+    if (AudioManager* pool = AudioManager::Manager().Get()) pool->PlaySound(self->walkClip);
     self->timeTillNextWalk = self->walkClip ? self->walkClip->length() : 0.0f;
     self->playingWalk = true;
 }
 
 void GameAudioController::StopWalk() {
-    GameAudioController* self = Instance.Get();
+    GameAudioController* self = Instance().Get();
     if (!self) return;
     self->playingWalk = false;
-    if (AudioManager* pool = AudioManager::Manager.Get()) pool->StopSound(self->walkClip);
+    if (AudioManager* pool = AudioManager::Manager().Get()) pool->StopSound(self->walkClip);
 }
 
 void GameAudioController::PlayThroughPool(const Clip GameAudioController::*which) {
-    GameAudioController* self = Instance.Get();
-    AudioManager* pool = AudioManager::Manager.Get();
+    GameAudioController* self = Instance().Get();
+    AudioManager* pool = AudioManager::Manager().Get();
     if (self && pool) pool->PlaySound(self->*which);
 }
 
@@ -59,13 +59,13 @@ void GameAudioController::PlayWaterExit() { PlayThroughPool(&GameAudioController
 void GameAudioController::PlayLand() { PlayThroughPool(&GameAudioController::Land); }
 
 void GameAudioController::PlayBirds() {
-    GameAudioController* self = Instance.Get();
-    AudioManager* pool = AudioManager::Manager.Get();
+    GameAudioController* self = Instance().Get();
+    AudioManager* pool = AudioManager::Manager().Get();
     if (self && pool) pool->PlaySoundLooping(self->BirdSong, self->birdVolume);
 }
 
 void GameAudioController::SetMusicMuted(bool muted) {
-    GameAudioController* self = Instance.Get();
+    GameAudioController* self = Instance().Get();
     if (!self) return;
     Camera* cam = self->mainCam ? self->mainCam.Get() : Camera::main();
     if (!cam || !cam->sceneObject()) return;

@@ -1,11 +1,12 @@
 #pragma once
 // The game's sounds: one static call per game event, played through the sound pool
-// (AudioManager::Manager), footsteps that follow each other while the player walks,
+// (AudioManager::Manager()), footsteps that follow each other while the player walks,
 // the bird song and the music, which plays on the main camera so that it can be
 // muted on its own. The game manager calls OnUpdate once per frame.
 #include <memory>
 #include <vector>
 
+#include "platform/core/HostContext.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjectRef.h"
 
@@ -19,7 +20,7 @@ public:
     using Clip = std::shared_ptr<AudioClip>;
 
     /// The one instance; reads null once it is destroyed.
-    static inline ObjectRef<GameAudioController> Instance;
+    static ObjectRef<GameAudioController>& Instance() { return Kept().instance; }
 
     std::vector<Clip> Walks;
     Clip Place;
@@ -66,6 +67,13 @@ private:
     static void PlayThroughPool(const Clip GameAudioController::*which);
     static void SetMusicMuted(bool muted);
     void StartMusic();
+
+private:
+    // Kept per host, so a new host starts without it.
+    struct PerHost {
+        ObjectRef<GameAudioController> instance;
+    };
+    static PerHost& Kept() { return HostContext::Current().Part<PerHost>(); }
 };
 
 }  // namespace emberloft

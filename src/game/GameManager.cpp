@@ -56,9 +56,9 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Start() { OnStart(); }
-void GameManager::Update() { OnUpdate(Time::deltaTime); }
-void GameManager::FixedUpdate() { OnFixedUpdate(Time::fixedDeltaTime); }
-void GameManager::LateUpdate() { OnAfterFrame(Time::deltaTime); }
+void GameManager::Update() { OnUpdate(Time::deltaTime()); }
+void GameManager::FixedUpdate() { OnFixedUpdate(Time::fixedDeltaTime()); }
+void GameManager::LateUpdate() { OnAfterFrame(Time::deltaTime()); }
 
 // ---- creation
 
@@ -175,7 +175,7 @@ void GameManager::SetTargetPony(VmAIController* ponyController) {
     PlayerController* player = playerController.Get();
     VmFirstPersonController* walker =
         player && player->firstPersonController ? player->firstPersonController.Get()
-                                                : VmFirstPersonController::Instance.Get();
+                                                : VmFirstPersonController::Instance().Get();
     if (!ponyController || !ponyController->sceneObject() || !walker || !walker->sceneObject()) return;
     if (walker->mounted) return;
     const float d = glm::distance(ponyController->sceneObject()->position(), walker->sceneObject()->position());

@@ -17,7 +17,7 @@ namespace emberloft {
 
 void HighlightBlock::Start() {
     mainCamera = GetComponent<Camera>();
-    playerController = PlayerController::PlayerCont;
+    playerController = PlayerController::PlayerCont();
     if (highlightTemplate) highlight = Instantiate(highlightTemplate);
     // Nothing is marked until the first aimed step finds a block.
     if (SceneObject* h = highlight.Get()) h->SetActive(false);
@@ -32,11 +32,11 @@ bool HighlightBlock::RaycastForwardWithoutSelf(float maxDist, RaycastHit& hit, b
 }
 
 void HighlightBlock::Update() {
-    if (Time::frameCount % framesPerStep == 0) Step();
+    if (Time::frameCount() % framesPerStep == 0) Step();
 }
 
 void HighlightBlock::Step() {
-    VmFirstPersonController* fpc = VmFirstPersonController::Instance.Get();
+    VmFirstPersonController* fpc = VmFirstPersonController::Instance().Get();
     const float reach = static_cast<float>(fpc ? fpc->BlockPlaceDistance() : 8);
     RaycastHit hit;
     if (!RaycastForwardWithoutSelf(reach, hit, false)) return;

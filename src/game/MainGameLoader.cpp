@@ -5,11 +5,11 @@
 namespace emberloft {
 
 void MainGameLoader::Start() {
-    if (!LoadSceneAsync) {
+    if (!LoadSceneAsync()) {
         Log::Warning("MainGameLoader: no scene loader to load \"" + std::string(gameSceneName) + "\" with");
         return;
     }
-    LoadSceneAsync(gameSceneName);
+    LoadSceneAsync()(gameSceneName);
 }
 
 }  // namespace emberloft

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/HostContext.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjectRef.h"
 
@@ -18,7 +19,7 @@ public:
     static constexpr const char* gameSceneName = "Game Scene";
 
     /// The host's background scene load, set by whoever assembles the scenes.
-    static inline std::function<void(const std::string& sceneName)> LoadSceneAsync;
+    static std::function<void(const std::string& sceneName)>& LoadSceneAsync() { return Kept().loadSceneAsync; }
 
     ObjectRef<Image> fillBar;
     ObjectRef<Text> progressText;
@@ -26,6 +27,13 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    // Kept per host, so a new host starts without it.
+    struct PerHost {
+        std::function<void(const std::string& sceneName)> loadSceneAsync;
+    };
+    static PerHost& Kept() { return HostContext::Current().Part<PerHost>(); }
 };
 
 }  // namespace emberloft

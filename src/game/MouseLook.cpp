@@ -40,7 +40,7 @@ void MouseLook::LookRotation(SceneObject* character, SceneObject* camera) {
     const float yawInput = Input::GetAxis("Mouse X");
     const float pitchInput = Input::GetAxis("Mouse Y");
     if (SceneObject* holder = camHolder.Get()) holder->SetLocalRotation(Quaternion(1, 0, 0, 0));
-    const float sensitivity = SettingsController::Sensitivity;
+    const float sensitivity = SettingsController::Sensitivity();
     m_CharacterTargetRot = m_CharacterTargetRot * Math::Euler(0, yawInput * xSpeed * sensitivity, 0);
     m_CameraTargetRot = m_CameraTargetRot * Math::Euler(-pitchInput * ySpeed * sensitivity, 0, 0);
     m_CameraTargetRot = ClampRotationAroundXAxis(m_CameraTargetRot);

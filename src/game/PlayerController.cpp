@@ -28,7 +28,7 @@ void PlayerController::ToggleButton::Show(bool on) const {
 // ----------------------------------------------------------------- creation
 
 void PlayerController::Awake() {
-    PlayerCont = this;
+    PlayerCont() = this;
     digHash = Animator::StringToHash("Dig");
 }
 
@@ -38,13 +38,13 @@ void PlayerController::Start() {
         ic->playerController = this;
     }
     vmPony.Reset();
-    PlayerCont = this;
+    PlayerCont() = this;
     LoadPosition();
 }
 
 void PlayerController::OnDestroy() {
     StopAllRoutines();
-    if (PlayerCont.Get() == this) PlayerCont.Reset();
+    if (PlayerCont().Get() == this) PlayerCont().Reset();
 }
 
 // ------------------------------------------------------------------- frames

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "blocks/BlockObj.h"
+#include "platform/core/HostContext.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjectRef.h"
 
@@ -49,7 +50,7 @@ public:
     ObjectRef<SceneObject> blockObj;
     ObjectRef<SceneObject> blockHolder;
     /// The one player; reads null once it is destroyed.
-    static inline ObjectRef<PlayerController> PlayerCont;
+    static ObjectRef<PlayerController>& PlayerCont() { return Kept().playerCont; }
     ObjectRef<World> world;
     ObjectRef<BlockObj> currentBlockObj;
     float flyTimeRemaining = 0.0f;
@@ -93,6 +94,12 @@ private:
     Routine GrantFlying();
     /// The message box offering a "Fly" video.
     void OfferFlyingVideo();
+
+    // Kept per host, so a new host starts without it.
+    struct PerHost {
+        ObjectRef<PlayerController> playerCont;
+    };
+    static PerHost& Kept() { return HostContext::Current().Part<PerHost>(); }
 };
 
 }  // namespace emberloft

@@ -41,10 +41,10 @@ bool VmFirstPersonController::HeadsetOn() {
 }
 
 void VmFirstPersonController::Awake() {
-    Instance = this;
+    Instance() = this;
     // Facing blocks (stairs, doors...) take the body's yaw when they are built.
     PlacementYaw::playerYaw = [] {
-        VmFirstPersonController* self = Instance.Get();
+        VmFirstPersonController* self = Instance().Get();
         return self && self->sceneObject() ? self->sceneObject()->localEulerAngles().y : 0.0f;
     };
 }
@@ -69,8 +69,8 @@ void VmFirstPersonController::Start() {
 void VmFirstPersonController::OnDestroy() {
     StopAllRoutines();
     if (CharacterController* cc = controller.Get()) cc->onControllerColliderHit.Unsubscribe(hitSubscription_);
-    if (Instance.Get() == this) {
-        Instance.Reset();
+    if (Instance().Get() == this) {
+        Instance().Reset();
         PlacementYaw::playerYaw = nullptr;
     }
 }
@@ -153,7 +153,7 @@ Routine VmFirstPersonController::DropFade() {
         LensDropsFilter* drops = waterDrop.Get();
         if (!drops) co_return;
         if (drops->Distortion >= kDropsGone) break;
-        drops->Distortion += Time::deltaTime * 0.5f * 60.0f;
+        drops->Distortion += Time::deltaTime() * 0.5f * 60.0f;
         co_await NextFrame{};
     }
     Switch(waterDrop, false);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/MouseLook.h"
+#include "platform/core/HostContext.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 #include "platform/physics/CharacterController.h"
@@ -59,7 +60,7 @@ public:
     float moveRequestSpeed = 0.0f;
 
     /// The one walking controller; reads null once it is destroyed.
-    static inline ObjectRef<VmFirstPersonController> Instance;
+    static ObjectRef<VmFirstPersonController>& Instance() { return Kept().instance; }
 
     // --- references
     ObjectRef<CharacterController> controller;
@@ -102,6 +103,13 @@ private:
 
     RoutineId dropFade_ = 0;
     int hitSubscription_ = 0;
+
+private:
+    // Kept per host, so a new host starts without it.
+    struct PerHost {
+        ObjectRef<VmFirstPersonController> instance;
+    };
+    static PerHost& Kept() { return HostContext::Current().Part<PerHost>(); }
 };
 
 }  // namespace emberloft

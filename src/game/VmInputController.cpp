@@ -33,7 +33,7 @@ bool VmInputController::AimFromCamera(const Camera* camera, LayerMask mask, floa
     std::vector<RaycastHit> hits = Physics::RaycastAll(ray, maxDist, mask);
     const std::size_t before = hits.size();
 
-    VmFirstPersonController* fpc = VmFirstPersonController::Instance.Get();
+    VmFirstPersonController* fpc = VmFirstPersonController::Instance().Get();
     const SceneObject* self = fpc ? fpc->sceneObject() : nullptr;
     std::erase_if(hits, [self](const RaycastHit& h) { return self && h.sceneObject() == self; });
     const bool throughSelf = hits.size() < before;
@@ -75,7 +75,7 @@ void VmInputController::DigStep() {
     if (!Input::GetButtonDown("Dig")) return;
     PlayerController* pc = playerController.Get();
     if (pc) pc->Dig();  // the arm swings whether or not anything is hit
-    VmFirstPersonController* fpc = VmFirstPersonController::Instance.Get();
+    VmFirstPersonController* fpc = VmFirstPersonController::Instance().Get();
     const float reach = static_cast<float>(fpc ? fpc->BlockDigDistance() : 8);
     RaycastHit hit;
     if (!RaycastForwardWithoutSelf(reach, hit, false)) return;
@@ -92,7 +92,7 @@ void VmInputController::DigStep() {
 
 void VmInputController::PlaceStep() {
     if (!Input::GetButtonDown("Place")) return;
-    VmFirstPersonController* fpc = VmFirstPersonController::Instance.Get();
+    VmFirstPersonController* fpc = VmFirstPersonController::Instance().Get();
     const float reach = static_cast<float>(fpc ? fpc->BlockPlaceDistance() : 8);
     RaycastHit hit;
     if (!RaycastForwardWithoutSelf(reach, hit, true)) return;
@@ -124,7 +124,7 @@ void VmInputController::FireStep(float deltaTime) {
 }
 
 bool VmInputController::CellInsideBody(const Vector3& cell) {
-    VmFirstPersonController* fpc = VmFirstPersonController::Instance.Get();
+    VmFirstPersonController* fpc = VmFirstPersonController::Instance().Get();
     CharacterController* cc = fpc ? fpc->controller.Get() : nullptr;
     if (!cc) return false;
     // The capsule as a vertical segment with a radius, against the cell's box.

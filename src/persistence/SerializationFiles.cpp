@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -11,6 +10,7 @@
 #include "persistence/Save.h"
 #include "persistence/SaveCodec.h"
 #include "persistence/Serialization.h"
+#include "platform/core/HostContext.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Resources.h"
 #include "platform/store/AppFolders.h"
@@ -23,12 +23,17 @@
 namespace emberloft {
 namespace {
 
-// Files that failed to load this run: before one is replaced it is kept aside as
-// "<name>.damaged", so a bad sector or a bug never silently destroys a player's work.
-std::set<std::string>& DamagedFiles() {
-    static std::set<std::string> s;
-    return s;
-}
+struct FileState {
+    // Files that failed to load under this host: before one is replaced it is kept aside as
+    // "<name>.damaged", so a bad sector or a bug never silently destroys a player's work.
+    std::set<std::string> damaged;
+    // Folders made (and swept) under this host. Every chunk load asks for its folder, so it
+    // is made once rather than checked each time; a write recreates it should it go away.
+    std::unordered_set<std::string> ready;
+};
+FileState& Files_() { return HostContext::Current().Part<FileState>(); }
+
+std::set<std::string>& DamagedFiles() { return Files_().damaged; }
 
 void KeepDamagedCopy(const std::string& path) {
     auto& damaged = DamagedFiles();
@@ -96,13 +101,9 @@ std::vector<std::shared_ptr<Creature>> CreatureList(const Save& s) {
 }  // namespace
 
 std::string Serialization::SaveLocation(std::string_view worldName) {
-    static std::mutex m;
-    // Folders made (and swept) this run. Every chunk load asks for its folder, so it is
-    // made once rather than checked each time; a write recreates it should it go away.
-    static std::unordered_set<std::string> ready;
+    auto& ready = Files_().ready;
     std::filesystem::path folder = AppFolders::Data() / saveFolderName / SafeFolderName(worldName);
     std::string text = folder.string();
-    std::lock_guard lock(m);
     if (!ready.count(text)) {
         if (!Files::CreateDirectories(folder)) {
             Log::Error("Serialization: cannot create the save folder " + text);

@@ -5,6 +5,7 @@
 #include "persistence/DataVersionUpdater.h"
 #include "persistence/PreferenceKeys.h"
 #include "persistence/Serialization.h"
+#include "platform/core/HostContext.h"
 #include "platform/core/Log.h"
 #include "platform/store/PreferenceStore.h"
 #include "ui/VmUtility.h"
@@ -17,7 +18,11 @@ namespace {
 PreferenceStore* Store() {
     PreferenceStore* s = PreferenceStore::Current();
     if (!s) {
-        static bool warned = false;
+        // Once per host, not once per read.
+        struct Warned {
+            bool done = false;
+        };
+        bool& warned = HostContext::Current().Part<Warned>().done;
         if (!warned) Log::Warning("Serialization: no preference store is open; preferences are not kept");
         warned = true;
     }

@@ -9,7 +9,7 @@ namespace emberloft {
 // The end points are recorded at Start, once the scene has set the fields; enabling
 // the component later restarts the cycle from the first leg with the same end points.
 void Bounce::Start() {
-    startTime = static_cast<float>(Time::time);
+    startTime = static_cast<float>(Time::time());
     if (goToTarget) {
         startPosition = sceneObject()->position();
         if (SceneObject* t = targetTransform.Get()) targetPosition = t->position();
@@ -49,7 +49,7 @@ Routine Bounce::Leg(Vector3 from, Vector3 to) {
     float timer = 0;
     while (timer < frequency) {
         co_await NextFrame{};
-        timer += Time::deltaTime;
+        timer += Time::deltaTime();
         Place(Math::Lerp(from, to, frequency > 0 ? timer / frequency : 1.0f));
     }
 }

@@ -20,7 +20,7 @@ float SmoothStep(float from, float to, float t) {
 
 void ExclamationShaker::Awake() { rectTransform = GetComponent<RectTransform>(); }
 
-void ExclamationShaker::Update() { sineVal += Time::deltaTime * rotationSpeed; }
+void ExclamationShaker::Update() { sineVal += Time::deltaTime() * rotationSpeed; }
 
 void ExclamationShaker::OnEnable() {
     sineVal = 0;
@@ -42,7 +42,7 @@ Routine ExclamationShaker::Cycle() {
         float t = 0;
         bool full = false;
         while (!full) {
-            t += Time::deltaTime;
+            t += Time::deltaTime();
             if (t > shakeTime) {
                 t = shakeTime;
                 full = true;
@@ -51,7 +51,7 @@ Routine ExclamationShaker::Cycle() {
             co_await NextFrame{};
         }
         while (t > 0) {
-            t -= Time::deltaTime;
+            t -= Time::deltaTime();
             float m = shakeTime > 0 ? std::max(t, 0.0f) / shakeTime : 0.0f;
             SetAngle(std::sin(sineVal) * SmoothStep(0, rotationSize, m));
             co_await NextFrame{};
@@ -61,7 +61,7 @@ Routine ExclamationShaker::Cycle() {
         float waited = 0;
         while (waited < waitTime) {
             co_await NextFrame{};
-            waited += Time::deltaTime;
+            waited += Time::deltaTime();
         }
     }
 }

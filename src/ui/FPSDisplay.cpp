@@ -39,7 +39,7 @@ void FPSDisplay::Start() {
 }
 
 void FPSDisplay::Update() {
-    deltaTime += (Time::unscaledDeltaTime - deltaTime) * 0.1f;
+    deltaTime += (Time::unscaledDeltaTime() - deltaTime) * 0.1f;
     Text* text = label_.Get();
     if (!text) return;
     const float h = Canvas::CurrentScreenSize().y * 0.02f;

@@ -12,19 +12,19 @@ Routine HidePanelLater(ObjectRef<SceneObject> panel, float delay) {
 }  // namespace
 
 void Loading::Awake() {
-    _Instance = this;
-    Showing = true;
+    _Instance() = this;
+    Showing() = true;
 }
 
 void Loading::OnDestroy() {
-    if (_Instance.Get() == this) _Instance = nullptr;
+    if (_Instance().Get() == this) _Instance() = nullptr;
 }
 
 void Loading::Hide() {
-    Loading* screen = _Instance.Get();
+    Loading* screen = _Instance().Get();
     if (!screen || !screen->isActiveAndEnabled()) return;
-    if (!Showing) return;  // already going: one hide routine is enough
-    Showing = false;
+    if (!Showing()) return;  // already going: one hide routine is enough
+    Showing() = false;
     screen->StartRoutine(HidePanelLater(screen->loadingPanel, hideDelay));
 }
 

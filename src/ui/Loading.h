@@ -4,6 +4,7 @@
 // loading-done event calls Hide() once the first walk of its table is built; the
 // panel goes one second later.
 // (The cycling "BUILDING WORLD" text and the sub-texts join this class later.)
+#include "platform/core/HostContext.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjectRef.h"
 
@@ -16,9 +17,9 @@ public:
     static constexpr float hideDelay = 1.0f;
 
     /// True while the screen shows; a new loading screen starts showing.
-    static inline bool Showing = true;
+    static bool& Showing() { return Kept().showing; }
     /// The screen of the running scene; reads null once it is destroyed.
-    static inline ObjectRef<Loading> _Instance;
+    static ObjectRef<Loading>& _Instance() { return Kept().instance; }
 
     ObjectRef<SceneObject> loadingPanel;
 
@@ -28,6 +29,14 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    // Kept per host, so a new host starts without it.
+    struct PerHost {
+        bool showing = true;
+        ObjectRef<Loading> instance;
+    };
+    static PerHost& Kept() { return HostContext::Current().Part<PerHost>(); }
 };
 
 }  // namespace emberloft

@@ -7,6 +7,6 @@ namespace emberloft {
 
 void Rotate::Start() { rotationSpeed.z = 10; }
 
-void Rotate::Update() { sceneObject()->Rotate({0, 0, Time::deltaTime * rotationSpeed.z}); }
+void Rotate::Update() { sceneObject()->Rotate({0, 0, Time::deltaTime() * rotationSpeed.z}); }
 
 }  // namespace emberloft

@@ -23,17 +23,17 @@ Routine ScaleBounce::Pulse() {
         float t = 0;
         do {
             co_await NextFrame{};
-            t = std::min(t + Time::deltaTime, bounceTime);
+            t = std::min(t + Time::deltaTime(), bounceTime);
             sceneObject()->SetLocalScale(Math::Lerp(normalScale, largeScale, frac(t, bounceTime)));
         } while (t < bounceTime);
         do {
             co_await NextFrame{};
-            t = std::max(t - Time::deltaTime, 0.0f);
+            t = std::max(t - Time::deltaTime(), 0.0f);
             sceneObject()->SetLocalScale(Math::Lerp(smallScale, largeScale, frac(t, bounceTime)));
         } while (t > 0);
         do {
             co_await NextFrame{};
-            t = std::min(t + Time::deltaTime, bounceTime / 2);
+            t = std::min(t + Time::deltaTime(), bounceTime / 2);
             sceneObject()->SetLocalScale(Math::Lerp(smallScale, normalScale, frac(t, bounceTime / 2)));
         } while (t < bounceTime / 2);
         co_await Seconds{waitTime};

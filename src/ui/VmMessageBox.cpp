@@ -32,13 +32,13 @@ void ShowWidget(const ObjectRef<W>& w, bool on) {
 }  // namespace
 
 VmMessageBox::~VmMessageBox() {
-    if (_Instance == this) _Instance = nullptr;
+    if (_Instance() == this) _Instance() = nullptr;
 }
 
-void VmMessageBox::Awake() { _Instance = this; }
+void VmMessageBox::Awake() { _Instance() = this; }
 
 void VmMessageBox::OnDestroy() {
-    if (_Instance == this) _Instance = nullptr;
+    if (_Instance() == this) _Instance() = nullptr;
 }
 
 void VmMessageBox::Start() {
@@ -64,13 +64,13 @@ void VmMessageBox::Show(std::string_view title, std::string_view message, VmMsgB
 
 void VmMessageBox::Show(std::string_view title, std::string_view message, VmMsgBoxType type,
                         VmMsgBoxHandler callbackHandle, float countdownTime) {
-    countdownDuration = countdownTime;
+    countdownDuration() = countdownTime;
     Show(title, message, type, std::move(callbackHandle));
 }
 
 void VmMessageBox::Show(std::string_view title, std::string_view message, VmMsgBoxType type,
                         VmMsgBoxHandler callbackHandle) {
-    VmMessageBox* box = _Instance;
+    VmMessageBox* box = _Instance();
     if (!box) {
         Log::Warning("VmMsgBox: Show() - _Instance is null!!!");
         return;
@@ -87,14 +87,14 @@ void VmMessageBox::Show(std::string_view title, std::string_view message, VmMsgB
 }
 
 bool VmMessageBox::IsShowingDialog() {
-    VmMessageBox* box = _Instance;
+    VmMessageBox* box = _Instance();
     if (!box) return false;
     SceneObject* panel = box->PanelParent.Get();
     return box->m_CurrentMessage.has_value() || (panel && panel->activeSelf());
 }
 
 void VmMessageBox::Close() {
-    VmMessageBox* box = _Instance;
+    VmMessageBox* box = _Instance();
     if (!box) return;
     if (!box->m_MessageBoxQueue.empty())
         box->ShowNext();
@@ -154,8 +154,8 @@ void VmMessageBox::ShowMsgDialog(VmMsgBoxMessage message) {
     ShowWidget(ButtonAdvert, type == VmMsgBoxType::ADVERT);
     ShowWidget(CountdownText, type == VmMsgBoxType::COUNTDOWN);
     if (type == VmMsgBoxType::COUNTDOWN) {
-        timeLeft = countdownDuration;
-        if (Text* label = CountdownText.Get()) label->text = FloatText(countdownDuration);
+        timeLeft = countdownDuration();
+        if (Text* label = CountdownText.Get()) label->text = FloatText(countdownDuration());
     }
     AnimateMsgBox();
 }
@@ -204,7 +204,7 @@ void VmMessageBox::LateUpdate() {
         }
     }
     if (m_CurrentMessage && m_CurrentMessage->MsgType == VmMsgBoxType::COUNTDOWN) {
-        timeLeft -= Time::deltaTime;
+        timeLeft -= Time::deltaTime();
         if (timeLeft <= 0) {
             timeLeft = 0;
             FinishMsgDialog(VmMsgBoxResponse::OK);

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/HostContext.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjectRef.h"
 #include "ui/VmMsgBoxMessage.h"
@@ -25,9 +26,9 @@ class Button;
 class VmMessageBox : public Component {
 public:
     /// The live box: set when the component is created, cleared when it is destroyed.
-    static inline VmMessageBox* _Instance = nullptr;
+    static VmMessageBox*& _Instance() { return Kept().instance; }
     /// Length of the next countdown box in seconds; a countdown given to Show stays for later boxes.
-    static inline float countdownDuration = 10.0f;
+    static float& countdownDuration() { return Kept().countdownDuration; }
 
     std::deque<VmMsgBoxMessage> m_MessageBoxQueue;
     std::optional<VmMsgBoxMessage> m_CurrentMessage;
@@ -89,6 +90,14 @@ private:
     // Each message on screen gets a new number, so an answer whose callback already moved
     // the box on (Close, another answer) does not move it on a second time.
     std::uint64_t shownSerial_ = 0;
+
+private:
+    // Kept per host, so a new host starts without it.
+    struct PerHost {
+        VmMessageBox* instance = nullptr;
+        float countdownDuration = 10.0f;
+    };
+    static PerHost& Kept() { return HostContext::Current().Part<PerHost>(); }
 };
 
 }  // namespace emberloft

@@ -151,7 +151,7 @@ VmMessageBox* Create(SceneObject* parent) {
 }
 
 void ShowSummonDragonPrompt() {
-    if (!VmMessageBox::_Instance) Create();
+    if (!VmMessageBox::_Instance()) Create();
     VmMessageBox::Show("召唤龙", "你想把你的龙召唤到你的位置吗?", VmMsgBoxType::YES_NO);
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/HostContext.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Resources.h"
 
@@ -43,8 +44,8 @@ public:
     static inline const Quaternion Quaternion180DegreesY{0.0f, 0.0f, 1.0f, 0.0f};
     static inline const Quaternion Quaternion270DegreesY{-0.7f, 0.0f, 0.7f, 0.0f};
     static constexpr int TARGET_DPI = 300;
-    static inline std::string m_strIntValue;
-    static inline std::string m_strReturnVal;
+    static std::string& m_strIntValue() { return Kept().intValue; }
+    static std::string& m_strReturnVal() { return Kept().returnVal; }
 
     /// Obfuscates a preference key or value. Deterministic, so a value written under a
     /// scrambled key can be found again; not reversible, and not encryption.
@@ -99,6 +100,14 @@ public:
     static bool IsIOSDeviceGash() { return false; }
     static bool IsIOSDeviceRetina5Inch() { return false; }
     static bool IsIOSDeviceIPad() { return false; }
+
+private:
+    // Kept per host, so a new host starts without it.
+    struct PerHost {
+        std::string intValue;
+        std::string returnVal;
+    };
+    static PerHost& Kept() { return HostContext::Current().Part<PerHost>(); }
 };
 
 }  // namespace emberloft

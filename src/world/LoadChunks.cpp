@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/HostContext.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
@@ -68,7 +69,11 @@ float LoadChunks::LookLimit() {
     // Zero or a negative value would stream nothing at all (or everything at once):
     // such a stored value is treated as the default.
     if (!(divider > 0.0f) || !std::isfinite(divider)) {
-        static bool warned = false;
+        // Once per host, not once per frame.
+        struct Warned {
+            bool done = false;
+        };
+        bool& warned = HostContext::Current().Part<Warned>().done;
         if (!warned) {
             Log::Warning("LoadChunks: ignoring the stored chunk distance divider " + std::to_string(divider));
             warned = true;

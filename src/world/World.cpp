@@ -1,5 +1,6 @@
 #include "world/World.h"
 
+#include "platform/core/HostContext.h"
 #include "platform/core/Log.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshRenderer.h"
@@ -109,8 +110,11 @@ Block* World::PeekBlock(int x, int y, int z) {
 }
 
 Block* World::SharedAir() {
-    static BlockAir air;
-    return &air;
+    // A block has fields code may write; keep the stand-in per host like other state.
+    struct Air {
+        BlockAir air;
+    };
+    return &HostContext::Current().Part<Air>().air;
 }
 
 void World::SetBlock(int x, int y, int z, std::shared_ptr<Block> block, bool onlyIfEmpty) {

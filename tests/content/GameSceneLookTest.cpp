@@ -24,7 +24,7 @@ TEST_F(GameSceneLook, MouseAxesTurnTheBodyAndPitchTheCamera) {
     script->Add(250, "Mouse Y", 0.0f);
     host->input().AddSource(std::move(script));
     Frames(199);
-    VmFirstPersonController* body = VmFirstPersonController::Instance.Get();
+    VmFirstPersonController* body = VmFirstPersonController::Instance().Get();
     ASSERT_NE(body, nullptr);
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);

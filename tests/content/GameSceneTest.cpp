@@ -49,7 +49,7 @@ protected:
     int RunUntilLoaded(int maxFrames = 400) {
         for (int i = 1; i <= maxFrames; ++i) {
             host->RunFrame();
-            if (!Loading::Showing) return i;
+            if (!Loading::Showing()) return i;
         }
         return -1;
     }
@@ -93,7 +93,7 @@ TEST_F(GameSceneTest, HoldsTheWorldThePlayerWithTheStreamerAndTheManagerWiredTog
     EXPECT_FLOAT_EQ(start.x, 0);
     EXPECT_FLOAT_EQ(start.y, 100);
     EXPECT_FLOAT_EQ(start.z, 10);
-    EXPECT_TRUE(Loading::Showing);
+    EXPECT_TRUE(Loading::Showing());
     // Once started, the main camera rides with the player.
     host->RunFrame();
     Camera* cam = Camera::main();

@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(AudioManagerTest, BuildsItsPoolWhenCreated) {
-    EXPECT_EQ(AudioManager::Manager.Get(), manager);
+    EXPECT_EQ(AudioManager::Manager().Get(), manager);
     ASSERT_EQ(manager->m_AudioSourcePool.size(), 10u);
     ASSERT_EQ(manager->m_AudioPaused.size(), 10u);
     ASSERT_TRUE(manager->m_AudioSource);
@@ -72,10 +72,10 @@ TEST_F(AudioManagerTest, BuildsItsPoolWhenCreated) {
     EXPECT_EQ(other->m_AudioSource.Get(), first);
     EXPECT_EQ(other->m_PitchAudioSource.Get(), second);
     EXPECT_EQ(object->GetComponents<AudioSource>().size(), 12u);
-    EXPECT_EQ(AudioManager::Manager.Get(), other);
+    EXPECT_EQ(AudioManager::Manager().Get(), other);
 
     host->scene().DestroyImmediate(object);
-    EXPECT_FALSE(AudioManager::Manager);
+    EXPECT_FALSE(AudioManager::Manager());
 }
 
 TEST_F(AudioManagerTest, TheEleventhSoundInAFrameIsDropped) {

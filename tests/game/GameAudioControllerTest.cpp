@@ -186,7 +186,7 @@ TEST_F(GameAudioControllerTest, CallsWithoutAControllerOrPoolDoNothing) {
 
     auto* pool = host->scene().CreateObject("Audio2")->AddComponent<AudioManager>();
     host->scene().DestroyImmediate(audio->sceneObject());
-    EXPECT_FALSE(GameAudioController::Instance);
+    EXPECT_FALSE(GameAudioController::Instance());
     for (auto call : {&GameAudioController::PlayWalk, &GameAudioController::PlayPlace, &GameAudioController::PlayLand,
                       &GameAudioController::PlayBirds, &GameAudioController::StopWalk, &GameAudioController::PauseMusic})
         call();

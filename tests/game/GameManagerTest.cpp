@@ -565,16 +565,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameManagerTutorial,
 
 TEST_F(GameManagerTest, TheLoaderAsksForTheGameSceneOnce) {
     Calls requested;
-    MainGameLoader::LoadSceneAsync = [&](const std::string& name) { requested.push_back(name); };
+    MainGameLoader::LoadSceneAsync() = [&](const std::string& name) { requested.push_back(name); };
     auto* loader = host->scene().CreateObject("Loader")->AddComponent<MainGameLoader>();
     Frames(3);
-    MainGameLoader::LoadSceneAsync = nullptr;
     EXPECT_EQ(requested, (Calls{"Game Scene"}));
     EXPECT_FLOAT_EQ(loader->startProgress, -1.0f);
 }
 
 TEST_F(GameManagerTest, TheLoaderWithoutAHostLoaderOnlyWarns) {
-    MainGameLoader::LoadSceneAsync = nullptr;
     LogCapture log;
     host->scene().CreateObject("Loader")->AddComponent<MainGameLoader>();
     Frames(1);

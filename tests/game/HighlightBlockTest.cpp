@@ -40,7 +40,7 @@ protected:
     void RunToStep() {
         do {
             Frames(1);
-        } while (Time::frameCount % HighlightBlock::framesPerStep != 0);
+        } while (Time::frameCount() % HighlightBlock::framesPerStep != 0);
     }
     bool MarkedAt(const WorldPos& p) const {
         return mark->activeSelf() && mark->position() == Vector3(static_cast<float>(p.x), static_cast<float>(p.y),
@@ -132,7 +132,7 @@ TEST_F(HighlightTest, TurningBetweenTwoBlocksMovesTheMarkAtMostOnceInNineFrames)
     // On the tenth frame the mark takes whatever is aimed at then, once.
     AimRight();
     Frames(1);
-    ASSERT_EQ(Time::frameCount % HighlightBlock::framesPerStep, 0);
+    ASSERT_EQ(Time::frameCount() % HighlightBlock::framesPerStep, 0);
     EXPECT_TRUE(MarkedAt(kRight));
 }
 

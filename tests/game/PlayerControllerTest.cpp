@@ -259,7 +259,6 @@ TEST_F(PlayerTest, EquippingPutsTheEntrysModelInTheHand) {
     EXPECT_EQ(P().EquippedBlockType, BlockObj::BlockType::None);
     EXPECT_EQ(P().blockObj.Get(), second);
     EXPECT_STREQ(P().GetEquippedBlock()->ClassName(), "BlockAir");
-    Resources::UnregisterTemplate("Test/Model");
 }
 
 TEST_F(PlayerTest, TheSlotButtonsEquipTheHotbarKinds) {

@@ -33,10 +33,6 @@ constexpr int kSeaFloorTop = 4;
 
 class WalkerTest : public PlayerWorldTest {
 protected:
-    void SetUp() override {
-        PlayerWorldTest::SetUp();
-        SettingsController::Sensitivity = 2.0f;
-    }
     void TearDown() override {
         host->input().SetAxis("Vertical", 0);
         host->input().SetAxis("Horizontal", 0);

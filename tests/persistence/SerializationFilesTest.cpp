@@ -35,22 +35,15 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         // No built-in templates here: each test registers the ones it needs.
-        assets = Resources::AssetsDir();
         Resources::SetAssetsDir(dir->path() / "no-assets");
         world = host->scene().CreateObject("World")->AddComponent<World>();
         world->loader = &loader;
-    }
-    void TearDown() override {
-        for (auto& p : registered) Resources::UnregisterBytes(p);
-        Resources::SetAssetsDir(assets);
-        HostTest::TearDown();
     }
     Chunk& Empty(int x, int z) { return *world->CreateChunk(x, 0, z); }
     fs::path FileOf(const WorldPos& p) { return fs::path(Serialization::SaveLocation(world->worldName)) / Serialization::FileName(p); }
     std::vector<fs::path> SaveFolderFiles() { return Files::List(Serialization::SaveLocation(world->worldName)); }
     void RegisterTemplate(const std::string& path, std::vector<std::uint8_t> bytes) {
         Resources::RegisterBytes(path, std::move(bytes));
-        registered.push_back(path);
     }
     template <class T>
     std::shared_ptr<T> Changed() {
@@ -60,8 +53,6 @@ protected:
     }
     World* world = nullptr;
     ChunkSaveFiles loader;
-    std::vector<std::string> registered;
-    std::filesystem::path assets;
 };
 
 TEST_F(SerializationFiles, NamesFilesAndTemplatesByTheChunkOrigin) {

@@ -30,14 +30,11 @@ bool DesktopTest::OpenWindow(int width, int height, const std::string& screensho
         return false;
     }
     desk = static_cast<DesktopHost*>(host.get());
-    RenderSettings::Reset();
     return true;
 }
 
 void DesktopTest::TearDown() {
     host.reset();
-    RenderSettings::Reset();
-    UiInput::Reset();
 }
 
 Shot DesktopTest::Capture(int frames) {

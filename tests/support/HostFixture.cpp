@@ -33,7 +33,6 @@ void HostTest::SetUp() {
 void HostTest::TearDown() {
     host.reset();
     prefs.reset();
-    Time::Reset();
     dir.reset();
 }
 

@@ -6,11 +6,11 @@
 namespace emberloft::test {
 
 void PlayerDriver::FixedUpdate() {
-    if (PlayerController* p = player.Get()) p->OnFixedUpdate(Time::fixedDeltaTime);
+    if (PlayerController* p = player.Get()) p->OnFixedUpdate(Time::fixedDeltaTime());
 }
 
 void PlayerDriver::Update() {
-    if (PlayerController* p = player.Get()) p->OnUpdate(Time::deltaTime);
+    if (PlayerController* p = player.Get()) p->OnUpdate(Time::deltaTime());
 }
 
 void PlayerWorldTest::BuildPlayer(const PlayerSetup& setup) {

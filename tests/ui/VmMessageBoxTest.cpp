@@ -32,16 +32,10 @@ class VmMessageBoxTest : public test::HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        VmMessageBox::countdownDuration = 10.0f;
-        UiInput::Reset();
         auto key = std::make_unique<BackKey>();
         back = key.get();
         host->input().AddSource(std::move(key));
         box = VmMessageBoxTemplate::Create();
-    }
-    void TearDown() override {
-        VmMessageBox::countdownDuration = 10.0f;
-        HostTest::TearDown();
     }
 
     VmMsgBoxHandler Record() {
@@ -299,7 +293,7 @@ TEST_F(VmMessageBoxTest, ChecksPartsInOrderAndIgnoresTheOptionalOnes) {
         EXPECT_EQ(log.Lines()[0].text, "VmMsgBox: PanelParent is null");
     }
     DestroyImmediate(bare);
-    EXPECT_EQ(VmMessageBox::_Instance, nullptr);
+    EXPECT_EQ(VmMessageBox::_Instance(), nullptr);
     box = VmMessageBoxTemplate::Create();
     box->ButtonAdvert.Reset();
     box->CountdownText.Reset();
@@ -313,7 +307,7 @@ TEST_F(VmMessageBoxTest, ChecksPartsInOrderAndIgnoresTheOptionalOnes) {
 
 TEST_F(VmMessageBoxTest, WithoutABoxRequestsAreLostWithAWarning) {
     DestroyImmediate(box->sceneObject());
-    ASSERT_EQ(VmMessageBox::_Instance, nullptr);
+    ASSERT_EQ(VmMessageBox::_Instance(), nullptr);
     LogCapture log;
     VmMessageBox::Show("t", "m", VmMsgBoxType::YES_NO, Record());
     EXPECT_TRUE(answers.empty());
@@ -348,8 +342,8 @@ TEST_F(VmMessageBoxTest, CloseFromInsideACallbackDoesNotLoseTheNextRequest) {
 TEST_F(VmMessageBoxTest, SummonPromptHelperMakesABoxWhenNoneLives) {
     DestroyImmediate(box->sceneObject());
     VmMessageBoxTemplate::ShowSummonDragonPrompt();
-    ASSERT_NE(VmMessageBox::_Instance, nullptr);
-    box = VmMessageBox::_Instance;
+    ASSERT_NE(VmMessageBox::_Instance(), nullptr);
+    box = VmMessageBox::_Instance();
     Frames(1);
     EXPECT_EQ(Title(), "召唤龙");
     EXPECT_EQ(Body(), "你想把你的龙召唤到你的位置吗?");

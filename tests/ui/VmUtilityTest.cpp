@@ -239,8 +239,6 @@ TEST_F(VmUtilitySceneTest, CreatePlaneWithTextureShowsTheImageOrNothing) {
     SceneObject* plain = VmUtility::CreatePlaneWithTexture("Textures/NotAnImage");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->GetComponent<MeshRenderer>()->material->texture, nullptr);
-    Resources::UnregisterBytes("Textures/Test.png");
-    Resources::UnregisterBytes("Textures/NotAnImage");
 }
 
 TEST(VmUtilityNoSceneTest, CreatePlaneWithTextureWithoutASceneLogsAndReturnsNothing) {
@@ -267,7 +265,6 @@ TEST_F(VmUtilitySceneTest, InstantiateMakesAFreshCopyEachTime) {
     ASSERT_NE(a->Find("Wing"), nullptr);
     ASSERT_NE(b->Find("Wing"), nullptr);
     EXPECT_NE(a->Find("Wing"), b->Find("Wing"));
-    Resources::UnregisterTemplate("Test/Thing");
     LogCapture log;
     EXPECT_EQ(VmUtility::Instantiate(Template{}), nullptr);
 }

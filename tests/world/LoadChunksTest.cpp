@@ -39,16 +39,11 @@ class LoadChunksTest : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        Loading::Showing = true;
         world = host->scene().CreateObject("World")->AddComponent<World>();
         world->loader = &loader;
         player = host->scene().CreateObject("Player");
         streamer = player->AddComponent<LoadChunks>();
         streamer->world = world;
-    }
-    void TearDown() override {
-        Loading::Showing = true;
-        HostTest::TearDown();
     }
 
     WorldPos TableChunk(int index, int baseX = 0, int baseZ = 0) const {
@@ -362,20 +357,20 @@ protected:
 };
 
 TEST_F(LoadChunksLoadingScreen, HidesOnceTheFirstPassIsBuiltAndThePanelGoesASecondLater) {
-    ASSERT_TRUE(Loading::Showing);
+    ASSERT_TRUE(Loading::Showing());
     int frames = 0;
-    while (Loading::Showing && frames < 400) {
+    while (Loading::Showing() && frames < 400) {
         const bool doneBefore = streamer->doneOnce;
         Stream();
         ++frames;
-        if (Loading::Showing) continue;
+        if (Loading::Showing()) continue;
         // Hidden on the very frame the first pass ended, with everything queued built.
         EXPECT_FALSE(doneBefore);
         EXPECT_TRUE(streamer->doneOnce);
         EXPECT_EQ(streamer->chunksDone, streamer->chunkyCount);
         EXPECT_TRUE(streamer->buildList.empty());
     }
-    ASSERT_FALSE(Loading::Showing);
+    ASSERT_FALSE(Loading::Showing());
     EXPECT_GT(streamer->chunkyCount, 0);
     for (int i = 0; i < LoadChunks::kChunkPositionCount; ++i) EXPECT_NE(ChunkAt(TableChunk(i)), nullptr) << i;
 
@@ -436,7 +431,7 @@ TEST_F(LoadChunksLoadingScreen, ADisabledScreenIsNotHidden) {
     loading->SetEnabled(false);
     for (int i = 0; i < 400 && !streamer->doneOnce; ++i) Stream();
     Stream(2);
-    EXPECT_TRUE(Loading::Showing);
+    EXPECT_TRUE(Loading::Showing());
     EXPECT_TRUE(panel->activeSelf());
 }
 

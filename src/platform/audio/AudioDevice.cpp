@@ -49,7 +49,7 @@ void AudioDevice::Update(float unscaledDt) {
         position = l->sceneObject()->position();
         rotation = l->sceneObject()->rotation();
     }
-    float master = AudioListener::volume;
+    float master = AudioListener::volume();
     SetListener(position, rotation, master == master ? std::clamp(master, 0.0f, 1.0f) : 0.0f);
     // Sync only talks to this device's voices; it never adds or removes sources.
     for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i]->Sync();

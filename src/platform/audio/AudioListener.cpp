@@ -6,14 +6,18 @@ namespace emberloft {
 
 AudioListener::~AudioListener() { Remove(); }
 
-AudioListener* AudioListener::Active() { return enabled_.empty() ? nullptr : enabled_.front(); }
+AudioListener* AudioListener::Active() {
+    auto& enabled = Now().enabled;
+    return enabled.empty() ? nullptr : enabled.front();
+}
 
 void AudioListener::OnEnable() {
-    if (std::find(enabled_.begin(), enabled_.end(), this) == enabled_.end()) enabled_.push_back(this);
+    auto& enabled = Now().enabled;
+    if (std::find(enabled.begin(), enabled.end(), this) == enabled.end()) enabled.push_back(this);
 }
 
 void AudioListener::OnDisable() { Remove(); }
 
-void AudioListener::Remove() { std::erase(enabled_, this); }
+void AudioListener::Remove() { std::erase(Now().enabled, this); }
 
 }  // namespace emberloft

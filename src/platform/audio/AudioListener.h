@@ -2,6 +2,7 @@
 // Where the player hears from (usually on the main camera), and the master volume.
 #include <vector>
 
+#include "platform/core/HostContext.h"
 #include "platform/scene/Component.h"
 
 namespace emberloft {
@@ -9,7 +10,7 @@ namespace emberloft {
 class AudioListener : public Component {
 public:
     /// Master volume of all sound, 0..1 (the settings' sound switch sets 1 or 0).
-    static inline float volume = 1.0f;
+    static float& volume() { return Now().volume; }
 
     ~AudioListener() override;
     /// The listener the device uses: the first enabled one, or nullptr.
@@ -21,7 +22,11 @@ protected:
 
 private:
     void Remove();
-    static inline std::vector<AudioListener*> enabled_;
+    struct State {
+        float volume = 1.0f;
+        std::vector<AudioListener*> enabled;
+    };
+    static State& Now() { return HostContext::Current().Part<State>(); }
 };
 
 }  // namespace emberloft

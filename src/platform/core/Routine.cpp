@@ -47,22 +47,22 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) {
 void NextFrame::await_suspend(Routine::Handle h) const noexcept {
     RoutineTask* t = h.promise().task;
     t->wait = WaitKind::NextFrame;
-    t->frame = Time::frameCount;
+    t->frame = Time::frameCount();
 }
 void EndOfFrame::await_suspend(Routine::Handle h) const noexcept {
     RoutineTask* t = h.promise().task;
     t->wait = WaitKind::EndOfFrame;
-    t->frame = Time::frameCount;
+    t->frame = Time::frameCount();
 }
 void Seconds::await_suspend(Routine::Handle h) const noexcept {
     RoutineTask* t = h.promise().task;
     t->wait = WaitKind::Seconds;
-    t->until = Time::time + seconds;
+    t->until = Time::time() + seconds;
 }
 void RealSeconds::await_suspend(Routine::Handle h) const noexcept {
     RoutineTask* t = h.promise().task;
     t->wait = WaitKind::RealSeconds;
-    t->until = Time::unscaledTime + seconds;
+    t->until = Time::unscaledTime() + seconds;
 }
 void Until::await_suspend(Routine::Handle h) const {
     RoutineTask* t = h.promise().task;
@@ -167,9 +167,9 @@ void RoutineScheduler::ResumeFrame() {
         if (t.done) continue;
         bool due = false;
         switch (t.wait) {
-            case WaitKind::NextFrame: due = Time::frameCount > t.frame; break;
-            case WaitKind::Seconds: due = Time::time >= t.until; break;
-            case WaitKind::RealSeconds: due = Time::unscaledTime >= t.until; break;
+            case WaitKind::NextFrame: due = Time::frameCount() > t.frame; break;
+            case WaitKind::Seconds: due = Time::time() >= t.until; break;
+            case WaitKind::RealSeconds: due = Time::unscaledTime() >= t.until; break;
             case WaitKind::Until: due = !t.predicate || t.predicate(); break;
             default: break;
         }
@@ -184,7 +184,7 @@ void RoutineScheduler::ResumeEndOfFrame() {
     std::size_t n = tasks_.size();
     for (std::size_t i = 0; i < n; ++i) {
         RoutineTask& t = *tasks_[i];
-        if (!t.done && t.wait == WaitKind::EndOfFrame && t.frame <= Time::frameCount) Step(t);
+        if (!t.done && t.wait == WaitKind::EndOfFrame && t.frame <= Time::frameCount()) Step(t);
     }
     --depth_;
     if (depth_ == 0) Collect();

@@ -472,7 +472,7 @@ void DesktopHost::RenderFrame() {
         else Log::Warning("DesktopHost: screenshot not saved: " + err);
     }
     if (!m.options.screenshotPath.empty() && !m.screenshotWritten && m.options.screenshotFrame > 0 &&
-        Time::frameCount >= m.options.screenshotFrame) {
+        Time::frameCount() >= m.options.screenshotFrame) {
         m.screenshotWritten = true;
         int w = 0, h = 0;
         auto px = gl().ReadScreen(w, h);

@@ -17,7 +17,9 @@ constexpr double kMaxFixedStepsPerFrame = 8;
 
 Host::Host(std::unique_ptr<AudioDevice> audio, std::unique_ptr<Renderer> renderer) : previous_(gCurrent) {
     gCurrent = this;
-    Time::Reset();
+    // First in, last out: everything below keeps its state in this context.
+    context_ = std::make_unique<HostContext>();
+    context_->Enter();
     // The scheduler outlives the scene: destroying components stops their routines.
     routines_ = std::make_unique<RoutineScheduler>();
     input_ = std::make_unique<Input>();
@@ -35,6 +37,7 @@ Host::~Host() {
     renderer_.reset();
     input_.reset();
     routines_.reset();
+    context_.reset();
     if (gCurrent == this) gCurrent = previous_;
 }
 
@@ -56,32 +59,32 @@ void Host::RunFrame() {
     auto t0 = Clock::now();
 
     // 1. input
-    ++Time::frameCount;
+    ++Time::frameCount();
     PollEvents();
     input_->BeginFrame();
 
     // 2. time
-    Time::unscaledDeltaTime = dt;
-    Time::unscaledTime += dt;
-    Time::deltaTime = dt * Time::timeScale;
-    Time::time += Time::deltaTime;
-    fixedAccumulator_ += Time::deltaTime;
-    if (fixedAccumulator_ > Time::fixedDeltaTime * kMaxFixedStepsPerFrame)
-        fixedAccumulator_ = Time::fixedDeltaTime * kMaxFixedStepsPerFrame;
+    Time::unscaledDeltaTime() = dt;
+    Time::unscaledTime() += dt;
+    Time::deltaTime() = dt * Time::timeScale();
+    Time::time() += Time::deltaTime();
+    fixedAccumulator_ += Time::deltaTime();
+    if (fixedAccumulator_ > Time::fixedDeltaTime() * kMaxFixedStepsPerFrame)
+        fixedAccumulator_ = Time::fixedDeltaTime() * kMaxFixedStepsPerFrame;
 
     // 3. starts, then the due physics steps
     scene_->RunStarts();
-    const float frameDelta = Time::deltaTime;
-    while (fixedAccumulator_ >= Time::fixedDeltaTime - 1e-9) {
-        fixedAccumulator_ -= Time::fixedDeltaTime;
-        Time::fixedTime += Time::fixedDeltaTime;
-        Time::inFixedTimeStep = true;
-        Time::deltaTime = Time::fixedDeltaTime;
+    const float frameDelta = Time::deltaTime();
+    while (fixedAccumulator_ >= Time::fixedDeltaTime() - 1e-9) {
+        fixedAccumulator_ -= Time::fixedDeltaTime();
+        Time::fixedTime() += Time::fixedDeltaTime();
+        Time::inFixedTimeStep() = true;
+        Time::deltaTime() = Time::fixedDeltaTime();
         scene_->RunFixedUpdate();
-        physics_->Step(Time::fixedDeltaTime);
-        Time::inFixedTimeStep = false;
+        physics_->Step(Time::fixedDeltaTime());
+        Time::inFixedTimeStep() = false;
     }
-    Time::deltaTime = frameDelta;
+    Time::deltaTime() = frameDelta;
 
     // 4. per-frame callbacks
     scene_->RunUpdate();

@@ -1,7 +1,7 @@
 #pragma once
 // The host owns the frame loop. One frame, always in this order:
 //   1. poll input;
-//   2. advance time (frame time scaled by Time::timeScale; fixed 0.02 s steps accumulated);
+//   2. advance time (frame time scaled by Time::timeScale(); fixed 0.02 s steps accumulated);
 //   3. pending Start callbacks, then for each due physics step: FixedUpdate callbacks,
 //      then the physics world steps;
 //   4. Update callbacks of components, in creation order;
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "platform/core/HostContext.h"
 #include "platform/core/Routine.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
@@ -40,6 +41,8 @@ public:
     PhysicsWorld& physics() { return *physics_; }
     AudioDevice& audio() { return *audio_; }
     Renderer& renderer() { return *renderer_; }
+    /// The state this host's subsystems keep (time, settings, registries, single instances).
+    HostContext& context() { return *context_; }
 
     virtual bool IsHeadless() const = 0;
     /// Runs one whole frame.
@@ -88,6 +91,7 @@ protected:
     std::unique_ptr<Renderer> renderer_;
 
 private:
+    std::unique_ptr<HostContext> context_;
     double fixedAccumulator_ = 0.0;
     bool quitRequested_ = false;
     bool quitRaised_ = false;

@@ -74,7 +74,7 @@ std::optional<ScriptedInput> ScriptedInput::Load(const std::string& path, std::s
 
 void ScriptedInput::Poll(Input& input) {
     // Frame numbers are the host's frame counter (the first frame is 1).
-    const std::int64_t frame = Time::frameCount;
+    const std::int64_t frame = Time::frameCount();
     while (next_ < changes_.size() && changes_[next_].frame <= frame) {
         const Change& c = changes_[next_++];
         const std::string& n = c.control;

@@ -367,7 +367,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     so->SetPosition(s.pos - offset);
     settledEpoch_ = world_->geometryEpoch();
     settledAt_ = s.pos;
-    const float dt = Time::deltaTime;
+    const float dt = Time::deltaTime();
     velocity_ = dt > 0 ? (s.pos - start) / dt : Vector3(0);
     flags_ = s.flags;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/HostContext.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/GridTriangleShape.h"
@@ -33,7 +34,7 @@ struct Physics::Detail {
 
     static bool HitsTriggers(QueryTriggerInteraction q) {
         return q == QueryTriggerInteraction::Collide ||
-               (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
+               (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers());
     }
 
     static bool Prepare(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask mask,
@@ -315,6 +316,13 @@ struct Physics::Detail {
         }
     };
 };
+
+bool& Physics::queriesHitTriggers() {
+    struct Setting {
+        bool on = true;
+    };
+    return HostContext::Current().Part<Setting>().on;
+}
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                       LayerMask layerMask, QueryTriggerInteraction triggers) {

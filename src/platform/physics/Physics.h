@@ -23,7 +23,7 @@ public:
     /// Unlimited rays and casts stop this far out.
     static constexpr float MaxQueryDistance = 100000.0f;
     /// What UseGlobal means.
-    static inline bool queriesHitTriggers = true;
+    static bool& queriesHitTriggers();
 
     /// The nearest hit along the ray.
     static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance = Infinity,

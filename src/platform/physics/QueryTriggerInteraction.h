@@ -3,7 +3,7 @@
 namespace emberloft {
 
 enum class QueryTriggerInteraction {
-    UseGlobal,  // Physics::queriesHitTriggers decides
+    UseGlobal,  // Physics::queriesHitTriggers() decides
     Ignore,
     Collide,
 };

@@ -2,10 +2,13 @@
 
 #include <array>
 
+#include "platform/core/HostContext.h"
+
 namespace emberloft::Layers {
 namespace {
-std::array<std::string, 32>& Names() {
-    static std::array<std::string, 32> n = [] {
+// The scene assembly names its own layers, so the table is kept per host.
+struct LayerNames {
+    std::array<std::string, 32> n = [] {
         std::array<std::string, 32> a{};
         a[0] = "Default";
         a[1] = "TransparentFX";
@@ -14,8 +17,8 @@ std::array<std::string, 32>& Names() {
         a[5] = "UI";
         return a;
     }();
-    return n;
-}
+};
+std::array<std::string, 32>& Names() { return HostContext::Current().Part<LayerNames>().n; }
 }  // namespace
 
 int NameToLayer(std::string_view name) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <unistd.h>
 
+#include "platform/core/HostContext.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/Files.h"
@@ -18,10 +19,7 @@ struct Registry {
     std::map<std::string, std::vector<std::uint8_t>, std::less<>> bytes;
     std::filesystem::path assets;
 };
-Registry& Reg() {
-    static Registry r;
-    return r;
-}
+Registry& Reg() { return HostContext::Current().Part<Registry>(); }
 
 std::filesystem::path ExecutableDir() {
     std::error_code ec;

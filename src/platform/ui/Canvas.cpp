@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/core/HostContext.h"
 #include "platform/host/Host.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
@@ -90,10 +91,10 @@ Vector2 Canvas::CurrentScreenSize() {
 }
 
 namespace {
-std::vector<ObjectRef<Canvas>>& Registry() {
-    static std::vector<ObjectRef<Canvas>> all;
-    return all;
-}
+struct CanvasList {
+    std::vector<ObjectRef<Canvas>> all;
+};
+std::vector<ObjectRef<Canvas>>& Registry() { return HostContext::Current().Part<CanvasList>().all; }
 }  // namespace
 
 std::vector<Canvas*> Canvas::All(const Scene& scene) {

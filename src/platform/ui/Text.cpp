@@ -1,15 +1,16 @@
 #include "platform/ui/Text.h"
 
+#include "platform/core/HostContext.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Utf8.h"
 
 namespace emberloft {
 
 namespace {
-Text::MeasureFunction& Measurer() {
-    static Text::MeasureFunction f;
-    return f;
-}
+struct Measurer_ {
+    Text::MeasureFunction f;
+};
+Text::MeasureFunction& Measurer() { return HostContext::Current().Part<Measurer_>().f; }
 
 // Without a font: ASCII is about half an em wide, CJK and other scripts one em.
 Vector2 EstimateSize(const Text& t, float maxWidth) {

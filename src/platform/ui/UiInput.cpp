@@ -1,5 +1,6 @@
 #include "platform/ui/UiInput.h"
 
+#include "platform/core/HostContext.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -24,10 +25,7 @@ struct State {
     Vector2 lastPoint{0};
     Vector2 screenOverride{0};
 };
-State& S() {
-    static State s;
-    return s;
-}
+State& S() { return HostContext::Current().Part<State>(); }
 
 Vector2 Local(const Component& c, const Vector2& screenPoint) {
     auto* rt = c.GetComponent<RectTransform>();

@@ -22,7 +22,7 @@ class ScrollRect;
 
 class UiInput {
 public:
-    static inline float dragThreshold = 10.0f;
+    static constexpr float dragThreshold = 10.0f;
 
     /// Clicks a widget directly (not through a hit-test) if it is active and
     /// interactable; returns whether it was clicked.

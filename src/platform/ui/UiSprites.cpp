@@ -2,13 +2,15 @@
 
 #include <map>
 
+#include "platform/core/HostContext.h"
+
 namespace emberloft::UiSprites {
 
 namespace {
-std::map<std::string, UiSprite, std::less<>>& Table() {
-    static std::map<std::string, UiSprite, std::less<>> table;
-    return table;
-}
+struct SpriteTable {
+    std::map<std::string, UiSprite, std::less<>> table;
+};
+std::map<std::string, UiSprite, std::less<>>& Table() { return HostContext::Current().Part<SpriteTable>().table; }
 }  // namespace
 
 void Register(UiSprite sprite) {

@@ -181,7 +181,7 @@ TEST_F(AudioSourceTest, OneShotsOverlapAndEndOnTheirOwn) {
 TEST_F(AudioSourceTest, SoundGoesOnWhileGameTimeIsFrozen) {
     source->clip = Clip(0.5f);
     source->Play();
-    Time::timeScale = 0.0f;
+    Time::timeScale() = 0.0f;
     Frames(32);
     EXPECT_FALSE(source->isPlaying());
 }

@@ -71,15 +71,15 @@ TEST_F(FrameTest, FixedStepsAccumulateAndStopUnderTimeScaleZero) {
     host->SetFrameSeconds(0.05f);  // 2.5 steps per frame
     Frames(2);                     // 0.1 s: 5 steps
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "fixed"), 5);
-    EXPECT_NEAR(Time::fixedDeltaTime, 0.02f, 1e-7f);
+    EXPECT_NEAR(Time::fixedDeltaTime(), 0.02f, 1e-7f);
 
     trace.clear();
-    Time::timeScale = 0;
+    Time::timeScale() = 0;
     Frames(3);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "fixed"), 0);
-    EXPECT_EQ(Time::deltaTime, 0.0f);
-    EXPECT_NEAR(Time::unscaledDeltaTime, 0.05f, 1e-6f);
-    EXPECT_EQ(Time::frameCount, 5);
+    EXPECT_EQ(Time::deltaTime(), 0.0f);
+    EXPECT_NEAR(Time::unscaledDeltaTime(), 0.05f, 1e-6f);
+    EXPECT_EQ(Time::frameCount(), 5);
 }
 
 struct Waiter : Component {
@@ -112,11 +112,11 @@ TEST_F(FrameTest, ScaledSecondsStallUnderTimeScaleZeroWhileRealSecondsPass) {
     auto* w = host->scene().CreateObject("w")->AddComponent<Waiter>();
     w->StartRoutine(w->Scaled());
     w->StartRoutine(w->Real());
-    Time::timeScale = 0;
+    Time::timeScale() = 0;
     Frames(90);  // 1.5 s of real time
     EXPECT_EQ(w->scaled, 0);
     EXPECT_EQ(w->real, 1);
-    Time::timeScale = 1;
+    Time::timeScale() = 1;
     Frames(59);
     EXPECT_EQ(w->scaled, 0);
     Frames(2);
@@ -179,7 +179,7 @@ TEST_F(FrameTest, QuitEventFiresOnce) {
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(host->QuitRequested());
     host->Run(100);  // returns at once
-    EXPECT_EQ(Time::frameCount, 0);
+    EXPECT_EQ(Time::frameCount(), 0);
 }
 
 }  // namespace

@@ -257,7 +257,7 @@ TEST_F(PhysicsTest, CharacterVelocityIsTheDistanceMovedOverTheStep) {
     EXPECT_NEAR(cc->velocity().y, 0.0f, 0.01f);
     WalkSteps(cc, {5, 0, 0}, 40);  // against the wall
     EXPECT_NEAR(cc->velocity().x, 0.0f, 0.01f);
-    Time::deltaTime = 0;  // no time passed: no speed either
+    Time::deltaTime() = 0;  // no time passed: no speed either
     Walk(cc, {5, 0, 0});
     EXPECT_EQ(cc->velocity(), Vector3(0));
 }
@@ -312,7 +312,7 @@ TEST_F(PhysicsTest, CharacterPushesARigidBodyThroughItsCallback) {
     WalkSteps(cc, Vector3(0), 5);
     for (int i = 0; i < 60; ++i) {
         Walk(cc, {5, 0, 0});
-        host->physics().Step(Time::fixedDeltaTime);
+        host->physics().Step(Time::fixedDeltaTime());
     }
     EXPECT_GT(crate->position().x, 2.5f);
     EXPECT_GT(cc->sceneObject()->position().x, 1.5f);

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         fallSpeed_.clear();
-        Time::deltaTime = Time::fixedDeltaTime;
+        Time::deltaTime() = Time::fixedDeltaTime();
     }
 
     Scene& scene() { return host->scene(); }
@@ -52,9 +52,9 @@ protected:
     /// One physics step of a walker: held to the ground while grounded, falling otherwise.
     CollisionFlags Walk(CharacterController* cc, const Vector3& horizontalVelocity) {
         float& vy = fallSpeed_[cc];
-        vy = cc->isGrounded() ? -10.0f : vy - 9.81f * 2 * Time::fixedDeltaTime;
+        vy = cc->isGrounded() ? -10.0f : vy - 9.81f * 2 * Time::fixedDeltaTime();
         const Vector3 v(horizontalVelocity.x, vy, horizontalVelocity.z);
-        return cc->Move(v * Time::fixedDeltaTime);
+        return cc->Move(v * Time::fixedDeltaTime());
     }
     /// Walks n steps and reports the union of the flags seen.
     CollisionFlags WalkSteps(CharacterController* cc, const Vector3& velocity, int n) {

@@ -83,13 +83,12 @@ TEST_F(StackedFloors, TriggerSettingDecidesWhetherTriggersAreHit) {
         {QueryTriggerInteraction::UseGlobal, false, 2, 1},
     };
     for (const Case& c : cases) {
-        Physics::queriesHitTriggers = c.global;
+        Physics::queriesHitTriggers() = c.global;
         EXPECT_EQ(Physics::RaycastAll(above, Vec3::down, 100.0f, Layers::AllLayers, c.q).size(), c.count);
         RaycastHit hit;
         ASSERT_TRUE(Physics::Raycast(above, Vec3::down, hit, 100.0f, Layers::AllLayers, c.q));
         EXPECT_EQ(hit.collider, floors[c.nearest]);
     }
-    Physics::queriesHitTriggers = true;
 }
 
 TEST_F(StackedFloors, RayOnSharedEdgesAndCornersHitsEachColliderOnce) {

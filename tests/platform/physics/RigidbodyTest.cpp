@@ -21,7 +21,7 @@ protected:
         return rb;
     }
     void Steps(int n) {
-        for (int i = 0; i < n; ++i) host->physics().Step(Time::fixedDeltaTime);
+        for (int i = 0; i < n; ++i) host->physics().Step(Time::fixedDeltaTime());
     }
 };
 

@@ -175,10 +175,10 @@ TEST_F(CameraFiltersTest, LensDropsBendThePictureLocallyAndDryAway) {
 
 TEST_F(CameraFiltersTest, UnfoggedMaterialsKeepTheirColourBeyondTheFog) {
     cam->farClipPlane = 100;
-    RenderSettings::fogColor = {0, 1, 0, 1};
-    RenderSettings::fogStartDistance = 5;
-    RenderSettings::ambientLight = {1, 1, 1, 1};
-    RenderSettings::ambientIntensity = 1;
+    RenderSettings::fogColor() = {0, 1, 0, 1};
+    RenderSettings::fogStartDistance() = 5;
+    RenderSettings::ambientLight() = {1, 1, 1, 1};
+    RenderSettings::ambientIntensity() = 1;
     MeshRenderer* wall = Wall({1, 0, 0, 1}, false);
     wall->material->shader = ShaderKind::Opaque;
     wall->sceneObject()->SetPosition({0, 0, 95});

@@ -80,7 +80,7 @@ TEST_F(DesktopEventsTest, ClosingTheWindowQuitsThroughTheGamesQuitPath) {
     host->Run(5);
     EXPECT_TRUE(host->QuitRequested());
     EXPECT_EQ(quits, 1);
-    EXPECT_EQ(Time::frameCount, 2) << "the loop stops after the frame that saw the close";
+    EXPECT_EQ(Time::frameCount(), 2) << "the loop stops after the frame that saw the close";
 }
 
 TEST_F(DesktopEventsTest, KeysPressAndReleaseTheBoundControls) {

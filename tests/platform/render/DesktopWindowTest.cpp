@@ -121,10 +121,10 @@ TEST_F(DesktopWindowTest, ClockwiseFacesAreFrontFaces) {
 TEST_F(DesktopWindowTest, FogReachesItsColourAtTheFarClip) {
     Camera* cam = SimpleCamera({0, 0, 0, 1});
     cam->farClipPlane = 100;
-    RenderSettings::fogColor = {0, 1, 0, 1};
-    RenderSettings::fogStartDistance = 10;
-    RenderSettings::ambientLight = {1, 1, 1, 1};
-    RenderSettings::ambientIntensity = 1;
+    RenderSettings::fogColor() = {0, 1, 0, 1};
+    RenderSettings::fogStartDistance() = 10;
+    RenderSettings::ambientLight() = {1, 1, 1, 1};
+    RenderSettings::ambientIntensity() = 1;
     MeshRenderer* q = Quad(5, {1, 0, 0, 1}, ShaderKind::Opaque);
     struct Case {
         float z;
@@ -145,9 +145,9 @@ TEST_F(DesktopWindowTest, WaterBlendsOverWhatIsBehindIt) {
     // The water is created first: it must still be drawn after the opaque wall behind it.
     Quad(5, {0, 0, 1, 0.5f}, ShaderKind::Water);
     Quad(10, {1, 0, 0, 1}, ShaderKind::Unlit, true, 10);
-    RenderSettings::fog = false;
-    RenderSettings::ambientLight = {1, 1, 1, 1};
-    RenderSettings::ambientIntensity = 1;
+    RenderSettings::fog() = false;
+    RenderSettings::ambientLight() = {1, 1, 1, 1};
+    RenderSettings::ambientIntensity() = 1;
     Shot s = Capture();
     Vector3 mid = s.At(s.w / 2, s.h / 2);
     EXPECT_NEAR(mid.x, 0.5f, 0.06f) << "half of the red wall shows through";
@@ -160,8 +160,8 @@ TEST_F(DesktopWindowTest, PointLightsLightTheirSurroundingsOnly) {
     SceneObject* camObj = SimpleCamera({0, 0, 0, 1})->sceneObject();
     camObj->SetPosition({0, 10, 0});
     camObj->SetEulerAngles({90, 0, 0});  // looking straight down
-    RenderSettings::fog = false;
-    RenderSettings::ambientIntensity = 0;
+    RenderSettings::fog() = false;
+    RenderSettings::ambientIntensity() = 0;
     // A floor facing up.
     SceneObject* floor = host->scene().CreateObject("Floor");
     auto* r = floor->AddComponent<MeshRenderer>();

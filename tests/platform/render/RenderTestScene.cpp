@@ -54,11 +54,10 @@ TestWorld BuildTestWorld(Scene& scene) {
     TestWorld w;
     auto atlas = LoadAssetTexture("atlas.png", 4);
     auto waterTex = LoadAssetTexture("water.png", 4);
-    RenderSettings::Reset();
-    RenderSettings::fogColor = w.sky;
-    RenderSettings::fogStartDistance = 40;
-    RenderSettings::ambientLight = {0.85f, 0.85f, 0.85f, 1};
-    RenderSettings::ambientIntensity = 0.55f;
+    RenderSettings::fogColor() = w.sky;
+    RenderSettings::fogStartDistance() = 40;
+    RenderSettings::ambientLight() = {0.85f, 0.85f, 0.85f, 1};
+    RenderSettings::ambientIntensity() = 0.55f;
 
     auto ground = std::make_shared<Material>();
     ground->name = "ground";

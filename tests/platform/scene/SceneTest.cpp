@@ -229,7 +229,6 @@ TEST_F(SceneTest, TemplatesInstantiateFreshTrees) {
     LogCapture log;
     EXPECT_EQ(Instantiate("Objects/Missing"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Objects/Missing"));
-    Resources::UnregisterTemplate("Objects/Test");
 }
 
 TEST_F(SceneTest, BytesResourcesComeFromMemoryBeforeFilesAndNeverEscapeTheAssetsFolder) {

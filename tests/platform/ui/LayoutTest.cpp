@@ -98,7 +98,6 @@ TEST_F(LayoutTest, RowsSizedByTheirTextsUseTheInstalledMeasure) {
     auto* text = row->sceneObject()->AddComponent<Text>();
     text->text = std::string(45, 'x');  // 450 units wide: three lines at 200
     UiLayout::Rebuild(*canvas->sceneObject());
-    Text::SetMeasureFunction(nullptr);
     EXPECT_NEAR(row->height(), 60, 1e-3f);
     EXPECT_NEAR(row->width(), 200, 1e-3f);
 }

@@ -15,12 +15,7 @@ class UiTest : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        UiInput::Reset();
         UiInput::SetScreenSize({0, 0});
-    }
-    void TearDown() override {
-        UiInput::Reset();
-        HostTest::TearDown();
     }
 
     Canvas* MakeCanvas(const std::string& name = "Canvas", int order = 0) {

@@ -26,7 +26,7 @@ TEST_F(MessageBoxWindowTest, SummonPromptShowsChineseTitleAndTwoButtons) {
     VmMessageBoxTemplate::ShowSummonDragonPrompt();
     for (int i = 0; i < 90; ++i) host->RunFrame();  // the box opens with a short bounce
     ASSERT_TRUE(VmMessageBox::IsShowingDialog());
-    VmMessageBox* box = VmMessageBox::_Instance;
+    VmMessageBox* box = VmMessageBox::_Instance();
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->TitleLabel_ugui, nullptr);
     EXPECT_EQ(box->TitleLabel_ugui->text, "召唤龙");

@@ -350,7 +350,7 @@ void GlRenderer::DrawCamera(Scene& scene, Camera& camera) {
     FilterSettings filters;
     bool filtered = false;
     if (!camera.targetTexture && post_) {
-        filters = post_->Gather(camera, static_cast<float>(Time::time));
+        filters = post_->Gather(camera, static_cast<float>(Time::time()));
         if (filters.Any() && post_->Begin(w, h)) {
             filtered = true;
             if (camera.clearFlags == CameraClearFlags::Depth || camera.clearFlags == CameraClearFlags::Nothing) {
@@ -398,14 +398,14 @@ void GlRenderer::DrawCamera(Scene& scene, Camera& camera) {
     const Vector3 sunDir = list_.sunDirection(), sunColor = list_.hasSun() ? list_.sunColor() : Vector3(0);
     glUniform3fv(p.Uniform("uSunDir"), 1, &sunDir.x);
     glUniform3fv(p.Uniform("uSunColor"), 1, &sunColor.x);
-    const Color& amb = RenderSettings::ambientLight;
-    const Vector3 ambient = Vector3(amb.r, amb.g, amb.b) * RenderSettings::ambientIntensity;
+    const Color& amb = RenderSettings::ambientLight();
+    const Vector3 ambient = Vector3(amb.r, amb.g, amb.b) * RenderSettings::ambientIntensity();
     glUniform3fv(p.Uniform("uAmbient"), 1, &ambient.x);
-    glUniform1i(p.Uniform("uFogOn"), RenderSettings::fog ? 1 : 0);
-    const Vector3 fogColor(RenderSettings::fogColor.r, RenderSettings::fogColor.g, RenderSettings::fogColor.b);
+    glUniform1i(p.Uniform("uFogOn"), RenderSettings::fog() ? 1 : 0);
+    const Vector3 fogColor(RenderSettings::fogColor().r, RenderSettings::fogColor().g, RenderSettings::fogColor().b);
     glUniform3fv(p.Uniform("uFogColor"), 1, &fogColor.x);
-    glUniform2f(p.Uniform("uFogRange"), RenderSettings::fogStartDistance, camera.farClipPlane);
-    glUniform1f(p.Uniform("uTime"), static_cast<float>(Time::time));
+    glUniform2f(p.Uniform("uFogRange"), RenderSettings::fogStartDistance(), camera.farClipPlane);
+    glUniform1f(p.Uniform("uTime"), static_cast<float>(Time::time()));
     glUniform1i(p.Uniform("uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
 

@@ -90,7 +90,7 @@ TEST(OpenALWave, WhatIsPlayedIsWhatComesOut) {
             if (device->IsNull()) GTEST_SKIP() << "OpenAL could not open its wave writer here";
             Scene scene;
             auto* source = scene.CreateObject("speaker")->AddComponent<AudioSource>();
-            AudioListener::volume = c.master;
+            AudioListener::volume() = c.master;
             source->clip = Sine(440.0f, 0.4f);
             source->pitch = c.pitch;
             source->mute = c.mute;
@@ -101,7 +101,7 @@ TEST(OpenALWave, WhatIsPlayedIsWhatComesOut) {
                 device->Update(0.05f);
             }
         }  // closing the device finishes the file
-        AudioListener::volume = 1.0f;
+        AudioListener::volume() = 1.0f;
         std::ifstream in(file, std::ios::binary);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string error;
