@@ -18,7 +18,7 @@
     X(Sand, 6, BlockSand) \
     X(Torch, 7, BlockTorch) \
     X(Fence, 8, BlockFence) \
-    X(Stone, 9, BlockSnow) \
+    X(Stone, 9, BlockSnow) /* there is no plain stone kind */ \
     X(Glass, 10, BlockGlass) \
     X(Door, 11, BlockDoor) \
     X(Trapdoor, 12, BlockTrapdoor) \
