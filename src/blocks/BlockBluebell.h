@@ -6,8 +6,10 @@ namespace emberloft {
 
 class BlockBluebell : public PlantBlock {
 public:
-    BlockBluebell() : PlantBlock(Atlas::BluebellPlant, true) {}
     const char* ClassName() const override { return "BlockBluebell"; }
+
+protected:
+    const Atlas::PlantTiles& Tiles() const override { return Atlas::BluebellPlant; }
 };
 
 }  // namespace emberloft

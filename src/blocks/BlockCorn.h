@@ -6,8 +6,10 @@ namespace emberloft {
 
 class BlockCorn : public PlantBlock {
 public:
-    BlockCorn() : PlantBlock(Atlas::CornPlant, true) {}
     const char* ClassName() const override { return "BlockCorn"; }
+
+protected:
+    const Atlas::PlantTiles& Tiles() const override { return Atlas::CornPlant; }
 };
 
 }  // namespace emberloft

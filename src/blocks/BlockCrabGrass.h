@@ -6,8 +6,10 @@ namespace emberloft {
 
 class BlockCrabGrass : public PlantBlock {
 public:
-    BlockCrabGrass() : PlantBlock(Atlas::CrabGrassPlant, true) {}
     const char* ClassName() const override { return "BlockCrabGrass"; }
+
+protected:
+    const Atlas::PlantTiles& Tiles() const override { return Atlas::CrabGrassPlant; }
 };
 
 }  // namespace emberloft

@@ -6,8 +6,10 @@ namespace emberloft {
 
 class BlockDaffodil : public PlantBlock {
 public:
-    BlockDaffodil() : PlantBlock(Atlas::DaffodilPlant, true) {}
     const char* ClassName() const override { return "BlockDaffodil"; }
+
+protected:
+    const Atlas::PlantTiles& Tiles() const override { return Atlas::DaffodilPlant; }
 };
 
 }  // namespace emberloft

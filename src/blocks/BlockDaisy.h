@@ -6,8 +6,10 @@ namespace emberloft {
 
 class BlockDaisy : public PlantBlock {
 public:
-    BlockDaisy() : PlantBlock(Atlas::DaisyPlant, true) {}
     const char* ClassName() const override { return "BlockDaisy"; }
+
+protected:
+    const Atlas::PlantTiles& Tiles() const override { return Atlas::DaisyPlant; }
 };
 
 }  // namespace emberloft

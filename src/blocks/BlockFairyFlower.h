@@ -8,9 +8,11 @@ namespace emberloft {
 
 class BlockFairyFlower : public PlantBlock {
 public:
-    BlockFairyFlower() : PlantBlock(Atlas::FlowerPlant, true) {}
     ObjectRef<SceneObject> fairyParticles;  // transient
     const char* ClassName() const override { return "BlockFairyFlower"; }
+
+protected:
+    const Atlas::PlantTiles& Tiles() const override { return Atlas::FlowerPlant; }
 };
 
 }  // namespace emberloft

@@ -6,8 +6,10 @@ namespace emberloft {
 
 class BlockFlower : public PlantBlock {
 public:
-    BlockFlower() : PlantBlock(Atlas::FlowerPlant, true) {}
     const char* ClassName() const override { return "BlockFlower"; }
+
+protected:
+    const Atlas::PlantTiles& Tiles() const override { return Atlas::FlowerPlant; }
 };
 
 }  // namespace emberloft

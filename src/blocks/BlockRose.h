@@ -6,8 +6,10 @@ namespace emberloft {
 
 class BlockRose : public PlantBlock {
 public:
-    BlockRose() : PlantBlock(Atlas::RosePlant, true) {}
     const char* ClassName() const override { return "BlockRose"; }
+
+protected:
+    const Atlas::PlantTiles& Tiles() const override { return Atlas::RosePlant; }
 };
 
 }  // namespace emberloft

@@ -6,8 +6,11 @@ namespace emberloft {
 
 class BlockSeaweed : public PlantBlock {
 public:
-    BlockSeaweed() : PlantBlock(Atlas::SeaweedPlant, false) {}
+    bool IsFlammable() override { return false; }
     const char* ClassName() const override { return "BlockSeaweed"; }
+
+protected:
+    const Atlas::PlantTiles& Tiles() const override { return Atlas::SeaweedPlant; }
 };
 
 }  // namespace emberloft

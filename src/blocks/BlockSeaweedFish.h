@@ -8,9 +8,12 @@ namespace emberloft {
 
 class BlockSeaweedFish : public PlantBlock {
 public:
-    BlockSeaweedFish() : PlantBlock(Atlas::SeaweedPlant, false) {}
+    bool IsFlammable() override { return false; }
     ObjectRef<SceneObject> fishParticles;  // transient
     const char* ClassName() const override { return "BlockSeaweedFish"; }
+
+protected:
+    const Atlas::PlantTiles& Tiles() const override { return Atlas::SeaweedPlant; }
 };
 
 }  // namespace emberloft

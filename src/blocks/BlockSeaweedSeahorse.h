@@ -8,9 +8,12 @@ namespace emberloft {
 
 class BlockSeaweedSeahorse : public PlantBlock {
 public:
-    BlockSeaweedSeahorse() : PlantBlock(Atlas::SeaweedPlant, false) {}
+    bool IsFlammable() override { return false; }
     ObjectRef<SceneObject> seahorseParticles;  // transient
     const char* ClassName() const override { return "BlockSeaweedSeahorse"; }
+
+protected:
+    const Atlas::PlantTiles& Tiles() const override { return Atlas::SeaweedPlant; }
 };
 
 }  // namespace emberloft

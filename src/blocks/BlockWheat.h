@@ -6,8 +6,11 @@ namespace emberloft {
 
 class BlockWheat : public PlantBlock {
 public:
-    BlockWheat() : PlantBlock(Atlas::WheatPlant, false) {}
+    bool IsFlammable() override { return false; }
     const char* ClassName() const override { return "BlockWheat"; }
+
+protected:
+    const Atlas::PlantTiles& Tiles() const override { return Atlas::WheatPlant; }
 };
 
 }  // namespace emberloft

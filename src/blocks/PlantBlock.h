@@ -15,18 +15,16 @@ public:
     bool IsTransparent() override { return true; }
     bool ShouldCollide() override { return false; }
     bool IsGrass() override { return true; }
-    bool IsFlammable() override { return flammable_; }
+    bool IsFlammable() override { return true; }
     Tile TexturePosition(Direction direction) override {
-        return direction == Direction::up || direction == Direction::down ? tiles_->ends : tiles_->sides;
+        const Atlas::PlantTiles& tiles = Tiles();
+        return direction == Direction::up || direction == Direction::down ? tiles.ends : tiles.sides;
     }
 
 protected:
-    /// tiles must outlive the block (the atlas layout's constants do).
-    PlantBlock(const Atlas::PlantTiles& tiles, bool flammable) : tiles_(&tiles), flammable_(flammable) {}
-
-private:
-    const Atlas::PlantTiles* tiles_;
-    bool flammable_;
+    // A virtual rather than a member: plants fill whole meadows, and a plant block
+    // stays the size of a plain one.
+    virtual const Atlas::PlantTiles& Tiles() const = 0;
 };
 
 }  // namespace emberloft

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -70,6 +71,7 @@
 #include "blocks/BlockWood.h"
 #include "blocks/BlockWool.h"
 #include "blocks/PlacementYaw.h"
+#include "blocks/PlantBlock.h"
 #include "world/BlockAir.h"
 #include "world/BlockNull.h"
 #include "world/KeptFields.h"
@@ -364,6 +366,25 @@ TEST(KeptFieldsTest, BaseFieldsFirstThenTheKindsInOrder) {
     Recorder r;
     BlockFire(std::make_shared<Block>()).Keep(r);
     EXPECT_EQ(r.Names(), with({"overrideBlock", "yRot"}));
+}
+
+// A plant's record is the plain block's: the shared plant base adds nothing to it.
+TEST(KeptFieldsTest, EveryPlantKeepsExactlyThePlainBlocksFields) {
+    Recorder plain;
+    Block().Keep(plain);
+    int plants = 0;
+#define STORED(Class)                                                  \
+    if constexpr (std::is_base_of_v<PlantBlock, Class>) {              \
+        SCOPED_TRACE(#Class);                                          \
+        Recorder r;                                                    \
+        CreateBlockByClassName(#Class)->Keep(r);                       \
+        EXPECT_EQ(r.Names(), plain.Names());                           \
+        EXPECT_TRUE(CreateBlockByClassName(#Class)->IsGrass());        \
+        ++plants;                                                      \
+    }
+    EMBERLOFT_STORED_BLOCK_KINDS(STORED)
+#undef STORED
+    EXPECT_EQ(plants, 12) << "flowers, grass tuft, seaweeds and crops";
 }
 
 TEST(KeptFieldsTest, KeptValuesComeBackThroughTheRegistry) {
