@@ -87,11 +87,10 @@ std::optional<BlockObj::BlockType> BlockObj::BlockTypeFromName(std::string_view 
 
 std::string_view BlockObj::BlockCategoryName(BlockCategory category) {
     switch (category) {
-        case BlockCategory::Basic: return "Basic";
-        case BlockCategory::Special: return "Special";
-        case BlockCategory::Flower: return "Flower";
-        case BlockCategory::House: return "House";
-        case BlockCategory::None: return "None";
+#define EMBERLOFT_BLOCK_CATEGORY_NAME(Name, value) \
+    case BlockCategory::Name: return #Name;
+        EMBERLOFT_BLOCK_CATEGORIES(EMBERLOFT_BLOCK_CATEGORY_NAME)
+#undef EMBERLOFT_BLOCK_CATEGORY_NAME
     }
     return {};
 }

@@ -30,7 +30,11 @@ public:
     static constexpr int BlockTypeCount = 0 EMBERLOFT_BLOCK_TYPES(EMBERLOFT_BLOCK_TYPE_ONE);
 #undef EMBERLOFT_BLOCK_TYPE_ONE
 
-    enum class BlockCategory : std::int32_t { Basic = 0, Special = 1, Flower = 2, House = 3, None = 4 };
+    /// The menu tabs and unlock counters; the member names are preference keys.
+#define EMBERLOFT_BLOCK_CATEGORIES(X) X(Basic, 0) X(Special, 1) X(Flower, 2) X(House, 3) X(None, 4)
+#define EMBERLOFT_BLOCK_CATEGORY_MEMBER(Name, value) Name = value,
+    enum class BlockCategory : std::int32_t { EMBERLOFT_BLOCK_CATEGORIES(EMBERLOFT_BLOCK_CATEGORY_MEMBER) };
+#undef EMBERLOFT_BLOCK_CATEGORY_MEMBER
 
     BlockType type = BlockType::Air;
     BlockCategory category = BlockCategory::Basic;

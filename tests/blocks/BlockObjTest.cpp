@@ -189,6 +189,12 @@ TEST(BlockObjTypes, UnknownValuesBuildAir) {
     }
     EXPECT_FALSE(BlockObj::BlockTypeFromName("Dirt").has_value());
     EXPECT_EQ(BlockObj::BlockCategoryName(BlockObj::BlockCategory::House), "House");
+    EXPECT_TRUE(BlockObj::BlockCategoryName(static_cast<BlockObj::BlockCategory>(5)).empty());
+#define CATEGORY(Name, value)                                                           \
+    EXPECT_EQ(static_cast<int>(BlockObj::BlockCategory::Name), value) << #Name;        \
+    EXPECT_EQ(BlockObj::BlockCategoryName(BlockObj::BlockCategory::Name), #Name);
+    EMBERLOFT_BLOCK_CATEGORIES(CATEGORY)
+#undef CATEGORY
     EXPECT_EQ(static_cast<int>(BlockObj::BlockCategory::None), 4);
 }
 
