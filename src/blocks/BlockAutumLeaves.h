@@ -8,7 +8,7 @@ class BlockAutumLeaves : public Block {
 public:
     bool IsSolid(Direction) override { return false; }
     bool IsFlammable() override { return true; }
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 15, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::AutumnLeaves, direction); }
     const char* ClassName() const override { return "BlockAutumLeaves"; }
 };
 

@@ -7,7 +7,7 @@ namespace emberloft {
 class BlockBark : public Block {
 public:
     bool IsFlammable() override { return true; }
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 9, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::Bark, direction); }
     const char* ClassName() const override { return "BlockBark"; }
 };
 

@@ -7,7 +7,7 @@ namespace emberloft {
 class BlockCrate : public Block {
 public:
     bool IsFlammable() override { return true; }
-    Tile TexturePosition(Direction direction) override { return StripTile(6, 0, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::Crate, direction); }
     const char* ClassName() const override { return "BlockCrate"; }
 };
 

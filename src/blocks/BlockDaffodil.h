@@ -1,23 +1,15 @@
 #pragma once
 // A daffodil.
-// A small plant: a block the player places here replaces it. Its crossed quads
-// come with the plant meshes; until then it meshes as a cube.
-#include "world/Block.h"
+#include "blocks/PlantBlock.h"
 
 namespace emberloft {
 
-class BlockDaffodil : public Block {
+class BlockDaffodil : public PlantBlock {
 public:
-    bool IsSolid(Direction) override { return false; }
-    bool IsTransparent() override { return true; }
-    bool ShouldCollide() override { return false; }
-    bool IsGrass() override { return true; }
-    bool IsFlammable() override { return true; }
-    Tile TexturePosition(Direction direction) override {
-        if (direction == Direction::up || direction == Direction::down) return {6, 30};
-        return {6, 19};
-    }
     const char* ClassName() const override { return "BlockDaffodil"; }
+
+protected:
+    const Atlas::PlantTiles& Tiles() const override { return Atlas::DaffodilPlant; }
 };
 
 }  // namespace emberloft

@@ -35,7 +35,7 @@ public:
     bool IsTransparent() override { return true; }
     bool IsFlammable() override { return true; }
     Tile TexturePosition(Direction direction) override {
-        return direction == Direction::west ? Tile{2, 14} : Tile{4, 14};
+        return direction == Direction::west ? Atlas::FencePanel : Atlas::FencePost;
     }
     const char* ClassName() const override { return "BlockFence"; }
     void Keep(KeptFields& k) override {

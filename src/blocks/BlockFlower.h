@@ -1,23 +1,15 @@
 #pragma once
 // A flower.
-// A small plant: a block the player places here replaces it. Its crossed quads
-// come with the plant meshes; until then it meshes as a cube.
-#include "world/Block.h"
+#include "blocks/PlantBlock.h"
 
 namespace emberloft {
 
-class BlockFlower : public Block {
+class BlockFlower : public PlantBlock {
 public:
-    bool IsSolid(Direction) override { return false; }
-    bool IsTransparent() override { return true; }
-    bool ShouldCollide() override { return false; }
-    bool IsGrass() override { return true; }
-    bool IsFlammable() override { return true; }
-    Tile TexturePosition(Direction direction) override {
-        if (direction == Direction::up || direction == Direction::down) return {2, 14};
-        return {1, 14};
-    }
     const char* ClassName() const override { return "BlockFlower"; }
+
+protected:
+    const Atlas::PlantTiles& Tiles() const override { return Atlas::FlowerPlant; }
 };
 
 }  // namespace emberloft

@@ -8,7 +8,7 @@ class BlockGlass : public Block {
 public:
     bool IsSolid(Direction) override { return false; }
     bool IsTransparent() override { return true; }
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 1, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::Glass, direction); }
     const char* ClassName() const override { return "BlockGlass"; }
 };
 

@@ -6,7 +6,7 @@ namespace emberloft {
 
 class BlockGrass : public Block {
 public:
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 2, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::Grass, direction); }
     const char* ClassName() const override { return "BlockGrass"; }
 };
 

@@ -6,7 +6,7 @@ namespace emberloft {
 
 class BlockGravel : public Block {
 public:
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 7, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::Gravel, direction); }
     const char* ClassName() const override { return "BlockGravel"; }
 };
 

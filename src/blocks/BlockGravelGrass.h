@@ -6,7 +6,7 @@ namespace emberloft {
 
 class BlockGravelGrass : public Block {
 public:
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 13, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::GravelGrass, direction); }
     const char* ClassName() const override { return "BlockGravelGrass"; }
 };
 

@@ -20,7 +20,7 @@ public:
     bool IsTransparent() override { return true; }
     bool ShouldCollide() override { return false; }
     bool IsFlammable() override { return true; }
-    Tile TexturePosition(Direction direction) override { return StripTile(42, 19, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::ModelOnly, direction); }
     const char* ClassName() const override { return "BlockLadder"; }
     void Keep(KeptFields& k) override {
         Block::Keep(k);

@@ -6,7 +6,7 @@ namespace emberloft {
 
 class BlockLava : public Block {
 public:
-    Tile TexturePosition(Direction direction) override { return StripTile(42, 6, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::Lava, direction); }
     const char* ClassName() const override { return "BlockLava"; }
 };
 

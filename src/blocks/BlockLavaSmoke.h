@@ -8,7 +8,7 @@ namespace emberloft {
 
 class BlockLavaSmoke : public Block {
 public:
-    Tile TexturePosition(Direction direction) override { return StripTile(42, 6, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::Lava, direction); }
     ObjectRef<SceneObject> smokeParticles;  // transient, never set
     const char* ClassName() const override { return "BlockLavaSmoke"; }
 };

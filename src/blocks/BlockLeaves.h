@@ -8,7 +8,7 @@ class BlockLeaves : public Block {
 public:
     bool IsSolid(Direction) override { return false; }
     bool IsFlammable() override { return true; }
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 3, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::Leaves, direction); }
     const char* ClassName() const override { return "BlockLeaves"; }
 };
 

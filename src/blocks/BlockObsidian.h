@@ -6,7 +6,7 @@ namespace emberloft {
 
 class BlockObsidian : public Block {
 public:
-    Tile TexturePosition(Direction direction) override { return StripTile(42, 7, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::Obsidian, direction); }
     const char* ClassName() const override { return "BlockObsidian"; }
 };
 

@@ -19,7 +19,7 @@ public:
     bool IsSolid(Direction) override { return false; }
     bool IsTransparent() override { return true; }
     bool ShouldCollide() override { return false; }
-    Tile TexturePosition(Direction direction) override { return StripTile(42, 19, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::ModelOnly, direction); }
     const char* ClassName() const override { return "BlockRainbow"; }
     void Keep(KeptFields& k) override {
         Block::Keep(k);

@@ -6,7 +6,7 @@ namespace emberloft {
 
 class BlockRockyEarth : public Block {
 public:
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 12, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::RockyEarth, direction); }
     const char* ClassName() const override { return "BlockRockyEarth"; }
 };
 

@@ -6,7 +6,7 @@ namespace emberloft {
 
 class BlockRoof : public Block {
 public:
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 8, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::Roof, direction); }
     const char* ClassName() const override { return "BlockRoof"; }
 };
 

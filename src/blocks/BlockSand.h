@@ -6,7 +6,7 @@ namespace emberloft {
 
 class BlockSand : public Block {
 public:
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 5, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::Sand, direction); }
     const char* ClassName() const override { return "BlockSand"; }
 };
 

@@ -6,7 +6,7 @@ namespace emberloft {
 
 class BlockSandBrick : public Block {
 public:
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 10, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::SandBrick, direction); }
     const char* ClassName() const override { return "BlockSandBrick"; }
 };
 

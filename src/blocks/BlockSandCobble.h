@@ -6,7 +6,7 @@ namespace emberloft {
 
 class BlockSandCobble : public Block {
 public:
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 11, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::SandCobble, direction); }
     const char* ClassName() const override { return "BlockSandCobble"; }
 };
 

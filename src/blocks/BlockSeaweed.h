@@ -1,22 +1,16 @@
 #pragma once
-// Seaweed.
-// A small plant: a block the player places here replaces it. Its crossed quads
-// come with the plant meshes; until then it meshes as a cube.
-#include "world/Block.h"
+// Seaweed; wet, so it does not burn.
+#include "blocks/PlantBlock.h"
 
 namespace emberloft {
 
-class BlockSeaweed : public Block {
+class BlockSeaweed : public PlantBlock {
 public:
-    bool IsSolid(Direction) override { return false; }
-    bool IsTransparent() override { return true; }
-    bool ShouldCollide() override { return false; }
-    bool IsGrass() override { return true; }
-    Tile TexturePosition(Direction direction) override {
-        if (direction == Direction::up || direction == Direction::down) return {2, 14};
-        return {5, 14};
-    }
+    bool IsFlammable() override { return false; }
     const char* ClassName() const override { return "BlockSeaweed"; }
+
+protected:
+    const Atlas::PlantTiles& Tiles() const override { return Atlas::SeaweedPlant; }
 };
 
 }  // namespace emberloft

@@ -6,7 +6,7 @@ namespace emberloft {
 
 class BlockSnow : public Block {
 public:
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 6, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::Snow, direction); }
     const char* ClassName() const override { return "BlockSnow"; }
 };
 

@@ -21,7 +21,7 @@ public:
     void SetQuat() { qAngle = Math::AngleAxis(static_cast<float>(yRot), Vec3::up); }
 
     bool IsSolid(Direction) override { return false; }
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 7, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::Gravel, direction); }
     const char* ClassName() const override { return "BlockStairs"; }
     void Keep(KeptFields& k) override {
         Block::Keep(k);

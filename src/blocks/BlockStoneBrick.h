@@ -6,7 +6,7 @@ namespace emberloft {
 
 class BlockStoneBrick : public Block {
 public:
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 19, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::StoneBrick, direction); }
     const char* ClassName() const override { return "BlockStoneBrick"; }
 };
 

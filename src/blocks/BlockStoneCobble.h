@@ -6,7 +6,7 @@ namespace emberloft {
 
 class BlockStoneCobble : public Block {
 public:
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 16, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::StoneCobble, direction); }
     const char* ClassName() const override { return "BlockStoneCobble"; }
 };
 

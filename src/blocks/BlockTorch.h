@@ -14,7 +14,7 @@ public:
     BlockTorch() { halfVoxSizeX = 0.1f; }
 
     bool IsSolid(Direction) override { return false; }
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 12, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::RockyEarth, direction); }
     const char* ClassName() const override { return "BlockTorch"; }
 };
 

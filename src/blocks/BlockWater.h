@@ -12,7 +12,7 @@ public:
 
     bool IsWater() override { return true; }
     bool IsSolid(Direction) override { return false; }
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 11, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::SandCobble, direction); }
     const char* ClassName() const override { return "BlockWater"; }
     void Keep(KeptFields& k) override {
         Block::Keep(k);

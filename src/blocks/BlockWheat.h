@@ -1,22 +1,16 @@
 #pragma once
-// Wheat; the one plant that does not burn.
-// A small plant: a block the player places here replaces it. Its crossed quads
-// come with the plant meshes; until then it meshes as a cube.
-#include "world/Block.h"
+// Wheat; the one crop that does not burn.
+#include "blocks/PlantBlock.h"
 
 namespace emberloft {
 
-class BlockWheat : public Block {
+class BlockWheat : public PlantBlock {
 public:
-    bool IsSolid(Direction) override { return false; }
-    bool IsTransparent() override { return true; }
-    bool ShouldCollide() override { return false; }
-    bool IsGrass() override { return true; }
-    Tile TexturePosition(Direction direction) override {
-        if (direction == Direction::up || direction == Direction::down) return {7, 30};
-        return {7, 19};
-    }
+    bool IsFlammable() override { return false; }
     const char* ClassName() const override { return "BlockWheat"; }
+
+protected:
+    const Atlas::PlantTiles& Tiles() const override { return Atlas::WheatPlant; }
 };
 
 }  // namespace emberloft

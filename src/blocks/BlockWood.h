@@ -7,7 +7,7 @@ namespace emberloft {
 class BlockWood : public Block {
 public:
     bool IsFlammable() override { return true; }
-    Tile TexturePosition(Direction direction) override { return StripTile(0, 4, direction); }
+    Tile TexturePosition(Direction direction) override { return StripTile(Atlas::Wood, direction); }
     const char* ClassName() const override { return "BlockWood"; }
 };
 

@@ -264,7 +264,7 @@ std::array<Vector2, 4> Block::FaceUVs(Direction direction) {
 }
 
 bool Block::IsSolid(Direction) { return true; }
-Block::Tile Block::TexturePosition(Direction) { return Tile{0, 0}; }
+Block::Tile Block::TexturePosition(Direction) { return Atlas::Plain; }
 void Block::OnDestroy() {}
 
 void Block::Keep(KeptFields& k) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/core/Math.h"
+#include "world/AtlasLayout.h"
 #include "world/MeshData.h"
 
 namespace emberloft {
@@ -27,18 +28,12 @@ public:
     enum class Direction : std::int32_t { north = 0, east = 1, south = 2, west = 3, up = 4, down = 5 };
 
     /// One atlas cell: column from the left, row from the top.
-    struct Tile {
-        int x = 0;
-        int y = 0;
-        int& Y() { return y; }
-        int Y() const { return y; }
-        bool operator==(const Tile&) const = default;
-    };
+    using Tile = AtlasCell;
 
-    static constexpr float tileSizeX = 1.0f / 60.0f;
-    static constexpr float tileSizeY = 1.0f / 60.0f;
+    static constexpr float tileSizeX = 1.0f / static_cast<float>(Atlas::kCells);
+    static constexpr float tileSizeY = 1.0f / static_cast<float>(Atlas::kCells);
     /// Index of the last atlas row: rows count from the top, texture v from the bottom.
-    static constexpr int tilesInTextureY = 59;
+    static constexpr int tilesInTextureY = Atlas::kCells - 1;
 
     // Kept fields, in this order.
     bool changed = true;
@@ -86,6 +81,7 @@ public:
 
     /// Strip tiles: up (x0, y), down (x0+1, y), north (x0+2, y), east (x0+3, y), south (x0+4, y), west (x0+5, y).
     static Tile StripTile(int x0, int y, Direction direction);
+    static Tile StripTile(Tile strip, Direction direction) { return StripTile(strip.x, strip.y, direction); }
 
 protected:
     /// Appends the four corners, the quad's triangles and the face's UVs.

@@ -8,12 +8,21 @@
 
 namespace emberloft {
 namespace {
+#define EMBERLOFT_CREATURE_TYPE_NAME(Name, value) #Name,
 constexpr std::array<std::string_view, Creature::kCreatureTypeCount> kTypeNames = {
-    "ZorurEvuvar",  "AquaDragon",  "BananaDragon", "BlueDragon",     "BlueOrangeDragon", "DarkPurpleDragon",
-    "DarkRedDragon", "GreenDragon", "LightBlueDragon", "LightPinkDragon", "LimeDragon",     "OrangeDragon",
-    "PeachDragon",  "PinkDragon",  "PurpleDragon", "RainbowDragon",  "RedDragon",        "RedBlackDragon",
-    "VioletDragon", "WhiteDragon", "YellowDragon",
-};
+    EMBERLOFT_CREATURE_TYPES(EMBERLOFT_CREATURE_TYPE_NAME)};
+#undef EMBERLOFT_CREATURE_TYPE_NAME
+
+// The names are indexed by value: row k must hold value k.
+constexpr bool ValuesAreRowNumbers() {
+    int row = 0;
+#define EMBERLOFT_CREATURE_TYPE_ROW(Name, value) \
+    if (static_cast<int>(Creature::CreatureType::Name) != row++) return false;
+    EMBERLOFT_CREATURE_TYPES(EMBERLOFT_CREATURE_TYPE_ROW)
+#undef EMBERLOFT_CREATURE_TYPE_ROW
+    return true;
+}
+static_assert(ValuesAreRowNumbers(), "creature type rows must hold the values 0, 1, 2... in order");
 }  // namespace
 
 std::string_view Creature::TypeName(CreatureType type) {

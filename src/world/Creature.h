@@ -11,35 +11,45 @@
 #include "world/KeptFields.h"
 #include "world/WorldPos.h"
 
+// The one list of creature kinds, X(Name, value): it generates Creature::CreatureType
+// and the kind names. The names are preference keys: never rename a row; a new kind
+// goes at the end with the next value (Creature.cpp checks that row k has value k).
+// clang-format off
+#define EMBERLOFT_CREATURE_TYPES(X) \
+    X(ZorurEvuvar, 0) \
+    X(AquaDragon, 1) \
+    X(BananaDragon, 2) \
+    X(BlueDragon, 3) \
+    X(BlueOrangeDragon, 4) \
+    X(DarkPurpleDragon, 5) \
+    X(DarkRedDragon, 6) \
+    X(GreenDragon, 7) \
+    X(LightBlueDragon, 8) \
+    X(LightPinkDragon, 9) \
+    X(LimeDragon, 10) \
+    X(OrangeDragon, 11) \
+    X(PeachDragon, 12) \
+    X(PinkDragon, 13) \
+    X(PurpleDragon, 14) \
+    X(RainbowDragon, 15) \
+    X(RedDragon, 16) \
+    X(RedBlackDragon, 17) \
+    X(VioletDragon, 18) \
+    X(WhiteDragon, 19) \
+    X(YellowDragon, 20)
+// clang-format on
+
 namespace emberloft {
 
 class Creature {
 public:
     /// The 21 dragon kinds. The member names are also preference keys: never rename one.
-    enum class CreatureType : std::int32_t {
-        ZorurEvuvar = 0,
-        AquaDragon = 1,
-        BananaDragon = 2,
-        BlueDragon = 3,
-        BlueOrangeDragon = 4,
-        DarkPurpleDragon = 5,
-        DarkRedDragon = 6,
-        GreenDragon = 7,
-        LightBlueDragon = 8,
-        LightPinkDragon = 9,
-        LimeDragon = 10,
-        OrangeDragon = 11,
-        PeachDragon = 12,
-        PinkDragon = 13,
-        PurpleDragon = 14,
-        RainbowDragon = 15,
-        RedDragon = 16,
-        RedBlackDragon = 17,
-        VioletDragon = 18,
-        WhiteDragon = 19,
-        YellowDragon = 20,
-    };
-    static constexpr int kCreatureTypeCount = 21;
+#define EMBERLOFT_CREATURE_TYPE_MEMBER(Name, value) Name = value,
+    enum class CreatureType : std::int32_t { EMBERLOFT_CREATURE_TYPES(EMBERLOFT_CREATURE_TYPE_MEMBER) };
+#undef EMBERLOFT_CREATURE_TYPE_MEMBER
+#define EMBERLOFT_CREATURE_TYPE_ONE(Name, value) +1
+    static constexpr int kCreatureTypeCount = 0 EMBERLOFT_CREATURE_TYPES(EMBERLOFT_CREATURE_TYPE_ONE);
+#undef EMBERLOFT_CREATURE_TYPE_ONE
     /// The member name of a kind ("BlueDragon"); empty for a value outside the enumeration.
     static std::string_view TypeName(CreatureType type);
     static std::optional<CreatureType> TypeFromName(std::string_view name);

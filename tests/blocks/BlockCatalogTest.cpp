@@ -4,10 +4,13 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
+#include "blocks/BlockKinds.h"
 #include "blocks/BlockAutumLeaves.h"
 #include "blocks/BlockBark.h"
 #include "blocks/BlockBase.h"
@@ -69,6 +72,7 @@
 #include "blocks/BlockWood.h"
 #include "blocks/BlockWool.h"
 #include "blocks/PlacementYaw.h"
+#include "blocks/PlantBlock.h"
 #include "world/BlockAir.h"
 #include "world/BlockNull.h"
 #include "world/KeptFields.h"
@@ -81,7 +85,8 @@ using Tiles = std::array<Block::Tile, 6>;  // up, down, north, east, south, west
 constexpr Dir kOrder[6] = {Dir::up, Dir::down, Dir::north, Dir::east, Dir::south, Dir::west};
 
 Tiles Strip(int x0, int y) { return {{{x0, y}, {x0 + 1, y}, {x0 + 2, y}, {x0 + 3, y}, {x0 + 4, y}, {x0 + 5, y}}}; }
-Tiles Plant(Block::Tile sides, Block::Tile upDown) { return {upDown, upDown, sides, sides, sides, sides}; }
+Tiles Strip(AtlasCell at) { return Strip(at.x, at.y); }
+Tiles Plant(const Atlas::PlantTiles& p) { return {p.ends, p.ends, p.sides, p.sides, p.sides, p.sides}; }
 Tiles All(Block::Tile t) { return {t, t, t, t, t, t}; }
 
 enum class MeshKind { None, Opaque, Water, Transparent, NoWalk };
@@ -103,30 +108,30 @@ std::function<std::shared_ptr<Block>()> F(A... a) {
 const std::vector<Kind>& Catalog() {
     using M = MeshKind;
     static const std::vector<Kind> kinds = {
-        {"Block", F<Block>(), 1, 0, 1, 0, 0, M::Opaque, All({0, 0})},
+        {"Block", F<Block>(), 1, 0, 1, 0, 0, M::Opaque, All(Atlas::Plain)},
         {"BlockAir", F<BlockAir>(), 0, 0, 1, 0, 0, M::None, All({0, 0})},
         {"BlockNull", F<BlockNull>(), 1, 0, 1, 0, 0, M::None, All({0, 0})},
-        {"BlockGlass", F<BlockGlass>(), 0, 1, 1, 0, 0, M::Transparent, Strip(0, 1)},
-        {"BlockGrass", F<BlockGrass>(), 1, 0, 1, 0, 0, M::Opaque, Strip(0, 2)},
-        {"BlockLeaves", F<BlockLeaves>(), 0, 0, 1, 0, 1, M::Opaque, Strip(0, 3)},
-        {"BlockWood", F<BlockWood>(), 1, 0, 1, 0, 1, M::Opaque, Strip(0, 4)},
-        {"BlockSand", F<BlockSand>(), 1, 0, 1, 0, 0, M::Opaque, Strip(0, 5)},
-        {"BlockSnow", F<BlockSnow>(), 1, 0, 1, 0, 0, M::Opaque, Strip(0, 6)},
-        {"BlockGravel", F<BlockGravel>(), 1, 0, 1, 0, 0, M::Opaque, Strip(0, 7)},
-        {"BlockRoof", F<BlockRoof>(), 1, 0, 1, 0, 0, M::Opaque, Strip(0, 8)},
-        {"BlockBark", F<BlockBark>(), 1, 0, 1, 0, 1, M::Opaque, Strip(0, 9)},
-        {"BlockSandBrick", F<BlockSandBrick>(), 1, 0, 1, 0, 0, M::Opaque, Strip(0, 10)},
-        {"BlockSandCobble", F<BlockSandCobble>(), 1, 0, 1, 0, 0, M::Opaque, Strip(0, 11)},
-        {"BlockRockyEarth", F<BlockRockyEarth>(), 1, 0, 1, 0, 0, M::Opaque, Strip(0, 12)},
-        {"BlockGravelGrass", F<BlockGravelGrass>(), 1, 0, 1, 0, 0, M::Opaque, Strip(0, 13)},
-        {"BlockSnowGrass", F<BlockSnowGrass>(), 1, 0, 1, 0, 0, M::Opaque, Strip(0, 13)},
-        {"BlockAutumLeaves", F<BlockAutumLeaves>(), 0, 0, 1, 0, 1, M::Opaque, Strip(0, 15)},
-        {"BlockStoneCobble", F<BlockStoneCobble>(), 1, 0, 1, 0, 0, M::Opaque, Strip(0, 16)},
-        {"BlockStoneBrick", F<BlockStoneBrick>(), 1, 0, 1, 0, 0, M::Opaque, Strip(0, 19)},
-        {"BlockCrate", F<BlockCrate>(), 1, 0, 1, 0, 1, M::Opaque, {{{6, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}}}},
-        {"BlockLava", F<BlockLava>(), 1, 0, 1, 0, 0, M::Opaque, Strip(42, 6)},
-        {"BlockLavaSmoke", F<BlockLavaSmoke>(), 1, 0, 1, 0, 0, M::Opaque, Strip(42, 6)},
-        {"BlockObsidian", F<BlockObsidian>(), 1, 0, 1, 0, 0, M::Opaque, Strip(42, 7)},
+        {"BlockGlass", F<BlockGlass>(), 0, 1, 1, 0, 0, M::Transparent, Strip(Atlas::Glass)},
+        {"BlockGrass", F<BlockGrass>(), 1, 0, 1, 0, 0, M::Opaque, Strip(Atlas::Grass)},
+        {"BlockLeaves", F<BlockLeaves>(), 0, 0, 1, 0, 1, M::Opaque, Strip(Atlas::Leaves)},
+        {"BlockWood", F<BlockWood>(), 1, 0, 1, 0, 1, M::Opaque, Strip(Atlas::Wood)},
+        {"BlockSand", F<BlockSand>(), 1, 0, 1, 0, 0, M::Opaque, Strip(Atlas::Sand)},
+        {"BlockSnow", F<BlockSnow>(), 1, 0, 1, 0, 0, M::Opaque, Strip(Atlas::Snow)},
+        {"BlockGravel", F<BlockGravel>(), 1, 0, 1, 0, 0, M::Opaque, Strip(Atlas::Gravel)},
+        {"BlockRoof", F<BlockRoof>(), 1, 0, 1, 0, 0, M::Opaque, Strip(Atlas::Roof)},
+        {"BlockBark", F<BlockBark>(), 1, 0, 1, 0, 1, M::Opaque, Strip(Atlas::Bark)},
+        {"BlockSandBrick", F<BlockSandBrick>(), 1, 0, 1, 0, 0, M::Opaque, Strip(Atlas::SandBrick)},
+        {"BlockSandCobble", F<BlockSandCobble>(), 1, 0, 1, 0, 0, M::Opaque, Strip(Atlas::SandCobble)},
+        {"BlockRockyEarth", F<BlockRockyEarth>(), 1, 0, 1, 0, 0, M::Opaque, Strip(Atlas::RockyEarth)},
+        {"BlockGravelGrass", F<BlockGravelGrass>(), 1, 0, 1, 0, 0, M::Opaque, Strip(Atlas::GravelGrass)},
+        {"BlockSnowGrass", F<BlockSnowGrass>(), 1, 0, 1, 0, 0, M::Opaque, Strip(Atlas::GravelGrass)},
+        {"BlockAutumLeaves", F<BlockAutumLeaves>(), 0, 0, 1, 0, 1, M::Opaque, Strip(Atlas::AutumnLeaves)},
+        {"BlockStoneCobble", F<BlockStoneCobble>(), 1, 0, 1, 0, 0, M::Opaque, Strip(Atlas::StoneCobble)},
+        {"BlockStoneBrick", F<BlockStoneBrick>(), 1, 0, 1, 0, 0, M::Opaque, Strip(Atlas::StoneBrick)},
+        {"BlockCrate", F<BlockCrate>(), 1, 0, 1, 0, 1, M::Opaque, Strip(Atlas::Crate)},
+        {"BlockLava", F<BlockLava>(), 1, 0, 1, 0, 0, M::Opaque, Strip(Atlas::Lava)},
+        {"BlockLavaSmoke", F<BlockLavaSmoke>(), 1, 0, 1, 0, 0, M::Opaque, Strip(Atlas::Lava)},
+        {"BlockObsidian", F<BlockObsidian>(), 1, 0, 1, 0, 0, M::Opaque, Strip(Atlas::Obsidian)},
         {"BlockBase", F<BlockBase>(7, 3), 1, 0, 1, 0, 1, M::Opaque, Strip(7, 3)},
         {"BlockBrick", F<BlockBrick>(7, 3), 1, 0, 1, 0, 0, M::Opaque, Strip(7, 3)},
         {"BlockMetal", F<BlockMetal>(7, 3), 1, 0, 1, 0, 0, M::Opaque, Strip(7, 3)},
@@ -136,35 +141,35 @@ const std::vector<Kind>& Catalog() {
         {"BlockWool", F<BlockWool>(7, 3), 1, 0, 1, 0, 1, M::Opaque, Strip(7, 3)},
         {"BlockCrosshatch", F<BlockCrosshatch>(7, 3), 1, 0, 1, 0, 1, M::Opaque, Strip(7, 3)},
         {"BlockMulticolour", F<BlockMulticolour>(7, 3), 1, 0, 1, 0, 0, M::Opaque, Strip(7, 3)},
-        {"BlockStairs", F<BlockStairs>(), 0, 0, 1, 0, 0, M::Opaque, Strip(0, 7)},
-        {"BlockHalfRoof", F<BlockHalfRoof>(), 0, 0, 1, 0, 0, M::Opaque, Strip(0, 8)},
+        {"BlockStairs", F<BlockStairs>(), 0, 0, 1, 0, 0, M::Opaque, Strip(Atlas::Gravel)},
+        {"BlockHalfRoof", F<BlockHalfRoof>(), 0, 0, 1, 0, 0, M::Opaque, Strip(Atlas::Roof)},
         {"BlockFence", F<BlockFence>(), 0, 1, 1, 0, 1, M::Transparent,
-         {{{4, 14}, {4, 14}, {4, 14}, {4, 14}, {4, 14}, {2, 14}}}},
-        {"BlockTorch", F<BlockTorch>(), 0, 0, 1, 0, 0, M::Opaque, Strip(0, 12)},
-        {"BlockTorchWall", F<BlockTorchWall>(), 0, 1, 0, 0, 0, M::NoWalk, Strip(42, 19)},
-        {"BlockLadder", F<BlockLadder>(), 0, 1, 0, 0, 1, M::NoWalk, Strip(42, 19)},
-        {"BlockDoor", F<BlockDoor>(), 0, 1, 0, 0, 0, M::NoWalk, Strip(42, 19)},
-        {"BlockDoorBlue", F<BlockDoorBlue>(), 0, 1, 0, 0, 0, M::NoWalk, Strip(42, 19)},
-        {"BlockDoorGreen", F<BlockDoorGreen>(), 0, 1, 0, 0, 0, M::NoWalk, Strip(42, 19)},
-        {"BlockDoorPink", F<BlockDoorPink>(), 0, 1, 0, 0, 0, M::NoWalk, Strip(42, 19)},
-        {"BlockDoorPurple", F<BlockDoorPurple>(), 0, 1, 0, 0, 0, M::NoWalk, Strip(42, 19)},
-        {"BlockDoorYellow", F<BlockDoorYellow>(), 0, 1, 0, 0, 0, M::NoWalk, Strip(42, 19)},
-        {"BlockTrapdoor", F<BlockTrapdoor>(), 0, 1, 0, 0, 1, M::NoWalk, Strip(42, 19)},
-        {"BlockFlower", F<BlockFlower>(), 0, 1, 0, 1, 1, M::NoWalk, Plant({1, 14}, {2, 14})},
-        {"BlockFairyFlower", F<BlockFairyFlower>(), 0, 1, 0, 1, 1, M::NoWalk, Plant({1, 14}, {2, 14})},
-        {"BlockCrabGrass", F<BlockCrabGrass>(), 0, 1, 0, 1, 1, M::NoWalk, Plant({0, 14}, {2, 14})},
-        {"BlockDaffodil", F<BlockDaffodil>(), 0, 1, 0, 1, 1, M::NoWalk, Plant({6, 19}, {6, 30})},
-        {"BlockWheat", F<BlockWheat>(), 0, 1, 0, 1, 0, M::NoWalk, Plant({7, 19}, {7, 30})},
-        {"BlockDaisy", F<BlockDaisy>(), 0, 1, 0, 1, 1, M::NoWalk, Plant({8, 19}, {8, 30})},
-        {"BlockBluebell", F<BlockBluebell>(), 0, 1, 0, 1, 1, M::NoWalk, Plant({9, 19}, {9, 30})},
-        {"BlockCorn", F<BlockCorn>(), 0, 1, 0, 1, 1, M::NoWalk, Plant({10, 19}, {10, 30})},
-        {"BlockRose", F<BlockRose>(), 0, 1, 0, 1, 1, M::NoWalk, Plant({11, 19}, {11, 30})},
-        {"BlockSeaweed", F<BlockSeaweed>(), 0, 1, 0, 1, 0, M::NoWalk, Plant({5, 14}, {2, 14})},
-        {"BlockSeaweedFish", F<BlockSeaweedFish>(), 0, 1, 0, 1, 0, M::NoWalk, Plant({5, 14}, {2, 14})},
-        {"BlockSeaweedSeahorse", F<BlockSeaweedSeahorse>(), 0, 1, 0, 1, 0, M::NoWalk, Plant({5, 14}, {2, 14})},
-        {"BlockWater", F<BlockWater>(), 0, 0, 1, 0, 0, M::Water, Strip(0, 11)},
-        {"BlockPoop", F<BlockPoop>(), 0, 1, 0, 0, 0, M::NoWalk, Strip(42, 19)},
-        {"BlockRainbow", F<BlockRainbow>(), 0, 1, 0, 0, 0, M::NoWalk, Strip(42, 19)},
+         {{Atlas::FencePost, Atlas::FencePost, Atlas::FencePost, Atlas::FencePost, Atlas::FencePost, Atlas::FencePanel}}},
+        {"BlockTorch", F<BlockTorch>(), 0, 0, 1, 0, 0, M::Opaque, Strip(Atlas::RockyEarth)},
+        {"BlockTorchWall", F<BlockTorchWall>(), 0, 1, 0, 0, 0, M::NoWalk, Strip(Atlas::ModelOnly)},
+        {"BlockLadder", F<BlockLadder>(), 0, 1, 0, 0, 1, M::NoWalk, Strip(Atlas::ModelOnly)},
+        {"BlockDoor", F<BlockDoor>(), 0, 1, 0, 0, 0, M::NoWalk, Strip(Atlas::ModelOnly)},
+        {"BlockDoorBlue", F<BlockDoorBlue>(), 0, 1, 0, 0, 0, M::NoWalk, Strip(Atlas::ModelOnly)},
+        {"BlockDoorGreen", F<BlockDoorGreen>(), 0, 1, 0, 0, 0, M::NoWalk, Strip(Atlas::ModelOnly)},
+        {"BlockDoorPink", F<BlockDoorPink>(), 0, 1, 0, 0, 0, M::NoWalk, Strip(Atlas::ModelOnly)},
+        {"BlockDoorPurple", F<BlockDoorPurple>(), 0, 1, 0, 0, 0, M::NoWalk, Strip(Atlas::ModelOnly)},
+        {"BlockDoorYellow", F<BlockDoorYellow>(), 0, 1, 0, 0, 0, M::NoWalk, Strip(Atlas::ModelOnly)},
+        {"BlockTrapdoor", F<BlockTrapdoor>(), 0, 1, 0, 0, 1, M::NoWalk, Strip(Atlas::ModelOnly)},
+        {"BlockFlower", F<BlockFlower>(), 0, 1, 0, 1, 1, M::NoWalk, Plant(Atlas::FlowerPlant)},
+        {"BlockFairyFlower", F<BlockFairyFlower>(), 0, 1, 0, 1, 1, M::NoWalk, Plant(Atlas::FlowerPlant)},
+        {"BlockCrabGrass", F<BlockCrabGrass>(), 0, 1, 0, 1, 1, M::NoWalk, Plant(Atlas::CrabGrassPlant)},
+        {"BlockDaffodil", F<BlockDaffodil>(), 0, 1, 0, 1, 1, M::NoWalk, Plant(Atlas::DaffodilPlant)},
+        {"BlockWheat", F<BlockWheat>(), 0, 1, 0, 1, 0, M::NoWalk, Plant(Atlas::WheatPlant)},
+        {"BlockDaisy", F<BlockDaisy>(), 0, 1, 0, 1, 1, M::NoWalk, Plant(Atlas::DaisyPlant)},
+        {"BlockBluebell", F<BlockBluebell>(), 0, 1, 0, 1, 1, M::NoWalk, Plant(Atlas::BluebellPlant)},
+        {"BlockCorn", F<BlockCorn>(), 0, 1, 0, 1, 1, M::NoWalk, Plant(Atlas::CornPlant)},
+        {"BlockRose", F<BlockRose>(), 0, 1, 0, 1, 1, M::NoWalk, Plant(Atlas::RosePlant)},
+        {"BlockSeaweed", F<BlockSeaweed>(), 0, 1, 0, 1, 0, M::NoWalk, Plant(Atlas::SeaweedPlant)},
+        {"BlockSeaweedFish", F<BlockSeaweedFish>(), 0, 1, 0, 1, 0, M::NoWalk, Plant(Atlas::SeaweedPlant)},
+        {"BlockSeaweedSeahorse", F<BlockSeaweedSeahorse>(), 0, 1, 0, 1, 0, M::NoWalk, Plant(Atlas::SeaweedPlant)},
+        {"BlockWater", F<BlockWater>(), 0, 0, 1, 0, 0, M::Water, Strip(Atlas::SandCobble)},
+        {"BlockPoop", F<BlockPoop>(), 0, 1, 0, 0, 0, M::NoWalk, Strip(Atlas::ModelOnly)},
+        {"BlockRainbow", F<BlockRainbow>(), 0, 1, 0, 0, 0, M::NoWalk, Strip(Atlas::ModelOnly)},
     };
     return kinds;
 }
@@ -364,6 +369,25 @@ TEST(KeptFieldsTest, BaseFieldsFirstThenTheKindsInOrder) {
     EXPECT_EQ(r.Names(), with({"overrideBlock", "yRot"}));
 }
 
+// A plant's record is the plain block's: the shared plant base adds nothing to it.
+TEST(KeptFieldsTest, EveryPlantKeepsExactlyThePlainBlocksFields) {
+    Recorder plain;
+    Block().Keep(plain);
+    int plants = 0;
+#define STORED(Class)                                                  \
+    if constexpr (std::is_base_of_v<PlantBlock, Class>) {              \
+        SCOPED_TRACE(#Class);                                          \
+        Recorder r;                                                    \
+        CreateBlockByClassName(#Class)->Keep(r);                       \
+        EXPECT_EQ(r.Names(), plain.Names());                           \
+        EXPECT_TRUE(CreateBlockByClassName(#Class)->IsGrass());        \
+        ++plants;                                                      \
+    }
+    EMBERLOFT_STORED_BLOCK_KINDS(STORED)
+#undef STORED
+    EXPECT_EQ(plants, 12) << "flowers, grass tuft, seaweeds and crops";
+}
+
 TEST(KeptFieldsTest, KeptValuesComeBackThroughTheRegistry) {
     auto fence = std::make_shared<BlockFence>();
     auto target = std::make_shared<BlockFence>();
@@ -395,7 +419,27 @@ TEST(KeptFieldsTest, KeptValuesComeBackThroughTheRegistry) {
     EXPECT_NEAR(turned.x, -1.0f, 1e-5f);
 }
 
+// The registry is generated from the stored-class list; the catalog above must state
+// the properties of exactly those classes, so a new stored kind cannot go unchecked.
+TEST(BlockRegistryTest, TheCatalogCoversEveryStoredClass) {
+    std::set<std::string> stored, catalog;
+#define STORED(Class) EXPECT_TRUE(stored.insert(#Class).second) << #Class << " is listed twice";
+    EMBERLOFT_STORED_BLOCK_KINDS(STORED)
+#undef STORED
+    for (const auto& k : Catalog()) catalog.insert(k.name);
+    EXPECT_EQ(catalog, stored);
+}
+
 TEST(BlockRegistryTest, EveryStoredKindByItsClassName) {
+#define STORED(Class)                                                                  \
+    {                                                                                  \
+        auto b = CreateBlockByClassName(#Class);                                       \
+        ASSERT_NE(b, nullptr) << #Class;                                               \
+        EXPECT_STREQ(b->ClassName(), #Class);                                          \
+        EXPECT_NE(dynamic_cast<Class*>(b.get()), nullptr) << #Class << " builds its own class"; \
+    }
+    EMBERLOFT_STORED_BLOCK_KINDS(STORED)
+#undef STORED
     for (const auto& k : Catalog()) {
         auto b = CreateBlockByClassName(k.name);
         ASSERT_NE(b, nullptr) << k.name;

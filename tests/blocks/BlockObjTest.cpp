@@ -1,10 +1,12 @@
 // Menu entries: the kind each BlockType builds, names, unlock flags, icons; the menu model mover.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "blocks/BlockBase.h"
+#include "blocks/BlockKinds.h"
 #include "blocks/BlockFence.h"
 #include "blocks/BlockMatMover.h"
 #include "blocks/BlockObj.h"
@@ -123,6 +125,48 @@ TEST(BlockObjTypes, EveryValueBuildsItsKind) {
     }
 }
 
+// The type list generates the enumeration, the names and BuildBlock: every row names
+// its value, builds its class (with its strip), and what it builds loads back by class
+// name, since a placed block is saved under that name.
+template <class Built>
+void CheckRow(BT type, int value, std::string_view name, std::string_view className, const AtlasCell* strip) {
+    SCOPED_TRACE(std::string(name));
+    EXPECT_EQ(static_cast<int>(type), value);
+    EXPECT_EQ(BlockObj::BlockTypeName(type), name);
+    EXPECT_EQ(BlockObj::BlockTypeFromName(name), type);
+    auto b = BlockObj::BuildBlock(type);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(dynamic_cast<Built*>(b.get()), nullptr);
+    EXPECT_EQ(b->ClassName(), className);
+    auto loaded = CreateBlockByClassName(b->ClassName());
+    ASSERT_NE(loaded, nullptr) << "a placed " << className << " could not be loaded";
+    EXPECT_STREQ(loaded->ClassName(), b->ClassName());
+    auto* s = dynamic_cast<StripBlock*>(b.get());
+    EXPECT_EQ(s != nullptr, strip != nullptr) << "strip kinds and only they take a strip";
+    if (s && strip) {
+        EXPECT_EQ(s->startX, strip->x);
+        EXPECT_EQ(s->startY, strip->y);
+    }
+}
+
+TEST(BlockObjTypes, EveryRowOfTheTypeListBuildsItsClass) {
+    std::set<std::string_view> names;
+    int rows = 0;
+#define ROW(Name, value, Class, ...)                                                        \
+    {                                                                                       \
+        __VA_OPT__(constexpr AtlasCell strip = __VA_ARGS__;)                                \
+        const AtlasCell* stripOrNull = nullptr;                                             \
+        __VA_OPT__(stripOrNull = &strip;)                                                   \
+        CheckRow<Class>(BT::Name, value, #Name, #Class, stripOrNull);                       \
+        EXPECT_TRUE(names.insert(BlockObj::BlockTypeName(BT::Name)).second) << #Name;       \
+        ++rows;                                                                             \
+    }
+    EMBERLOFT_BLOCK_TYPES(ROW)
+#undef ROW
+    EXPECT_EQ(rows, BlockObj::BlockTypeCount);
+    EXPECT_EQ(rows, 119) << "Air = 0 to None = 118";
+}
+
 TEST(BlockObjTypes, ConstructorValuesOfPlacedBlocks) {
     auto torch = BlockObj::BuildBlock(BT::Torch);
     EXPECT_FLOAT_EQ(torch->halfVoxSizeX, 0.1f);
@@ -145,6 +189,12 @@ TEST(BlockObjTypes, UnknownValuesBuildAir) {
     }
     EXPECT_FALSE(BlockObj::BlockTypeFromName("Dirt").has_value());
     EXPECT_EQ(BlockObj::BlockCategoryName(BlockObj::BlockCategory::House), "House");
+    EXPECT_TRUE(BlockObj::BlockCategoryName(static_cast<BlockObj::BlockCategory>(5)).empty());
+#define CATEGORY(Name, value)                                                           \
+    EXPECT_EQ(static_cast<int>(BlockObj::BlockCategory::Name), value) << #Name;        \
+    EXPECT_EQ(BlockObj::BlockCategoryName(BlockObj::BlockCategory::Name), #Name);
+    EMBERLOFT_BLOCK_CATEGORIES(CATEGORY)
+#undef CATEGORY
     EXPECT_EQ(static_cast<int>(BlockObj::BlockCategory::None), 4);
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
+
 #include "world/Creature.h"
 #include "world/Dragon.h"
 #include "world/Pony.h"
@@ -33,6 +36,23 @@ TEST(CreatureRecord, KindNamesAreTheEnumerationsMembers) {
     EXPECT_EQ(Creature::TypeName(static_cast<CT>(21)), "");
     EXPECT_EQ(Creature::TypeName(static_cast<CT>(-1)), "");
     EXPECT_EQ(Creature::TypeFromName("Dragon"), std::nullopt);
+}
+
+// The kind list generates the enumeration and the names: every row reads back by its
+// name and value, and no two rows share a name (names are preference keys).
+TEST(CreatureRecord, EveryRowOfTheKindListNamesItsValue) {
+    std::set<std::string_view> names;
+    int rows = 0;
+#define ROW(Name, value)                                                   \
+    EXPECT_EQ(static_cast<int>(CT::Name), value) << #Name;                \
+    EXPECT_EQ(Creature::TypeName(CT::Name), #Name);                       \
+    EXPECT_EQ(Creature::TypeFromName(#Name), CT::Name);                   \
+    EXPECT_TRUE(names.insert(Creature::TypeName(CT::Name)).second) << #Name; \
+    ++rows;
+    EMBERLOFT_CREATURE_TYPES(ROW)
+#undef ROW
+    EXPECT_EQ(rows, Creature::kCreatureTypeCount);
+    EXPECT_EQ(rows, 21) << "the 21 dragon kinds";
 }
 
 TEST(CreatureRecord, ReachingFullHappinessSetsTheFlagAndRaisesTheEventOnce) {

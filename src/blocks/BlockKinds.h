@@ -1,0 +1,132 @@
+#pragma once
+// Every stored block class, in one list: X(ClassName). A world file names each block
+// by its class, so these names are part of the file format; CreateBlockByClassName
+// is generated from this list. A fire is never stored (a burning cell is saved as
+// air), so it has no row. Including this header brings in every kind.
+#include "blocks/BlockRegistry.h"
+#include "blocks/BlockAutumLeaves.h"
+#include "blocks/BlockBark.h"
+#include "blocks/BlockBase.h"
+#include "blocks/BlockBluebell.h"
+#include "blocks/BlockBrick.h"
+#include "blocks/BlockCorn.h"
+#include "blocks/BlockCrabGrass.h"
+#include "blocks/BlockCrate.h"
+#include "blocks/BlockCrosshatch.h"
+#include "blocks/BlockDaffodil.h"
+#include "blocks/BlockDaisy.h"
+#include "blocks/BlockDoor.h"
+#include "blocks/BlockDoorBlue.h"
+#include "blocks/BlockDoorGreen.h"
+#include "blocks/BlockDoorPink.h"
+#include "blocks/BlockDoorPurple.h"
+#include "blocks/BlockDoorYellow.h"
+#include "blocks/BlockFairyFlower.h"
+#include "blocks/BlockFence.h"
+#include "blocks/BlockFlower.h"
+#include "blocks/BlockGem.h"
+#include "blocks/BlockGlass.h"
+#include "blocks/BlockGrass.h"
+#include "blocks/BlockGravel.h"
+#include "blocks/BlockGravelGrass.h"
+#include "blocks/BlockHalfRoof.h"
+#include "blocks/BlockLadder.h"
+#include "blocks/BlockLava.h"
+#include "blocks/BlockLavaSmoke.h"
+#include "blocks/BlockLeaves.h"
+#include "blocks/BlockMetal.h"
+#include "blocks/BlockMulticolour.h"
+#include "blocks/BlockObsidian.h"
+#include "blocks/BlockPoop.h"
+#include "blocks/BlockRainbow.h"
+#include "blocks/BlockRockyEarth.h"
+#include "blocks/BlockRoof.h"
+#include "blocks/BlockRose.h"
+#include "blocks/BlockSand.h"
+#include "blocks/BlockSandBrick.h"
+#include "blocks/BlockSandCobble.h"
+#include "blocks/BlockScale.h"
+#include "blocks/BlockSeaweed.h"
+#include "blocks/BlockSeaweedFish.h"
+#include "blocks/BlockSeaweedSeahorse.h"
+#include "blocks/BlockSnow.h"
+#include "blocks/BlockSnowGrass.h"
+#include "blocks/BlockSparkle.h"
+#include "blocks/BlockStairs.h"
+#include "blocks/BlockStoneBrick.h"
+#include "blocks/BlockStoneCobble.h"
+#include "blocks/BlockTorch.h"
+#include "blocks/BlockTorchWall.h"
+#include "blocks/BlockTrapdoor.h"
+#include "blocks/BlockWater.h"
+#include "blocks/BlockWheat.h"
+#include "blocks/BlockWood.h"
+#include "blocks/BlockWool.h"
+#include "world/Block.h"
+#include "world/BlockAir.h"
+#include "world/BlockNull.h"
+
+// clang-format off
+#define EMBERLOFT_STORED_BLOCK_KINDS(X) \
+    X(Block) \
+    X(BlockAir) \
+    X(BlockNull) \
+    X(BlockGlass) \
+    X(BlockGrass) \
+    X(BlockLeaves) \
+    X(BlockWood) \
+    X(BlockSand) \
+    X(BlockSnow) \
+    X(BlockGravel) \
+    X(BlockRoof) \
+    X(BlockBark) \
+    X(BlockSandBrick) \
+    X(BlockSandCobble) \
+    X(BlockRockyEarth) \
+    X(BlockGravelGrass) \
+    X(BlockSnowGrass) \
+    X(BlockAutumLeaves) \
+    X(BlockStoneCobble) \
+    X(BlockStoneBrick) \
+    X(BlockCrate) \
+    X(BlockLava) \
+    X(BlockLavaSmoke) \
+    X(BlockObsidian) \
+    X(BlockBase) \
+    X(BlockBrick) \
+    X(BlockMetal) \
+    X(BlockSparkle) \
+    X(BlockScale) \
+    X(BlockGem) \
+    X(BlockWool) \
+    X(BlockCrosshatch) \
+    X(BlockMulticolour) \
+    X(BlockStairs) \
+    X(BlockHalfRoof) \
+    X(BlockFence) \
+    X(BlockTorch) \
+    X(BlockTorchWall) \
+    X(BlockLadder) \
+    X(BlockDoor) \
+    X(BlockDoorBlue) \
+    X(BlockDoorGreen) \
+    X(BlockDoorPink) \
+    X(BlockDoorPurple) \
+    X(BlockDoorYellow) \
+    X(BlockTrapdoor) \
+    X(BlockFlower) \
+    X(BlockFairyFlower) \
+    X(BlockCrabGrass) \
+    X(BlockDaffodil) \
+    X(BlockWheat) \
+    X(BlockDaisy) \
+    X(BlockBluebell) \
+    X(BlockCorn) \
+    X(BlockRose) \
+    X(BlockSeaweed) \
+    X(BlockSeaweedFish) \
+    X(BlockSeaweedSeahorse) \
+    X(BlockWater) \
+    X(BlockPoop) \
+    X(BlockRainbow)
+// clang-format on
