@@ -23,7 +23,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Texture.h"
-#include "platform/render/gl/ImageFile.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
@@ -49,7 +48,7 @@ std::shared_ptr<Texture> LoadTexture(const char* path, int mipLevels) {
         Log::Warning(std::string("GameScene: texture not found: ") + path + " (drawing untextured)");
         return nullptr;
     }
-    auto tex = ImageFile::DecodeTexture(*bytes, path);
+    auto tex = Texture::Decode(*bytes, path);
     if (!tex) {
         Log::Warning(std::string("GameScene: cannot decode ") + path + " (drawing untextured)");
         return nullptr;

@@ -3,9 +3,12 @@
 #include <chrono>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/UiEventQueue.h"
+#include "platform/ui/UiLayout.h"
 
 namespace emberloft {
 
@@ -18,6 +21,8 @@ constexpr double kMaxFixedStepsPerFrame = 8;
 Host::Host(std::unique_ptr<AudioDevice> audio, std::unique_ptr<Renderer> renderer) : previous_(gCurrent) {
     gCurrent = this;
     Time::Reset();
+    Screen::Reset();
+    UiEventQueue::Clear();
     // The scheduler outlives the scene: destroying components stops their routines.
     routines_ = std::make_unique<RoutineScheduler>();
     input_ = std::make_unique<Input>();
@@ -35,7 +40,13 @@ Host::~Host() {
     renderer_.reset();
     input_.reset();
     routines_.reset();
-    if (gCurrent == this) gCurrent = previous_;
+    if (gCurrent == this) {
+        gCurrent = previous_;
+        UiEventQueue::Clear();
+        // A host that outlives this one shows its own screen again.
+        if (previous_) Screen::size = previous_->ScreenSize();
+        else Screen::Reset();
+    }
 }
 
 Host* Host::Current() { return gCurrent; }
@@ -48,6 +59,8 @@ void Host::RequestQuit() {
     quitRequested_ = true;
 }
 
+void Host::LayOutUi() { UiLayout::RebuildAll(*scene_, Screen::size); }
+
 void Host::RenderFrame() { renderer_->Render(*scene_); }
 
 void Host::RunFrame() {
@@ -58,7 +71,11 @@ void Host::RunFrame() {
     // 1. input
     ++Time::frameCount;
     PollEvents();
+    Screen::size = ScreenSize();
     input_->BeginFrame();
+    // A windowed host queued its own pointer events; headless, the named Input feeds the UI.
+    UiEventQueue::hostQueuesEvents = !IsHeadless();
+    UiEventQueue::Deliver();
 
     // 2. time
     Time::unscaledDeltaTime = dt;
@@ -87,14 +104,16 @@ void Host::RunFrame() {
     scene_->RunUpdate();
     // 5. routines
     routines_->ResumeFrame();
-    // 6. late callbacks
+    // 6. late callbacks, then the UI layout (after them: the message box shows there)
     scene_->RunLateUpdate();
+    LayOutUi();
     audio_->Update(dt);
     auto t1 = Clock::now();
 
-    // 7. render, then end-of-frame routines
+    // 7. render, the draw requests it served, then end-of-frame routines
     RenderFrame();
     auto t2 = Clock::now();
+    renderer_->CompleteDrawRequests();
     routines_->ResumeEndOfFrame();
 
     // 8. deferred destroys

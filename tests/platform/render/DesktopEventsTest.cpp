@@ -10,7 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/render/Camera.h"
-#include "platform/render/gl/ImageFile.h"
+#include "platform/store/PngCodec.h"
 #include "platform/store/Files.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneObject.h"
@@ -219,7 +219,7 @@ TEST_F(DesktopEventsTest, HostKeysTakeScreenshotsAndShowTheOverlay) {
     auto shots = Files::List(AppFolders::Data() / "screenshots");
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots[0].extension(), ".png");
-    EXPECT_FALSE(ImageFile::Load(shots[0]).empty());
+    EXPECT_FALSE(PngCodec::Load(shots[0]).empty());
     auto after = desk->CaptureFrame(w, h);
     // The overlay sits in the top-left corner.
     int changed = 0;
@@ -274,7 +274,7 @@ TEST_F(DesktopEventsTest, ATouchShowsTheOnScreenControlsAndTheyMove) {
     EXPECT_EQ(Input::touchCount(), 1);
     auto after = desk->CaptureFrame(w, h);
     if (const char* keep = std::getenv("EMBERLOFT_TEST_SHOTS"))
-        ImageFile::SavePng(std::filesystem::path(keep) / "TouchControls.png", w, h, after);
+        PngCodec::Save(std::filesystem::path(keep) / "TouchControls.png", w, h, after);
     auto lighter = [&](float fx, float fy) {
         auto i = (static_cast<std::size_t>(fy * h) * static_cast<std::size_t>(w) + static_cast<std::size_t>(fx * w)) * 4;
         return after[i] > before[i] + 20;

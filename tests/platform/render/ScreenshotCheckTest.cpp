@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/render/gl/ImageFile.h"
+#include "platform/store/PngCodec.h"
 
 namespace emberloft::test {
 namespace {
@@ -17,7 +17,7 @@ struct Band {
     float r = 0, g = 0, b = 0, luma = 0, spread = 0;
 };
 
-Band Measure(const ImageFile::Pixels& p, float y0, float y1) {
+Band Measure(const PngCodec::Pixels& p, float y0, float y1) {
     Band out;
     double s[3] = {0, 0, 0}, l = 0, l2 = 0;
     int n = 0;
@@ -41,7 +41,7 @@ Band Measure(const ImageFile::Pixels& p, float y0, float y1) {
 TEST(ScreenshotCheck, SkyAtTheTopTerrainBelow) {
     const char* file = std::getenv("EMBERLOFT_CHECK_SCREENSHOT");
     if (!file) GTEST_SKIP() << "no screenshot named in EMBERLOFT_CHECK_SCREENSHOT";
-    ImageFile::Pixels p = ImageFile::Load(file);
+    PngCodec::Pixels p = PngCodec::Load(file);
     ASSERT_FALSE(p.empty()) << file << " is missing or not an image";
     if (const char* size = std::getenv("EMBERLOFT_CHECK_SIZE")) {
         int w = 0, h = 0;

@@ -8,7 +8,7 @@
 #include "platform/host/DesktopHost.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
-#include "platform/render/gl/UiRenderer.h"
+#include "platform/ui/gl/UiRenderer.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/store/AppFolders.h"
 #include "platform/ui/Canvas.h"

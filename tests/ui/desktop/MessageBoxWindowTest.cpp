@@ -7,8 +7,8 @@
 
 #include "platform/host/DesktopHost.h"
 #include "platform/render/Camera.h"
-#include "platform/render/gl/ImageFile.h"
-#include "platform/render/gl/UiRenderer.h"
+#include "platform/store/PngCodec.h"
+#include "platform/ui/gl/UiRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -74,7 +74,7 @@ TEST(MessageBoxWindowTest, SummonPromptShowsChineseTitleAndTwoButtons) {
     Shot s;
     s.px = desk->CaptureFrame(s.w, s.h);
     if (const char* keep = std::getenv("EMBERLOFT_TEST_SHOTS"))
-        ImageFile::SavePng(std::filesystem::path(keep) / "MessageBoxYesNo.png", s.w, s.h, s.px);
+        PngCodec::Save(std::filesystem::path(keep) / "MessageBoxYesNo.png", s.w, s.h, s.px);
 
     UiRenderer& ui = desk->ui();
     EXPECT_EQ(ui.missingGlyphs(), 0);

@@ -1,4 +1,4 @@
-#include "platform/render/gl/UiRenderer.h"
+#include "platform/ui/gl/UiRenderer.h"
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -174,7 +174,7 @@ void UiRenderer::Prepare(Scene& scene, const Vector2& screenSize) {
         }
 }
 
-void UiRenderer::Draw() {
+void UiRenderer::Draw() const {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     for (const auto& item : items_) {
         if (item.clip.Empty()) continue;
@@ -185,7 +185,7 @@ void UiRenderer::Draw() {
     }
 }
 
-void UiRenderer::DrawImage(ImDrawList* dl, const UiDrawItem& item) {
+void UiRenderer::DrawImage(ImDrawList* dl, const UiDrawItem& item) const {
     std::shared_ptr<Texture> tex;
     UiRect uv{0, 0, 1, 1};
     const Image* img = dynamic_cast<const Image*>(item.graphic);
@@ -291,7 +291,7 @@ void UiRenderer::DrawImage(ImDrawList* dl, const UiDrawItem& item) {
     }
 }
 
-void UiRenderer::DrawText(ImDrawList* dl, const UiDrawItem& item, const Text& t) {
+void UiRenderer::DrawText(ImDrawList* dl, const UiDrawItem& item, const Text& t) const {
     if (t.text.empty()) return;
     const ImU32 col = Col(item.color);
     if ((col & IM_COL32_A_MASK) == 0) return;
