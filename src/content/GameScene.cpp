@@ -29,7 +29,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/Crosshair.h"
 #include "ui/Loading.h"
+#include "ui/TouchHud.h"
 #include "world/Chunk.h"
 #include "world/LoadChunks.h"
 #include "world/Structure.h"
@@ -154,6 +156,11 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     gameAudio->mainCam = camera;
 
     BuildLoadingScreen();
+    // The aim mark while the mouse looks around, the touch controls once a finger is used.
+    Crosshair::Create();
+    TouchHud::Create();
+    // The block menu opens on this key and must be clicked: the key frees the mouse.
+    host.input().SetFreesPointer("Inventory", true);
 
     // The game manager drives all of the above; the parts still to come stay empty.
     SceneObject* managerObject = scene.CreateObject("GameManager");

@@ -26,8 +26,9 @@ bool Renderer::HasDrawRequest(const Camera& camera) const {
 }
 
 void Renderer::CompleteDrawRequests() {
+    // A camera gone before the render drew nothing: its texture stays as it was.
     for (DrawRequest& r : requests_)
-        if (r.target) r.target->drawn = true;
+        if (r.target && r.camera) r.target->drawn = true;
     requests_.clear();
 }
 

@@ -24,7 +24,8 @@ public:
     /// Without a target texture nothing is asked.
     void RequestDraw(Camera& camera);
     bool HasDrawRequest(const Camera& camera) const;
-    /// After the render step: the requested textures read as drawn, the requests are done.
+    /// After the render step: the requested textures read as drawn (unless their camera
+    /// went first), the requests are done.
     /// A null renderer serves them here too, leaving the stand-in texture as it is.
     void CompleteDrawRequests();
 

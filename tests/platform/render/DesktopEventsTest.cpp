@@ -6,9 +6,11 @@
 
 #include <cstdlib>
 
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/core/Log.h"
 #include "platform/host/DesktopHost.h"
+#include "platform/input/TouchControls.h"
 #include "platform/render/Camera.h"
 #include "platform/store/PngCodec.h"
 #include "platform/store/Files.h"
@@ -251,11 +253,32 @@ TEST_F(DesktopEventsTest, AClickOnTheWorldCapturesTheMouseAndEscapeReleasesIt) {
     EXPECT_TRUE(Input::GetButtonDown("Back"));
 }
 
+TEST_F(DesktopEventsTest, AControlMarkedAsFreeingThePointerReleasesTheMouse) {
+    SDL_SetRelativeMouseMode(SDL_TRUE);
+    const bool canCapture = SDL_GetRelativeMouseMode() == SDL_TRUE;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (!canCapture) GTEST_SKIP() << "this video driver has no relative mouse mode";
+    for (bool marked : {false, true}) {
+        host->input().SetFreesPointer("Inventory", marked);
+        desk->SetMouseCaptured(true);
+        host->RunFrame();
+        ASSERT_TRUE(desk->mouseCaptured());
+        EXPECT_TRUE(Screen::pointerCaptured);
+        Key(SDL_SCANCODE_E, true);
+        host->RunFrame();
+        EXPECT_TRUE(Input::GetButtonDown("Inventory"));
+        Key(SDL_SCANCODE_E, false);
+        host->RunFrame();
+        EXPECT_EQ(desk->mouseCaptured(), !marked) << "marked " << marked;
+        EXPECT_EQ(Screen::pointerCaptured, !marked) << "marked " << marked;
+    }
+}
+
 TEST_F(DesktopEventsTest, ATouchShowsTheOnScreenControlsAndTheyMove) {
-    SceneObject* cam = host->scene().CreateObject("Main Camera");
-    cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
-    int w = 0, h = 0;
-    auto before = desk->CaptureFrame(w, h);
+    // (How the game draws them is its own UI's test: tests/ui/desktop/HudWindowTest.cpp.)
+    auto* rig = host->input().FindSource<TouchControls>();
+    ASSERT_NE(rig, nullptr);
+    EXPECT_FALSE(rig->visible());
     auto finger = [&](Uint32 type, float x, float y) {
         SDL_Event e{};
         e.type = type;
@@ -272,14 +295,7 @@ TEST_F(DesktopEventsTest, ATouchShowsTheOnScreenControlsAndTheyMove) {
     host->RunFrame();
     EXPECT_GT(Input::GetAxis("Vertical"), 0.5f);
     EXPECT_EQ(Input::touchCount(), 1);
-    auto after = desk->CaptureFrame(w, h);
-    if (const char* keep = std::getenv("EMBERLOFT_TEST_SHOTS"))
-        PngCodec::Save(std::filesystem::path(keep) / "TouchControls.png", w, h, after);
-    auto lighter = [&](float fx, float fy) {
-        auto i = (static_cast<std::size_t>(fy * h) * static_cast<std::size_t>(w) + static_cast<std::size_t>(fx * w)) * 4;
-        return after[i] > before[i] + 20;
-    };
-    EXPECT_TRUE(lighter(0.97f, 0.9f) || lighter(0.9f, 0.85f)) << "the buttons are drawn on the right";
+    EXPECT_TRUE(rig->visible());
     finger(SDL_FINGERUP, 0.12f, 0.3f);
     host->RunFrame();
     host->RunFrame();

@@ -269,7 +269,9 @@ void UiRenderer::DrawImage(ImDrawList* dl, const UiDrawItem& item) const {
         }
     }
     const float radius = img ? img->cornerRadius * scale : 0.0f;
-    if (axisAligned && radius > 0.5f) {
+    if (img && img->outlineOnly) {
+        // Nothing inside: the outline below is the whole image.
+    } else if (axisAligned && radius > 0.5f) {
         ImVec2 lo(std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y)), hi(std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y));
         if (id) dl->AddImageRounded(id, lo, hi, T(0, v1), T(u1, 0), col, radius);
         else dl->AddRectFilled(lo, hi, col, radius);
