@@ -25,7 +25,6 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/store/AppFolders.h"
 #include "platform/store/PngCodec.h"
-#include "platform/ui/UiEventQueue.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/gl/UiRenderer.h"
 
