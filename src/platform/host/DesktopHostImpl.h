@@ -4,9 +4,11 @@
 // src/platform/host/Desktop*.cpp.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "platform/host/DesktopHost.h"
 
@@ -63,7 +65,7 @@ struct DesktopHost::Impl {
     }
 };
 
-
+/// A warning with SDL's own reason appended.
 void LogSdl(const std::string& what);
 
 }  // namespace emberloft
