@@ -15,7 +15,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "platform/render/gl/ImageFile.h"
+#include "platform/render/Texture.h"
 #include "platform/render/gl/RenderList.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneObject.h"
@@ -58,7 +58,7 @@ void FillChunkMesh(Mesh& mesh, int cx, int cz) {
 
 std::shared_ptr<Texture> Atlas() {
     auto bytes = Resources::LoadBytes("atlas.png");
-    auto t = bytes ? ImageFile::DecodeTexture(*bytes, "atlas.png") : nullptr;
+    auto t = bytes ? Texture::Decode(*bytes, "atlas.png") : nullptr;
     if (t) t->mipLevels = 4;
     return t;
 }

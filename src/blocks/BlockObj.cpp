@@ -119,25 +119,15 @@ bool BlockObj::CheckIfUnlocked() const {
 // --- menu icons
 
 namespace {
-// A camera draws into its target once per frame, so icons that share a camera
-// take turns: one per camera per frame.
-struct CameraTurn {
-    ObjectRef<Camera> camera;
-    std::int64_t frame = -1;
-};
-struct CameraTurns {
-    std::vector<CameraTurn> turns;
-};
-std::vector<CameraTurn>& Turns() { return HostContext::Current().Part<CameraTurns>().turns; }
-CameraTurn& TurnOf(Camera* cam) {
-    auto& turns = Turns();
-    std::erase_if(turns, [](const CameraTurn& t) { return !t.camera; });
-    for (auto& t : turns)
-        if (t.camera.Get() == cam) return t;
-    turns.push_back({cam, -1});
-    return turns.back();
+// A camera draws into its target once per render step and the icon models would meet
+// at the same spot, so icons that share a camera take turns: one draw request at a time.
+bool Busy(const Camera* cam) {
+    Host* host = Host::Current();
+    return cam && host && host->renderer().HasDrawRequest(*cam);
 }
 }  // namespace
+
+bool BlockObj::MenuIconReady() const { return rt && rt->drawn; }
 
 RawImage* BlockObj::CreateMenuIcon(Camera* renderCam, RawImage* rawImage) {
     if (!rt) {
@@ -149,10 +139,10 @@ RawImage* BlockObj::CreateMenuIcon(Camera* renderCam, RawImage* rawImage) {
             rt->isRenderTarget = true;
             rt->filter = TextureFilter::Bilinear;
             rt->name = "Icon " + std::string(BlockTypeName(type));
-            if (TurnOf(renderCam).frame == Time::frameCount()) {
+            if (Busy(renderCam)) {
                 struct Later {
                     static Routine Run(BlockObj* self, ObjectRef<Camera> cam) {
-                        while (cam && TurnOf(cam.Get()).frame == Time::frameCount()) co_await NextFrame{};
+                        while (cam && Busy(cam.Get())) co_await NextFrame{};
                         if (Camera* c = cam.Get()) self->RenderIcon(*c);
                     }
                 };
@@ -167,26 +157,17 @@ RawImage* BlockObj::CreateMenuIcon(Camera* renderCam, RawImage* rawImage) {
 }
 
 void BlockObj::RenderIcon(Camera& renderCam) {
-    TurnOf(&renderCam).frame = Time::frameCount();
     renderCam.targetTexture = rt;
-    renderCam.renderOnce = true;
+    // Drawn at this frame's render step, active camera or not; the icon reads as ready after it.
+    if (Host* host = Host::Current()) host->renderer().RequestDraw(renderCam);
     SceneObject* instance = model ? Instantiate(model, nullptr) : nullptr;
     if (!instance) {
         Log::Warning("BlockObj: no model for the icon of " + std::string(BlockTypeName(type)));
         return;
     }
     instance->SetPosition({0, 1000, 0});
-    Host* host = Host::Current();
-    Scene* scene = instance->scene();
-    if (host && scene && !host->renderer().IsNull()) {
-        // Drawn now, so the model can go at once and the caller may switch the camera off.
-        renderCam.renderOnce = false;
-        host->renderer().RenderCamera(*scene, renderCam);
-        DestroyImmediate(instance);
-        return;
-    }
-    // Headless: the camera draws at this frame's render; the instance goes right after it.
-    if (scene) scene->Destroy(instance);
+    // The model goes with the frame's deferred destroys, which come after its render.
+    if (Scene* scene = instance->scene()) scene->Destroy(instance);
 }
 
 }  // namespace emberloft

@@ -43,8 +43,10 @@ public:
     std::shared_ptr<Texture> menuIcon;  // not read
     std::string blockName;             // not read
     int videosToUnlock = 0;
-    /// The icon once rendered; empty until the first CreateMenuIcon.
+    /// The icon's texture; empty until the first CreateMenuIcon.
     std::shared_ptr<Texture> rt;
+    /// The icon has been drawn into rt (at the render step after its CreateMenuIcon).
+    bool MenuIconReady() const;
 
     /// A new block of the entry's kind (never null; unknown kinds build air).
     std::shared_ptr<Block> GetEquippedBlock() const;

@@ -23,14 +23,15 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Texture.h"
-#include "platform/render/gl/ImageFile.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/Crosshair.h"
 #include "ui/Loading.h"
+#include "ui/TouchHud.h"
 #include "world/Chunk.h"
 #include "world/LoadChunks.h"
 #include "world/World.h"
@@ -49,7 +50,7 @@ std::shared_ptr<Texture> LoadTexture(const char* path, int mipLevels) {
         Log::Warning(std::string("GameScene: texture not found: ") + path + " (drawing untextured)");
         return nullptr;
     }
-    auto tex = ImageFile::DecodeTexture(*bytes, path);
+    auto tex = Texture::Decode(*bytes, path);
     if (!tex) {
         Log::Warning(std::string("GameScene: cannot decode ") + path + " (drawing untextured)");
         return nullptr;
@@ -154,6 +155,11 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     gameAudio->mainCam = camera;
 
     BuildLoadingScreen();
+    // The aim mark while the mouse looks around, the touch controls once a finger is used.
+    Crosshair::Create();
+    TouchHud::Create();
+    // The block menu opens on this key and must be clicked: the key frees the mouse.
+    host.input().SetFreesPointer("Inventory", true);
 
     // The game manager drives all of the above; the parts still to come stay empty.
     SceneObject* managerObject = scene.CreateObject("GameManager");

@@ -11,7 +11,6 @@
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
-#include "platform/render/gl/ImageFile.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/Md5.h"
 #include "platform/ui/Utf8.h"
@@ -378,7 +377,7 @@ SceneObject* VmUtility::CreatePlaneWithTexture(std::string_view textureName) {
     auto bytes = Resources::LoadBytes(name);
     if (!bytes) bytes = Resources::LoadBytes(name + ".png");
     if (bytes) {
-        if (auto tex = ImageFile::DecodeTexture(*bytes, name)) plane->GetComponent<MeshRenderer>()->material->texture = tex;
+        if (auto tex = Texture::Decode(*bytes, name)) plane->GetComponent<MeshRenderer>()->material->texture = tex;
     }
     return plane;
 }

@@ -13,7 +13,7 @@
 #include "blocks/BlockKinds.h"
 #include "blocks/BlockObj.h"
 #include "platform/core/Math.h"
-#include "platform/render/gl/ImageFile.h"
+#include "platform/store/PngCodec.h"
 #include "world/AtlasLayout.h"
 
 namespace emberloft::test {
@@ -46,8 +46,8 @@ bool Drawn(Block& b) { return !b.IsWater() && std::string(b.ClassName()) != "Blo
 class AtlasTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        atlas = new ImageFile::Pixels(ImageFile::Load(std::string(EMBERLOFT_BINARY_DIR) + "/assets/atlas.png"));
-        water = new ImageFile::Pixels(ImageFile::Load(std::string(EMBERLOFT_BINARY_DIR) + "/assets/water.png"));
+        atlas = new PngCodec::Pixels(PngCodec::Load(std::string(EMBERLOFT_BINARY_DIR) + "/assets/atlas.png"));
+        water = new PngCodec::Pixels(PngCodec::Load(std::string(EMBERLOFT_BINARY_DIR) + "/assets/water.png"));
     }
     static void TearDownTestSuite() {
         delete atlas;
@@ -62,7 +62,7 @@ protected:
         Vector3 mean{0};
         float spread = 0;
     };
-    static Stats Of(const ImageFile::Pixels& img, int col, int row, int rows = -1) {
+    static Stats Of(const PngCodec::Pixels& img, int col, int row, int rows = -1) {
         const int t = img.width / kCells;
         if (rows < 0) rows = t;
         Stats s;
@@ -89,8 +89,8 @@ protected:
         }
         return s;
     }
-    static inline ImageFile::Pixels* atlas = nullptr;
-    static inline ImageFile::Pixels* water = nullptr;
+    static inline PngCodec::Pixels* atlas = nullptr;
+    static inline PngCodec::Pixels* water = nullptr;
     int tile = 0;
 };
 

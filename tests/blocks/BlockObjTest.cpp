@@ -15,6 +15,7 @@
 #include "blocks/PlacementYaw.h"
 #include "blocks/StripBlock.h"
 #include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
@@ -274,12 +275,15 @@ TEST_F(BlockObjTest, TheIconIsRenderedOnceIntoItsOwnTexture) {
     EXPECT_EQ(e->rt->height(), 256);
     EXPECT_TRUE(e->rt->isRenderTarget);
     EXPECT_EQ(cam->targetTexture, e->rt);
-    EXPECT_TRUE(cam->renderOnce);
+    EXPECT_TRUE(host->renderer().HasDrawRequest(*cam));
+    EXPECT_FALSE(e->MenuIconReady()) << "asked for, not drawn yet";
     ASSERT_EQ(modelsBuilt, 1);
     ASSERT_TRUE(models[0]);
     EXPECT_EQ(models[0]->position(), Vector3(0, 1000, 0));
     Frames(1);
     EXPECT_FALSE(models[0]);  // gone once the frame was drawn
+    EXPECT_TRUE(e->MenuIconReady()) << "served at the render step";
+    EXPECT_FALSE(host->renderer().HasDrawRequest(*cam));
 
     // Later calls reuse the texture, also with another camera.
     Camera* other = MakeCamera("Other");
@@ -287,8 +291,9 @@ TEST_F(BlockObjTest, TheIconIsRenderedOnceIntoItsOwnTexture) {
     e->CreateMenuIcon(other, img2);
     EXPECT_EQ(img2->texture, e->rt);
     EXPECT_EQ(modelsBuilt, 1);
-    EXPECT_FALSE(other->renderOnce);
+    EXPECT_FALSE(host->renderer().HasDrawRequest(*other));
     EXPECT_EQ(other->targetTexture, nullptr);
+    EXPECT_TRUE(e->MenuIconReady());
 }
 
 TEST_F(BlockObjTest, IconsSharingACameraTakeTurnsAcrossFrames) {
@@ -303,8 +308,13 @@ TEST_F(BlockObjTest, IconsSharingACameraTakeTurnsAcrossFrames) {
     EXPECT_EQ(cam->targetTexture, a->rt);
     EXPECT_EQ(modelsBuilt, 1);
     Frames(1);
+    EXPECT_TRUE(a->MenuIconReady());
+    EXPECT_FALSE(b->MenuIconReady());
+    EXPECT_EQ(modelsBuilt, 1) << "b waits while a's draw is pending";
+    Frames(1);
     EXPECT_EQ(cam->targetTexture, b->rt);
     EXPECT_EQ(modelsBuilt, 2);
+    EXPECT_TRUE(b->MenuIconReady());
 }
 
 TEST_F(BlockObjTest, WithoutACameraNothingIsRenderedYet) {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/render/RenderSettings.h"
-#include "platform/render/gl/ImageFile.h"
+#include "platform/store/PngCodec.h"
 #include "platform/store/AppFolders.h"
 #include "platform/ui/UiInput.h"
 
@@ -43,7 +43,7 @@ Shot DesktopTest::Capture(int frames) {
     s.px = desk->CaptureFrame(s.w, s.h);
     if (const char* keep = std::getenv("EMBERLOFT_TEST_SHOTS")) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        ImageFile::SavePng(std::filesystem::path(keep) / (std::string(info->name()) + "-" + std::to_string(shots_++) + ".png"),
+        PngCodec::Save(std::filesystem::path(keep) / (std::string(info->name()) + "-" + std::to_string(shots_++) + ".png"),
                            s.w, s.h, s.px);
     }
     return s;

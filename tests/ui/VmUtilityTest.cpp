@@ -8,7 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
-#include "platform/render/gl/ImageFile.h"
+#include "platform/store/PngCodec.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
 #include "support/HostFixture.h"
@@ -228,7 +228,7 @@ TEST_F(VmUtilitySceneTest, CreatePlaneBuildsTheScriptedQuad) {
 
 TEST_F(VmUtilitySceneTest, CreatePlaneWithTextureShowsTheImageOrNothing) {
     std::vector<std::uint8_t> rgba(4 * 4 * 4, 200);
-    Resources::RegisterBytes("Textures/Test.png", ImageFile::EncodePng(4, 4, rgba));
+    Resources::RegisterBytes("Textures/Test.png", PngCodec::Encode(4, 4, rgba));
     Resources::RegisterBytes("Textures/NotAnImage", {'h', 'i'});
     SceneObject* p = VmUtility::CreatePlaneWithTexture("Textures/Test");
     ASSERT_NE(p, nullptr);

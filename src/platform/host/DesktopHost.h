@@ -7,7 +7,11 @@
 //    F3 shows frame time, draw calls and what the renderer uploads;
 //  - while playing the mouse is captured (relative mode): Escape releases it (and is
 //    the back key), a click on the world captures it again; a click on the UI goes to
-//    the UI; the block menu key releases it too, so the menu can be clicked;
+//    the UI; a control the game marks as freeing the pointer (Input::SetFreesPointer)
+//    releases it too, and so does a newly shown interactive widget (decided in the
+//    frame's UI layout step);
+//  - pointer, wheel and typing events for the UI are queued and delivered once in the
+//    frame's input step (UiEventQueue);
 //  - closing the window quits through Host::RequestQuit, so the game's quit path saves;
 //  - with screenshotPath set, a PNG of frame screenshotFrame (0: of the last frame, at
 //    quit) is written there.
@@ -60,7 +64,7 @@ public:
     Vector2 ScreenSize() const override;
     void SetKeepScreenOn(bool on) override;
 
-    /// Renders the scene now and returns the screen (RGBA, row 0 at the top).
+    /// Lays out the UI, renders the scene now and returns the screen (RGBA, row 0 at the top).
     std::vector<std::uint8_t> CaptureFrame(int& width, int& height);
     /// Renders the scene now and writes it as PNG; returns an empty string or the error.
     std::string SaveScreenshot(const std::filesystem::path& path);
@@ -73,6 +77,7 @@ public:
 protected:
     float NextFrameDelta() override;
     void PollEvents() override;
+    void LayOutUi() override;
     void RenderFrame() override;
 
 private:
@@ -81,6 +86,8 @@ private:
     DesktopHost(std::unique_ptr<Impl> impl, std::unique_ptr<GlRenderer> renderer);
     void DrawOverlay();
     void OnQuit();
+    /// Whether a key is bound to a control that frees the pointer.
+    bool FreesPointer(int scancode) const;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -3,9 +3,12 @@
 #include <chrono>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/UiEventQueue.h"
+#include "platform/ui/UiLayout.h"
 
 namespace emberloft {
 
@@ -51,6 +54,8 @@ void Host::RequestQuit() {
     quitRequested_ = true;
 }
 
+void Host::LayOutUi() { UiLayout::RebuildAll(*scene_, Screen::size()); }
+
 void Host::RenderFrame() { renderer_->Render(*scene_); }
 
 void Host::RunFrame() {
@@ -61,7 +66,11 @@ void Host::RunFrame() {
     // 1. input
     ++Time::frameCount();
     PollEvents();
+    Screen::size() = ScreenSize();
     input_->BeginFrame();
+    // A windowed host queued its own pointer events; headless, the named Input feeds the UI.
+    UiEventQueue::hostQueuesEvents() = !IsHeadless();
+    UiEventQueue::Deliver();
 
     // 2. time
     Time::unscaledDeltaTime() = dt;
@@ -90,14 +99,16 @@ void Host::RunFrame() {
     scene_->RunUpdate();
     // 5. routines
     routines_->ResumeFrame();
-    // 6. late callbacks
+    // 6. late callbacks, then the UI layout (after them: the message box shows there)
     scene_->RunLateUpdate();
+    LayOutUi();
     audio_->Update(dt);
     auto t1 = Clock::now();
 
-    // 7. render, then end-of-frame routines
+    // 7. render, the draw requests it served, then end-of-frame routines
     RenderFrame();
     auto t2 = Clock::now();
+    renderer_->CompleteDrawRequests();
     routines_->ResumeEndOfFrame();
 
     // 8. deferred destroys

@@ -1,13 +1,17 @@
 #pragma once
 // The host owns the frame loop. One frame, always in this order:
-//   1. poll input;
+//   1. poll input: the host's events (queued, UI ones included), the screen facts, the
+//      named controls, then the UI's queued events are delivered, each once;
 //   2. advance time (frame time scaled by Time::timeScale(); fixed 0.02 s steps accumulated);
 //   3. pending Start callbacks, then for each due physics step: FixedUpdate callbacks,
 //      then the physics world steps;
 //   4. Update callbacks of components, in creation order;
 //   5. routines waiting for the next frame, or whose wait is over, resume;
-//   6. LateUpdate callbacks;
-//   7. render (nothing headless), then routines waiting for the end of the frame resume;
+//   6. LateUpdate callbacks, then the UI is laid out for this frame (LayOutUi: what the
+//      render draws and what the next frame's pointer hits; the desktop host decides the
+//      mouse capture there);
+//   7. render (nothing headless; it only reads the scene), then the draw requests it
+//      served read as done, then routines waiting for the end of the frame resume;
 //   8. deferred destroys happen.
 #include <cstdint>
 #include <functional>
@@ -81,6 +85,8 @@ protected:
     /// Seconds of unscaled time this frame.
     virtual float NextFrameDelta() = 0;
     virtual void PollEvents() {}
+    /// Step 6: lays out every root canvas for the screen.
+    virtual void LayOutUi();
     virtual void RenderFrame();
 
     std::unique_ptr<Scene> scene_;

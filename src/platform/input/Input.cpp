@@ -79,6 +79,11 @@ void Input::SetMouseButton(int button, bool held) {
     if (button >= 0 && button < 3) mouse_[button] = held;
 }
 
+void Input::SetFreesPointer(std::string_view control, bool on) {
+    if (on) freesPointer_.insert(std::string(control));
+    else if (auto it = freesPointer_.find(control); it != freesPointer_.end()) freesPointer_.erase(it);
+}
+
 void Input::AddSource(std::unique_ptr<InputSource> source) {
     if (source) sources_.push_back(std::move(source));
 }

@@ -67,6 +67,12 @@ public:
     void AddText(std::string_view utf8) { text_ += utf8; }
     const std::string& TextThisFrame() const { return text_; }
 
+    /// Controls whose press frees a captured pointer (they open something to click);
+    /// a host that captures the mouse honours it.
+    void SetFreesPointer(std::string_view control, bool on);
+    bool FreesPointer(std::string_view control) const { return freesPointer_.count(control) > 0; }
+    const std::set<std::string, std::less<>>& pointerFreeingControls() const { return freesPointer_; }
+
     void AddSource(std::unique_ptr<InputSource> source);
     template <class T> T* FindSource() const {
         for (auto& s : sources_)
@@ -95,6 +101,7 @@ private:
     std::map<std::string, bool, std::less<>> toggles_;
     std::set<std::string, std::less<>> removed_;
     std::set<std::string, std::less<>> deltaAxes_;
+    std::set<std::string, std::less<>> freesPointer_;
     std::vector<std::unique_ptr<InputSource>> sources_;
     Vector2 pointer_{0};
     Vector2 screen_{1280, 720};

@@ -2,7 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/host/Host.h"
+#include "platform/core/Screen.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
@@ -22,8 +22,7 @@ Camera* Camera::main() {
 
 Vector2 Camera::pixelSize() const {
     if (targetTexture) return {static_cast<float>(targetTexture->width()), static_cast<float>(targetTexture->height())};
-    if (Host* h = Host::Current()) return h->ScreenSize();
-    return {1280, 720};
+    return Screen::size();
 }
 
 float Camera::aspect() const {

@@ -26,8 +26,6 @@ public:
     float depth = 0;
     /// When set, the camera draws into this texture instead of the screen.
     std::shared_ptr<Texture> targetTexture;
-    /// For a target-texture camera: draw once at the next render, then clear the flag.
-    bool renderOnce = false;
 
     /// The main camera of the current scene, or nullptr.
     static Camera* main();

@@ -2,6 +2,7 @@
 // A CPU-side RGBA8 image that the back end uploads when its version changes.
 // A render texture is a Texture that a camera draws into (see Camera).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,13 @@ class Texture {
 public:
     Texture() = default;
     Texture(int w, int h) { Resize(w, h); }
+    /// A texture from an image file's bytes (nullptr when they don't decode).
+    static std::shared_ptr<Texture> Decode(const std::vector<std::uint8_t>& bytes, const std::string& name);
     std::string name;
     TextureFilter filter = TextureFilter::Point;
     bool isRenderTarget = false;
+    /// A render target reads as drawn once the frame has served a draw into it.
+    bool drawn = false;
     /// Mip levels the back end may build below the full image (0: none). An atlas of
     /// 16-pixel tiles takes 4, so no level blends neighbouring tiles.
     int mipLevels = 0;

@@ -1,7 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include "platform/core/HostContext.h"
-#include "platform/host/Host.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
@@ -86,8 +86,7 @@ Vector3 Canvas::CanvasToWorld(const Vector2& c) const {
 }
 
 Vector2 Canvas::CurrentScreenSize() {
-    Host* h = Host::Current();
-    return h ? h->ScreenSize() : Vector2(1280, 720);
+    return Screen::size();
 }
 
 namespace {

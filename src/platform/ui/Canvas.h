@@ -51,7 +51,7 @@ public:
     /// A world canvas's point in the world.
     Vector3 CanvasToWorld(const Vector2& canvasPoint) const;
 
-    /// The screen size the UI uses now: the host's screen, or 1280 × 720 without a host.
+    /// The screen size the UI uses now (Screen::size(): the host's screen, or 1280 × 720 without one).
     static Vector2 CurrentScreenSize();
     /// The live canvases of a scene in creation order (kept as they come and go, so the
     /// draw list need not search every component of the scene).

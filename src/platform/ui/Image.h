@@ -30,6 +30,8 @@ public:
     /// An outline inside the edge, in canvas units (0: none).
     float outlineWidth = 0.0f;
     Color outlineColor{0, 0, 0, 1};
+    /// Only the outline is drawn (a ring), not the inside; its alpha is the colour's.
+    bool outlineOnly = false;
     bool preserveAspect = false;
 
     void SetFillAmount(float f) { fillAmount = Math::Clamp01(f); }

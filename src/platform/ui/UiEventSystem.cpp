@@ -1,29 +1,54 @@
 #include "platform/ui/UiEventSystem.h"
 
-#include "platform/host/Host.h"
+#include <algorithm>
+#include <vector>
+
 #include "platform/input/Input.h"
+#include "platform/scene/ObjectRef.h"
+#include "platform/ui/UiEventQueue.h"
 #include "platform/ui/UiInput.h"
 
 namespace emberloft {
 
-void UiEventSystem::Update() {
+namespace {
+std::vector<ObjectRef<UiEventSystem>>& Systems() {
+    static std::vector<ObjectRef<UiEventSystem>> all;
+    return all;
+}
+}  // namespace
+
+void UiEventSystem::Awake() { Systems().emplace_back(this); }
+
+void UiEventSystem::OnDestroy() {
+    std::erase_if(Systems(), [this](const ObjectRef<UiEventSystem>& s) { return !s || s.Get() == this; });
+}
+
+UiEventSystem* UiEventSystem::Active() {
+    auto& all = Systems();
+    std::erase_if(all, [](const ObjectRef<UiEventSystem>& s) { return !s; });
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (UiEventSystem* s = it->Get(); s && !s->IsDestroying() && s->isActiveAndEnabled()) return s;
+    return nullptr;
+}
+
+bool UiEventSystem::pointerOnUi() const { return wasDown_ && UiInput::PressStartedOnUi(); }
+
+void UiEventSystem::QueueFromInput() {
     Input* in = Input::Current();
     if (!in) return;
-    if (Host* host = Host::Current(); host && !host->IsHeadless()) return;
     Vector2 p = Input::mousePosition();
     if (Input::GetMouseButtonDown(0)) {
-        pointerOnUi_ = UiInput::PointerDown(p);
+        UiEventQueue::PointerDown(p);
         wasDown_ = true;
     } else if (p != last_) {
-        UiInput::PointerMove(p);
+        UiEventQueue::PointerMove(p);
     }
     if (wasDown_ && !Input::GetMouseButton(0)) {
-        UiInput::PointerUp(p);
-        pointerOnUi_ = false;
+        UiEventQueue::PointerUp(p);
         wasDown_ = false;
     }
     last_ = p;
-    if (!in->TextThisFrame().empty()) UiInput::TypeText(in->TextThisFrame());
+    if (!in->TextThisFrame().empty()) UiEventQueue::Text(in->TextThisFrame());
 }
 
 }  // namespace emberloft

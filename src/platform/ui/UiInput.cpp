@@ -24,6 +24,7 @@ struct State {
     Vector2 pressPoint{0};
     Vector2 lastPoint{0};
     Vector2 screenOverride{0};
+    bool pressOnUi = false;
 };
 State& S() { return HostContext::Current().Part<State>(); }
 
@@ -100,6 +101,7 @@ bool UiInput::PointerDown(const Vector2& p) {
     st.pressPoint = st.lastPoint = p;
     st.dragging.Reset();
     Graphic* g = Raycast(p);
+    st.pressOnUi = g != nullptr;
     Selectable* sel = HandlerOf(g);
     st.dragCandidate.Reset(ScrollOf(g));
     st.pressed.Reset(nullptr);
@@ -144,6 +146,7 @@ void UiInput::PointerMove(const Vector2& p) {
 void UiInput::PointerUp(const Vector2& p) {
     State& st = S();
     st.lastPoint = p;
+    st.pressOnUi = false;
     st.dragCandidate.Reset();
     if (st.dragging) {
         st.dragging.Reset();
@@ -158,6 +161,8 @@ void UiInput::PointerUp(const Vector2& p) {
     // A click needs the release over the widget that was pressed.
     if (sel->IsInteractable() && SelectableAt(p) == sel) sel->OnPointerClick();
 }
+
+bool UiInput::PressStartedOnUi() { return S().pressOnUi; }
 
 void UiInput::Scroll(const Vector2& p, float steps) {
     if (ScrollRect* s = ScrollOf(Raycast(p))) s->ScrollBy({0, -steps * s->scrollSensitivity});

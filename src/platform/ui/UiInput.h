@@ -1,7 +1,6 @@
 #pragma once
-// Routes pointer presses, typed text and focus to the widget tree. The desktop host
-// calls it from its events; UiEventSystem feeds it from the named Input each frame;
-// tests call it directly.
+// Routes pointer presses, typed text and focus to the widget tree. Hosts reach it
+// through UiEventQueue, delivered once per frame; tests call it directly.
 //
 // Hit-testing walks the draw list front to back: the first graphic with raycastTarget
 // that contains the point (and is inside its clip) is hit; the nearest Selectable above it
@@ -43,6 +42,8 @@ public:
     static bool PointerDown(const Vector2& screenPoint);
     static void PointerMove(const Vector2& screenPoint);
     static void PointerUp(const Vector2& screenPoint);
+    /// True while the press that is down started over the UI.
+    static bool PressStartedOnUi();
     /// Mouse wheel over a scroll view, in steps; positive (the wheel turned away from the
     /// player) shows content nearer its top.
     static void Scroll(const Vector2& screenPoint, float steps);

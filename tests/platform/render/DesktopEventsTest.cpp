@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/core/Log.h"
 #include "platform/host/DesktopHost.h"
+#include "platform/input/TouchControls.h"
 #include "platform/render/Camera.h"
-#include "platform/render/gl/ImageFile.h"
+#include "platform/store/PngCodec.h"
 #include "platform/store/Files.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneObject.h"
@@ -200,7 +202,7 @@ TEST_F(DesktopEventsTest, HostKeysTakeScreenshotsAndShowTheOverlay) {
     auto shots = Files::List(AppFolders::Data() / "screenshots");
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots[0].extension(), ".png");
-    EXPECT_FALSE(ImageFile::Load(shots[0]).empty());
+    EXPECT_FALSE(PngCodec::Load(shots[0]).empty());
     Shot after = Capture(0);
     // The overlay sits in the top-left corner.
     EXPECT_GT(ChangedPixels(before, after, {0, 0, 120, 40}), 100);
@@ -226,10 +228,32 @@ TEST_F(DesktopEventsTest, AClickOnTheWorldCapturesTheMouseAndEscapeReleasesIt) {
     EXPECT_TRUE(Input::GetButtonDown("Back"));
 }
 
+TEST_F(DesktopEventsTest, AControlMarkedAsFreeingThePointerReleasesTheMouse) {
+    SDL_SetRelativeMouseMode(SDL_TRUE);
+    const bool canCapture = SDL_GetRelativeMouseMode() == SDL_TRUE;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (!canCapture) GTEST_SKIP() << "this video driver has no relative mouse mode";
+    for (bool marked : {false, true}) {
+        host->input().SetFreesPointer("Inventory", marked);
+        desk->SetMouseCaptured(true);
+        host->RunFrame();
+        ASSERT_TRUE(desk->mouseCaptured());
+        EXPECT_TRUE(Screen::pointerCaptured());
+        Key(SDL_SCANCODE_E, true);
+        host->RunFrame();
+        EXPECT_TRUE(Input::GetButtonDown("Inventory"));
+        Key(SDL_SCANCODE_E, false);
+        host->RunFrame();
+        EXPECT_EQ(desk->mouseCaptured(), !marked) << "marked " << marked;
+        EXPECT_EQ(Screen::pointerCaptured(), !marked) << "marked " << marked;
+    }
+}
+
 TEST_F(DesktopEventsTest, ATouchShowsTheOnScreenControlsAndTheyMove) {
-    SceneObject* cam = host->scene().CreateObject("Main Camera");
-    cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
-    Shot before = Capture(0);
+    // (How the game draws them is its own UI's test: tests/ui/desktop/HudWindowTest.cpp.)
+    auto* rig = host->input().FindSource<TouchControls>();
+    ASSERT_NE(rig, nullptr);
+    EXPECT_FALSE(rig->visible());
     auto finger = [&](Uint32 type, float x, float y) {
         SDL_Event e{};
         e.type = type;
@@ -246,9 +270,7 @@ TEST_F(DesktopEventsTest, ATouchShowsTheOnScreenControlsAndTheyMove) {
     host->RunFrame();
     EXPECT_GT(Input::GetAxis("Vertical"), 0.5f);
     EXPECT_EQ(Input::touchCount(), 1);
-    Shot after = Capture(0);
-    auto lighter = [&](float fx, float fy) { return after.AtFraction(fx, fy).x > before.AtFraction(fx, fy).x + 20.5f / 255; };
-    EXPECT_TRUE(lighter(0.97f, 0.9f) || lighter(0.9f, 0.85f)) << "the buttons are drawn on the right";
+    EXPECT_TRUE(rig->visible());
     finger(SDL_FINGERUP, 0.12f, 0.3f);
     host->RunFrame();
     host->RunFrame();

@@ -16,8 +16,8 @@
 #include "platform/render/RenderTestScene.h"
 #include "platform/render/Texture.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "platform/render/gl/ImageFile.h"
-#include "platform/render/gl/UiRenderer.h"
+#include "platform/store/PngCodec.h"
+#include "platform/ui/gl/UiRenderer.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RawImage.h"
@@ -275,20 +275,22 @@ TEST_F(DesktopWindowTest, RenderTextureShownUprightThroughTheUi) {
     EXPECT_LT(Diff(s.At(s.w / 2, s.h / 4), {0, 1, 0}), 0.1f) << "top of the texture at the top";
     EXPECT_LT(Diff(s.At(s.w / 2, s.h * 3 / 4), {0, 0, 1}), 0.1f);
 
-    // Once-only drawing: with the camera off and renderOnce set, it draws one more time.
+    // A draw request: with the camera off, it draws one more time, at the frame's render step.
     rtCam->SetActive(false);
     r->mesh->SetColors(std::vector<Color>(8, Color{1, 0, 0, 1}));
     Shot unchanged = Capture();
     EXPECT_LT(Diff(unchanged.At(unchanged.w / 2, unchanged.h / 4), {0, 1, 0}), 0.1f);
-    cam->renderOnce = true;
+    host->renderer().RequestDraw(*cam);
+    EXPECT_TRUE(host->renderer().HasDrawRequest(*cam));
     Shot once = Capture();
     EXPECT_LT(Diff(once.At(once.w / 2, once.h / 4), {1, 0, 0}), 0.1f);
-    EXPECT_FALSE(cam->renderOnce);
+    EXPECT_FALSE(host->renderer().HasDrawRequest(*cam)) << "served once";
+    EXPECT_TRUE(tex->drawn);
 }
 
-TEST_F(DesktopWindowTest, RenderCameraDrawsAtOnceSoTheModelCanGo) {
-    // A menu icon: the camera draws its model now, the model is destroyed straight
-    // after and the camera switched off, and the texture keeps the picture.
+TEST_F(DesktopWindowTest, ADrawRequestKeepsThePictureAfterTheModelGoes) {
+    // A menu icon: the camera, switched off, draws its model at the frame's render step,
+    // the model goes with that frame's deferred destroys, and the texture keeps the picture.
     SceneObject* rtCam = host->scene().CreateObject("Icon Camera");
     rtCam->SetPosition({0, 1000, 0});
     auto* cam = rtCam->AddComponent<Camera>();
@@ -308,15 +310,17 @@ TEST_F(DesktopWindowTest, RenderCameraDrawsAtOnceSoTheModelCanGo) {
     img->AddComponent<RawImage>()->texture = tex;
     Capture();  // the window and the UI are up
 
+    rtCam->SetActive(false);
     const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}};
     for (const Color& c : colours) {
-        rtCam->SetActive(true);
         MeshRenderer* model = Quad(2, c);
         model->sceneObject()->SetPosition({0, 1000, 2});
-        desk->gl().RenderCamera(host->scene(), *cam);
-        DestroyImmediate(model->sceneObject());
-        rtCam->SetActive(false);
-        Shot s = Capture();
+        ObjectRef<SceneObject> gone(model->sceneObject());
+        host->renderer().RequestDraw(*cam);
+        host->scene().Destroy(model->sceneObject());
+        host->RunFrame();
+        EXPECT_FALSE(gone) << "destroyed after the render step";
+        Shot s = Capture(0);
         EXPECT_LT(Diff(s.At(s.w / 2, s.h / 2), Rgb(c)), 0.1f) << "the model is in the icon though it is gone";
     }
 }
@@ -368,7 +372,7 @@ TEST_F(DesktopScreenshotTest, WrittenAtQuit) {
     host->RunFrame();
     EXPECT_FALSE(std::filesystem::exists(screenshotPath));
     host->RequestQuit();
-    auto px = ImageFile::Load(screenshotPath);
+    auto px = PngCodec::Load(screenshotPath);
     ASSERT_FALSE(px.empty());
     EXPECT_EQ(px.width, width);
     EXPECT_EQ(px.height, height);

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/render/gl/GlyphSet.h"
-#include "platform/render/gl/ImageFile.h"
+#include "platform/ui/GlyphSet.h"
+#include "platform/render/Texture.h"
+#include "platform/store/PngCodec.h"
 #include "support/HostFixture.h"
 
 namespace emberloft::test {
@@ -45,27 +46,27 @@ TEST(GlyphSetTest, RangesAreSortedMergedRunsEndingInZero) {
     EXPECT_TRUE(has(0x4E03, 0x4E03));
 }
 
-TEST(ImageFileTest, PngRoundTripKeepsPixelsAndRows) {
+TEST(PngCodecTest, PngRoundTripKeepsPixelsAndRows) {
     TempDir dir;
     std::vector<std::uint8_t> px(3 * 2 * 4);
     for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>(i * 9);
     auto path = dir.path() / "sub" / "a.png";
-    ASSERT_EQ(ImageFile::SavePng(path, 3, 2, px), "");
-    auto back = ImageFile::Load(path);
+    ASSERT_EQ(PngCodec::Save(path, 3, 2, px), "");
+    auto back = PngCodec::Load(path);
     EXPECT_EQ(back.width, 3);
     EXPECT_EQ(back.height, 2);
     EXPECT_EQ(back.rgba, px);
 }
 
-TEST(ImageFileTest, BadInputGivesEmptyResults) {
-    EXPECT_TRUE(ImageFile::Decode({}).empty());
-    EXPECT_TRUE(ImageFile::Decode({0x89, 'P', 'N', 'G', 1, 2, 3}).empty());
-    EXPECT_EQ(ImageFile::DecodeTexture({1, 2, 3}, "x"), nullptr);
-    EXPECT_NE(ImageFile::SavePng("/proc/no/such/place.png", 1, 1, {0, 0, 0, 255}), "");
-    EXPECT_NE(ImageFile::SavePng("x.png", 2, 2, {0, 0, 0, 255}), "") << "too few pixels for the size";
+TEST(PngCodecTest, BadInputGivesEmptyResults) {
+    EXPECT_TRUE(PngCodec::Decode({}).empty());
+    EXPECT_TRUE(PngCodec::Decode({0x89, 'P', 'N', 'G', 1, 2, 3}).empty());
+    EXPECT_EQ(Texture::Decode({1, 2, 3}, "x"), nullptr);
+    EXPECT_NE(PngCodec::Save("/proc/no/such/place.png", 1, 1, {0, 0, 0, 255}), "");
+    EXPECT_NE(PngCodec::Save("x.png", 2, 2, {0, 0, 0, 255}), "") << "too few pixels for the size";
 }
 
-TEST(ImageFileTest, ScreenshotNamesNeverOverwrite) {
+TEST(PngCodecTest, ScreenshotNamesNeverOverwrite) {
     TempDir dir;
     std::tm tm{};
     tm.tm_year = 126;
@@ -75,10 +76,10 @@ TEST(ImageFileTest, ScreenshotNamesNeverOverwrite) {
     tm.tm_min = 5;
     tm.tm_sec = 7;
     std::time_t t = std::mktime(&tm);
-    auto first = ImageFile::ScreenshotPath(dir.path(), t);
+    auto first = PngCodec::ScreenshotPath(dir.path(), t);
     EXPECT_EQ(first.filename().string(), "emberloft-20261223-090507.png");
-    ASSERT_EQ(ImageFile::SavePng(first, 1, 1, {1, 2, 3, 255}), "");
-    auto second = ImageFile::ScreenshotPath(dir.path(), t);
+    ASSERT_EQ(PngCodec::Save(first, 1, 1, {1, 2, 3, 255}), "");
+    auto second = PngCodec::ScreenshotPath(dir.path(), t);
     EXPECT_EQ(second.filename().string(), "emberloft-20261223-090507-2.png");
 }
 

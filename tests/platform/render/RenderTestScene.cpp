@@ -9,14 +9,14 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
-#include "platform/render/gl/ImageFile.h"
+#include "platform/store/PngCodec.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
 namespace emberloft::test {
 
 std::shared_ptr<Texture> LoadAssetTexture(const std::string& file, int mipLevels) {
-    auto px = ImageFile::Load(std::string(EMBERLOFT_BINARY_DIR) + "/assets/" + file);
+    auto px = PngCodec::Load(std::string(EMBERLOFT_BINARY_DIR) + "/assets/" + file);
     if (px.empty()) return nullptr;
     auto t = std::make_shared<Texture>(px.width, px.height);
     t->name = file;

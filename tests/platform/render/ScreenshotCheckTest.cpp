@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/render/gl/ImageFile.h"
+#include "platform/store/PngCodec.h"
 #include "support/PixelProbe.h"
 
 namespace emberloft::test {
@@ -33,7 +33,7 @@ Band Measure(const Shot& p, float y0, float y1) {
 TEST(ScreenshotCheck, SkyAtTheTopTerrainBelow) {
     const char* file = std::getenv("EMBERLOFT_CHECK_SCREENSHOT");
     if (!file) GTEST_SKIP() << "no screenshot named in EMBERLOFT_CHECK_SCREENSHOT";
-    ImageFile::Pixels image = ImageFile::Load(file);
+    PngCodec::Pixels image = PngCodec::Load(file);
     ASSERT_FALSE(image.empty()) << file << " is missing or not an image";
     const Shot p{image.width, image.height, std::move(image.rgba)};
     if (const char* size = std::getenv("EMBERLOFT_CHECK_SIZE")) {

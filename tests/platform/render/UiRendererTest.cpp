@@ -6,7 +6,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
-#include "platform/render/gl/UiRenderer.h"
+#include "platform/ui/gl/UiRenderer.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

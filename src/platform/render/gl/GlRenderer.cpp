@@ -331,7 +331,7 @@ unsigned GlRenderer::TextureHandle(const std::shared_ptr<Texture>& texture) {
     return g ? g->tex : white_;
 }
 
-void GlRenderer::DrawCamera(Scene& scene, Camera& camera) {
+void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     int w = screenW_, h = screenH_;
     if (camera.targetTexture) {
         GpuTexture* g = Prepare(camera.targetTexture);
@@ -485,24 +485,13 @@ void GlRenderer::DrawCamera(Scene& scene, Camera& camera) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::RenderCamera(Scene& scene, Camera& camera) {
-    ++frame_;
-    DrawCamera(scene, camera);
-    glViewport(0, 0, screenW_, screenH_);
-}
-
-void GlRenderer::Render(Scene& scene) {
+void GlRenderer::Render(const Scene& scene) {
     ++frame_;
     stats_ = RenderStats{};
     std::vector<Camera*> screen;
     for (Camera* c : scene.FindObjectsOfType<Camera>()) {
         if (c->targetTexture) {
-            if (c->renderOnce) {
-                c->renderOnce = false;
-                DrawCamera(scene, *c);
-            } else if (c->isActiveAndEnabled()) {
-                DrawCamera(scene, *c);
-            }
+            if (c->isActiveAndEnabled() || HasDrawRequest(*c)) DrawCamera(scene, *c);
         } else if (c->isActiveAndEnabled()) {
             screen.push_back(c);
         }

@@ -2,7 +2,7 @@
 // The OpenGL 3.3 core back end. Needs a current context when created and used.
 //
 // Per frame: cameras that draw into textures first (every active one, and any
-// that asked for a single draw with renderOnce, active or not), then the screen
+// with a draw request, active or not), then the screen
 // cameras in order of depth, then the overlay (the UI). Meshes and textures are uploaded only
 // when their version changed; GPU copies of meshes and textures that nobody holds
 // any more are released a few frames later.
@@ -42,8 +42,7 @@ public:
     bool ok() const { return ok_; }
 
     bool IsNull() const override { return false; }
-    void Render(Scene& scene) override;
-    void RenderCamera(Scene& scene, Camera& camera) override;
+    void Render(const Scene& scene) override;
 
     /// Size of the window's drawable in pixels.
     void SetScreenSize(int width, int height);
@@ -73,7 +72,7 @@ private:
         std::int64_t lastUsed = 0;
     };
 
-    void DrawCamera(Scene& scene, Camera& camera);
+    void DrawCamera(const Scene& scene, const Camera& camera);
     GpuMesh* Upload(const std::shared_ptr<class Mesh>& mesh);
     GpuTexture* Prepare(const std::shared_ptr<Texture>& texture);
     void CollectGarbage();

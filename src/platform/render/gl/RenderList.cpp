@@ -24,7 +24,7 @@ bool RenderList::IsBlended(const Material& m) {
            m.renderQueue >= 3000;
 }
 
-void RenderList::Build(Scene& scene, const Camera& camera) {
+void RenderList::Build(const Scene& scene, const Camera& camera) {
     items_.clear();
     points_.clear();
     hasSun_ = false;

@@ -40,7 +40,7 @@ public:
     static constexpr int kMaxLightsPerDraw = 8;
 
     /// Collects the draws of camera in scene.
-    void Build(Scene& scene, const Camera& camera);
+    void Build(const Scene& scene, const Camera& camera);
 
     const std::vector<DrawItem>& items() const { return items_; }
     const std::vector<PointLightData>& pointLights() const { return points_; }

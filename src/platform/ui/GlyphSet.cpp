@@ -1,4 +1,4 @@
-#include "platform/render/gl/GlyphSet.h"
+#include "platform/ui/GlyphSet.h"
 
 #include "platform/ui/Utf8.h"
 

@@ -1,18 +1,16 @@
 #pragma once
 // PNG images to and from RGBA8 pixels (row 0 at the top), for screenshots, the
-// atlas and tests. Never throws; failures come back as empty results or error texts.
+// atlas and tests; the only place that sees the image library. Never throws;
+// failures come back as empty results or error texts.
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace emberloft {
 
-class Texture;
-
-namespace ImageFile {
+namespace PngCodec {
 
 struct Pixels {
     int width = 0, height = 0;
@@ -23,14 +21,12 @@ struct Pixels {
 /// Decodes a PNG (or any format stb reads) into RGBA8; empty on failure.
 Pixels Decode(const std::vector<std::uint8_t>& bytes);
 Pixels Load(const std::filesystem::path& path);
-std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std::uint8_t>& rgba);
+std::vector<std::uint8_t> Encode(int width, int height, const std::vector<std::uint8_t>& rgba);
 /// Writes the PNG atomically, creating the folder; returns an empty string or the error.
-std::string SavePng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgba);
-/// A texture from an image file's bytes (nullptr when they don't decode).
-std::shared_ptr<Texture> DecodeTexture(const std::vector<std::uint8_t>& bytes, const std::string& name);
+std::string Save(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgba);
 /// A new file name in folder for a screenshot taken at time t:
 /// "emberloft-YYYYMMDD-HHMMSS.png", with "-2", "-3"... when that name is taken.
 std::filesystem::path ScreenshotPath(const std::filesystem::path& folder, std::time_t t);
 
-}  // namespace ImageFile
+}  // namespace PngCodec
 }  // namespace emberloft

@@ -1,15 +1,13 @@
-#include "platform/render/gl/ImageFile.h"
+#include "platform/store/PngCodec.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
 
-#include <cstring>
 #include <system_error>
 
-#include "platform/render/Texture.h"
 #include "platform/store/Files.h"
 
-namespace emberloft::ImageFile {
+namespace emberloft::PngCodec {
 
 Pixels Decode(const std::vector<std::uint8_t>& bytes) {
     Pixels p;
@@ -29,7 +27,7 @@ Pixels Load(const std::filesystem::path& path) {
     return bytes ? Decode(*bytes) : Pixels{};
 }
 
-std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std::uint8_t>& rgba) {
+std::vector<std::uint8_t> Encode(int width, int height, const std::vector<std::uint8_t>& rgba) {
     std::vector<std::uint8_t> out;
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
         return out;
@@ -42,22 +40,12 @@ std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std
     return out;
 }
 
-std::string SavePng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
-    auto png = EncodePng(width, height, rgba);
+std::string Save(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+    auto png = Encode(width, height, rgba);
     if (png.empty()) return "cannot encode a " + std::to_string(width) + "x" + std::to_string(height) + " image";
     if (path.has_parent_path() && !Files::CreateDirectories(path.parent_path()))
         return "cannot create folder " + path.parent_path().string();
     return Files::WriteAtomic(path, png);
-}
-
-std::shared_ptr<Texture> DecodeTexture(const std::vector<std::uint8_t>& bytes, const std::string& name) {
-    Pixels p = Decode(bytes);
-    if (p.empty()) return nullptr;
-    auto t = std::make_shared<Texture>(p.width, p.height);
-    t->name = name;
-    std::memcpy(t->pixels().data(), p.rgba.data(), p.rgba.size());
-    t->MarkChanged();
-    return t;
 }
 
 std::filesystem::path ScreenshotPath(const std::filesystem::path& folder, std::time_t t) {
@@ -72,4 +60,4 @@ std::filesystem::path ScreenshotPath(const std::filesystem::path& folder, std::t
     return p;
 }
 
-}  // namespace emberloft::ImageFile
+}  // namespace emberloft::PngCodec

@@ -5,14 +5,15 @@
 // sizes with only the glyphs the game shows: before each frame the texts about to be
 // drawn are scanned and the font is rebuilt when new characters appear.
 //
-// Per frame: Prepare (before ImGui::NewFrame), Draw (inside the ImGui frame).
+// Per frame: Prepare in the frame's UI layout step (before ImGui::NewFrame), Draw at
+// the render step (inside the ImGui frame).
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/render/gl/GlyphSet.h"
+#include "platform/ui/GlyphSet.h"
 #include "platform/ui/UiDrawList.h"
 
 struct ImFont;
@@ -35,8 +36,8 @@ public:
 
     /// Builds this frame's draw list and makes sure the font has its characters.
     void Prepare(Scene& scene, const Vector2& screenSize);
-    /// Draws the prepared items into the ImGui background draw list.
-    void Draw();
+    /// Draws the prepared items into the ImGui background draw list; reads them only.
+    void Draw() const;
 
     const GlyphSet& glyphs() const { return glyphs_; }
     int fontBuilds() const { return fontBuilds_; }
@@ -58,8 +59,8 @@ public:
 private:
     void RebuildFont();
     ImFont* FontFor(float pixels) const;
-    void DrawImage(ImDrawList* dl, const UiDrawItem& item);
-    void DrawText(ImDrawList* dl, const UiDrawItem& item, const Text& t);
+    void DrawImage(ImDrawList* dl, const UiDrawItem& item) const;
+    void DrawText(ImDrawList* dl, const UiDrawItem& item, const Text& t) const;
 
     GlRenderer& gl_;
     std::filesystem::path fontPath_;

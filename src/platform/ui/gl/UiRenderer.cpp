@@ -1,4 +1,4 @@
-#include "platform/render/gl/UiRenderer.h"
+#include "platform/ui/gl/UiRenderer.h"
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -174,7 +174,7 @@ void UiRenderer::Prepare(Scene& scene, const Vector2& screenSize) {
         }
 }
 
-void UiRenderer::Draw() {
+void UiRenderer::Draw() const {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     for (const auto& item : items_) {
         if (item.clip.Empty()) continue;
@@ -185,7 +185,7 @@ void UiRenderer::Draw() {
     }
 }
 
-void UiRenderer::DrawImage(ImDrawList* dl, const UiDrawItem& item) {
+void UiRenderer::DrawImage(ImDrawList* dl, const UiDrawItem& item) const {
     std::shared_ptr<Texture> tex;
     UiRect uv{0, 0, 1, 1};
     const Image* img = dynamic_cast<const Image*>(item.graphic);
@@ -269,7 +269,9 @@ void UiRenderer::DrawImage(ImDrawList* dl, const UiDrawItem& item) {
         }
     }
     const float radius = img ? img->cornerRadius * scale : 0.0f;
-    if (axisAligned && radius > 0.5f) {
+    if (img && img->outlineOnly) {
+        // Nothing inside: the outline below is the whole image.
+    } else if (axisAligned && radius > 0.5f) {
         ImVec2 lo(std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y)), hi(std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y));
         if (id) dl->AddImageRounded(id, lo, hi, T(0, v1), T(u1, 0), col, radius);
         else dl->AddRectFilled(lo, hi, col, radius);
@@ -291,7 +293,7 @@ void UiRenderer::DrawImage(ImDrawList* dl, const UiDrawItem& item) {
     }
 }
 
-void UiRenderer::DrawText(ImDrawList* dl, const UiDrawItem& item, const Text& t) {
+void UiRenderer::DrawText(ImDrawList* dl, const UiDrawItem& item, const Text& t) const {
     if (t.text.empty()) return;
     const ImU32 col = Col(item.color);
     if ((col & IM_COL32_A_MASK) == 0) return;
