@@ -16,6 +16,7 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/store/AppFolders.h"
+#include "platform/store/DataFolderLock.h"
 #include "platform/store/PreferenceStore.h"
 #if __has_include("platform/host/DesktopHost.h")
 #include "platform/host/DesktopHost.h"
@@ -74,8 +75,15 @@ int main(int argc, char** argv) {
     }
 
     AppFolders::Configure(opt.dataDir);
+    auto lock = DataFolderLock::Take(AppFolders::Data());
+    if (lock.outcome == DataFolderLock::Outcome::InUse) {
+        std::fprintf(stderr, "emberloft: %s; close it first or start with another --data-dir.\n", lock.error.c_str());
+        return 1;
+    }
     Log::SetFile(AppFolders::Data() / "emberloft.log");
     Random::Seed(opt.seed);
+    // A folder that cannot be locked (read-only, say) cannot be saved to either: play on.
+    if (lock.outcome == DataFolderLock::Outcome::Failed) Log::Warning("DataFolderLock: " + lock.error);
     PreferenceStore prefs(AppFolders::Config() / "prefs.db");
 
     std::unique_ptr<Host> host;
