@@ -121,7 +121,16 @@ DesktopBindings DesktopBindings::Parse(const std::string& text, std::vector<std:
         std::string part;
         while (std::getline(parts, part, ',')) {
             part = Trim(part);
-            if (!part.empty()) keys.push_back(part);
+            if (part.empty()) continue;
+            // No key or button has a name this long, nor a control this many keys.
+            if (part.size() > kMaxEchoed) {
+                warn(lineNo, "no key is named \"" + clip(part) + "\"");
+            } else if (keys.size() == kMaxKeysPerControl) {
+                warn(lineNo, "\"" + name + "\" takes at most " + std::to_string(kMaxKeysPerControl) + " keys");
+                break;
+            } else {
+                keys.push_back(part);
+            }
         }
         (section == "keys" ? b.keys : b.gamepad)[name] = keys;
     }

@@ -44,6 +44,7 @@ struct DesktopBindings {
     static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
     static constexpr std::size_t kMaxWarnings = 20;
     static constexpr std::size_t kMaxEchoed = 80;
+    static constexpr std::size_t kMaxKeysPerControl = 8;
 
     static DesktopBindings Defaults();
     /// Reads the text over the defaults; lines it cannot use are skipped, the first

@@ -66,8 +66,8 @@ void PreferenceStore::OpenAtStart() {
     }
     if (r != OpenResult::Ok) {
         // Busy, unreadable or unwritable: never move a good file aside for that.
-        std::string why = ErrorText();
         const int code = db_ ? sqlite3_errcode(db_) & 0xff : SQLITE_CANTOPEN;
+        std::string why = code == SQLITE_OK ? "it opens read-only" : ErrorText();
         Close();
         // A busy file is being written by someone else: reading it as if frozen is unsafe.
         const bool busy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
@@ -184,12 +184,7 @@ PreferenceStore::OpenResult PreferenceStore::Open() {
     if (!memory && path_.has_parent_path()) Files::CreateDirectories(path_.parent_path());
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
-    if (!memory && sqlite3_db_readonly(db_, "main") == 1) {
-        // SQLite falls back to reading alone (a damaged header, a file it may not write):
-        // every write would fail one key at a time, so name the file once.
-        Log::Error("PreferenceStore: SQLite opened " + path_.string() + " read-only");
-        return OpenResult::Failed;
-    }
+
     sqlite3_busy_timeout(db_, 2000);
     // quick_check: a file that is not a database fails to prepare or step with NOTADB;
     // a damaged one answers something other than "ok".
@@ -208,6 +203,13 @@ PreferenceStore::OpenResult PreferenceStore::Open() {
         }
     }
     if (rc != SQLITE_OK) return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+    // The header is read by the check above; SQLite may then fall back to reading alone
+    // (a version it may not write, a file it may not write): every write would fail one
+    // key at a time, so name the file once.
+    if (!memory && sqlite3_db_readonly(db_, "main") == 1) {
+        Log::Error("PreferenceStore: SQLite opened " + path_.string() + " read-only");
+        return OpenResult::Failed;
+    }
     const char* setup =
         "PRAGMA journal_mode=WAL;"
         "PRAGMA synchronous=NORMAL;"
