@@ -197,7 +197,7 @@ TEST_F(ChunkTest, PerFrameStepStartsBulkBeforeImmediate) {
 }
 
 TEST_F(ChunkTest, BulkRebuildSpendsAHundredBlocksPerFrame) {
-    for (int n : {1, 99, 100, 250, 1000}) {
+    for (int n : {1, 99, 100, 101, 200, 250, 1000}) {
         SCOPED_TRACE(n);
         Chunk* ch = world->CreateChunk(200 + n * 10, 0, 0);
         FillBlocks(ch, n);
@@ -207,9 +207,9 @@ TEST_F(ChunkTest, BulkRebuildSpendsAHundredBlocksPerFrame) {
             Frames(1);
             ++frames;
         }
-        // About n / 100 frame steps: never faster than the budget allows, never a frame more.
-        EXPECT_GE(frames, (n + 99) / 100);
-        EXPECT_LE(frames, n / 100 + 1);
+        // The routine yields after every hundredth block, then finishes in the frame after
+        // the last yield: exactly n / 100 + 1 frames, so a budget of 99 or 101 shows.
+        EXPECT_EQ(frames, n / 100 + 1);
         EXPECT_GT(OpaqueMesh(ch).vertices().size(), 0u);
     }
 }
