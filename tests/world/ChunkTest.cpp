@@ -334,21 +334,29 @@ TEST_F(PlacingTest, AnEmptyCellTakesTheBlock) {
     EXPECT_TRUE(chunk->updateFromUser);
 }
 
+// Above the water line and below it alike: only the water line itself replaces.
 TEST_F(PlacingTest, OntoStoneTheBlockLandsOnTopWithoutDestroyingWhatWasThere) {
-    int aboveDestroyed = 0;
-    auto stone = std::make_shared<SpyBlock>(&destroyed);
-    auto above = std::make_shared<SpyBlock>(&aboveDestroyed);
-    chunk->blocks[3][20][3] = stone;
-    chunk->blocks[3][21][3] = above;
-    auto n = std::make_shared<Block>();
-    chunk->SetBlockFromUser(3, 20, 3, n);
-    EXPECT_EQ(chunk->blocks[3][20][3], stone);
-    EXPECT_EQ(chunk->blocks[3][21][3], n);
-    EXPECT_EQ(destroyed, 0);
-    EXPECT_EQ(aboveDestroyed, 0);
-    EXPECT_EQ(chunk->BlockHeights[3][3], 21);
-    EXPECT_EQ(chunk->maxHeight, 21);
-    EXPECT_TRUE(chunk->updateFromUser);
+    for (int y : {20, 11, 9, 5, 0}) {
+        SCOPED_TRACE(y);
+        const int x = 1 + y % 8;
+        int aboveDestroyed = 0;
+        destroyed = 0;
+        auto stone = std::make_shared<SpyBlock>(&destroyed);
+        auto above = std::make_shared<SpyBlock>(&aboveDestroyed);
+        chunk->blocks[x][y][3] = stone;
+        chunk->blocks[x][y + 1][3] = above;
+        chunk->BlockHeights[x][3] = y + 1;
+        chunk->updateFromUser = false;
+        auto n = std::make_shared<Block>();
+        chunk->SetBlockFromUser(x, y, 3, n);
+        EXPECT_EQ(chunk->blocks[x][y][3], stone);
+        EXPECT_EQ(chunk->blocks[x][y + 1][3], n);
+        EXPECT_EQ(destroyed, 0);
+        EXPECT_EQ(aboveDestroyed, 0);
+        EXPECT_EQ(chunk->BlockHeights[x][3], y + 1);
+        EXPECT_EQ(chunk->maxHeight, std::max(21, y + 1));
+        EXPECT_TRUE(chunk->updateFromUser);
+    }
 }
 
 TEST_F(PlacingTest, OntoTheTopCellNothingIsStoredButARebuildIsAsked) {
