@@ -187,7 +187,9 @@ bool Serialization::SaveChunk(VmVoxel::Chunk& chunk) {
     Save save(chunk);
     if (save.blocks.Empty()) return true;  // nothing changed: no file, and an older one stays
     std::string path = SaveLocation(WorldNameOf(chunk)) + FileName(chunk.worldPos);
-    if (!MayReplace(path)) return false;  // logged once, when it was found
+    // A file this run must leave alone is skipped, not failed: it was logged once when found,
+    // and a failure here would stop the rest of a game save (settings, creatures) each time.
+    if (!MayReplace(path)) return true;
     if (auto err = Files::WriteAtomic(path, SaveCodec::Encode(save)); !err.empty()) {
         Log::Error("Serialization: cannot save chunk file " + path + ": " + err);
         return false;
@@ -274,7 +276,7 @@ bool Serialization::SaveCreatures(const std::vector<std::shared_ptr<Creature>>& 
     }
     if (save.creatures.Empty()) return true;  // an existing file stays
     std::string path = SaveLocation(worldName) + creatureFileName;
-    if (!MayReplace(path)) return false;
+    if (!MayReplace(path)) return true;  // left alone, as above
     if (auto err = Files::WriteAtomic(path, SaveCodec::Encode(save)); !err.empty()) {
         Log::Error("Serialization: cannot save creature file " + path + ": " + err);
         return false;

@@ -262,8 +262,9 @@ TEST_F(SerializationFiles, ADamagedFileThatCannotBeKeptAsideIsNotSavedOver) {
         return step == FileFaults::Step::Rename && p.string().find(".damaged-") != std::string::npos ? EIO : 0;
     });
     LogCapture log;
-    EXPECT_FALSE(Serialization::SaveChunk(c));
-    EXPECT_FALSE(Serialization::SaveChunk(c));
+    // Skipped rather than failed, so the rest of a game save still runs.
+    EXPECT_TRUE(Serialization::SaveChunk(c));
+    EXPECT_TRUE(Serialization::SaveChunk(c));
     EXPECT_EQ(log.CountOf(LogLevel::Error), 1u) << "told once, naming the file";
     EXPECT_TRUE(log.Contains(LogLevel::Error, "0,0,0.bin"));
     EXPECT_EQ(Files::ReadText(file), "garbage");
@@ -290,7 +291,7 @@ TEST_F(SerializationFiles, AnUnreadableChunkFileIsLeftByteIdenticalWhileItsChunk
             Chunk& c = Empty(0, 0);
             EXPECT_TRUE(log.Contains(LogLevel::Error, "0,0,0.bin")) << "the file is named";
             c.blocks[5][5][5] = Changed<BlockWater>();
-            EXPECT_FALSE(Serialization::SaveChunk(c));
+            EXPECT_TRUE(Serialization::SaveChunk(c)) << "skipped, not failed";
             world->DestroyChunk(0, 0, 0);
             EXPECT_EQ(log.CountOf(LogLevel::Error), 1u) << "logged once";
             Chunk& other = Empty(10, 10);
@@ -359,13 +360,25 @@ TEST_F(SerializationFiles, AFullDiskKeepsTheOldFileLeavesNoTemporaryAndIsLogged)
 }
 
 TEST_F(SerializationFiles, SomethingInTheWayOfTheFileIsAnErrorNotACrash) {
+    // Found when the chunk loads: named once, and never written over (the save skips it).
     fs::path target = FileOf({10, 0, 0});
     fs::create_directories(target / "x");
+    {
+        LogCapture log;
+        Chunk& other = Empty(10, 0);  // loading finds a folder where the file should be
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "10,0,0.bin"));
+        other.blocks[2][2][2] = Changed<BlockGrass>();
+        EXPECT_TRUE(Serialization::SaveChunk(other));
+        EXPECT_EQ(log.CountOf(LogLevel::Error), 1u);
+        EXPECT_TRUE(fs::is_directory(target / "x"));
+    }
+    // In the way only when the save comes: the write fails, is logged and leaves nothing behind.
+    Chunk& late = Empty(20, 0);
+    late.blocks[2][2][2] = Changed<BlockGrass>();
+    fs::create_directories(FileOf({20, 0, 0}) / "x");
     LogCapture log;
-    Chunk& other = Empty(10, 0);  // loading finds a folder where the file should be
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "10,0,0.bin"));
-    other.blocks[2][2][2] = Changed<BlockGrass>();
-    EXPECT_FALSE(Serialization::SaveChunk(other));
+    EXPECT_FALSE(Serialization::SaveChunk(late));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "20,0,0.bin"));
     for (auto& p : SaveFolderFiles()) EXPECT_EQ(p.filename().string().find(".tmp"), std::string::npos) << p;
 }
 
