@@ -1,4 +1,6 @@
 // emberloft: starts the game in a window, or headless for tests, bots and benchmarks.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
@@ -51,6 +53,12 @@ bool WriteReport(const std::string& path, Host& host) {
     const auto [rss, peak] = MemoryKb();
     r["rss_kb"] = rss;
     r["peak_rss_kb"] = peak;
+#ifdef __GLIBC__
+    // What the program holds on the heap, without what the allocator keeps free: steadier
+    // than the resident size for telling growth.
+    const struct mallinfo2 heap = mallinfo2();
+    r["heap_in_use_kb"] = static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
+#endif
     std::ofstream out(path);
     out << r.dump(2) << '\n';
     return static_cast<bool>(out);
