@@ -99,7 +99,10 @@ void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 std::string Clip(std::string_view text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) return std::string(text);
-    return std::string(text.substr(0, maxBytes)) + "... (" + std::to_string(text.size() - maxBytes) + " more bytes)";
+    // Never cut a UTF-8 character in two.
+    std::size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size() - cut) + " more bytes)";
 }
 
 void SetFile(const std::filesystem::path& path) {

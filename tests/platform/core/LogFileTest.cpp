@@ -75,6 +75,7 @@ TEST(LogClip, CutsLongTextAndSaysHowMuch) {
     EXPECT_EQ(Log::Clip("short", 10), "short");
     EXPECT_EQ(Log::Clip(std::string(10, 'a'), 10), std::string(10, 'a'));
     EXPECT_EQ(Log::Clip(std::string(1000, 'a'), 10), std::string(10, 'a') + "... (990 more bytes)");
+    EXPECT_EQ(Log::Clip("ab龙龙", 4), "ab... (6 more bytes)") << "a character is never cut in two";
 }
 
 }  // namespace
