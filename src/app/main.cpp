@@ -1,5 +1,8 @@
 // emberloft: starts the game in a window, or headless for tests, bots and benchmarks.
+#include <malloc.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -17,30 +20,45 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/store/AppFolders.h"
 #include "platform/store/JsonValue.h"
+#include "platform/store/DataFolderLock.h"
 #include "platform/store/PreferenceStore.h"
 
 using namespace emberloft;
 
 namespace {
 
-float Percentile(std::vector<float> v, double p) {
-    if (v.empty()) return 0.0f;
-    std::sort(v.begin(), v.end());
-    auto idx = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(idx, v.size() - 1)];
+// The process's resident memory now and at its peak (kB), for long-run checks; -1 when
+// the system does not say.
+std::pair<long, long> MemoryKb() {
+    std::ifstream in("/proc/self/status");
+    long rss = -1, peak = -1;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) rss = std::atol(line.c_str() + 6);
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::atol(line.c_str() + 6);
+    }
+    return {rss, peak};
 }
 
 bool WriteReport(const std::string& path, Host& host) {
-    const auto& ms = host.FrameLogicMs();
+    const FrameTimes& ms = host.FrameLogicSummary();
     JsonValue r;
     r["frames"] = Time::frameCount();
     r["seconds"] = Time::time();
     r["headless"] = host.IsHeadless();
     JsonValue& frameMs = r["frame_ms"];
-    frameMs["median"] = Percentile(ms, 0.5);
-    frameMs["p99"] = Percentile(ms, 0.99);
-    frameMs["max"] = ms.empty() ? 0.0f : *std::max_element(ms.begin(), ms.end());
+    frameMs["median"] = ms.Percentile(0.5);
+    frameMs["p99"] = ms.Percentile(0.99);
+    frameMs["max"] = ms.Max();
     FillGameReport(host, r);
+    const auto [rss, peak] = MemoryKb();
+    r["rss_kb"] = rss;
+    r["peak_rss_kb"] = peak;
+#ifdef __GLIBC__
+    // What the program holds on the heap, without what the allocator keeps free: steadier
+    // than the resident size for telling growth.
+    const struct mallinfo2 heap = mallinfo2();
+    r["heap_in_use_kb"] = static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
+#endif
     std::ofstream out(path);
     out << r.Dump(2) << '\n';
     return static_cast<bool>(out);
@@ -72,8 +90,15 @@ int main(int argc, char** argv) {
     }
 
     AppFolders::Configure(opt.dataDir);
+    auto lock = DataFolderLock::Take(AppFolders::Data());
+    if (lock.outcome == DataFolderLock::Outcome::InUse) {
+        std::fprintf(stderr, "emberloft: %s; close it first or start with another --data-dir.\n", lock.error.c_str());
+        return 1;
+    }
     Log::SetFile(AppFolders::Data() / "emberloft.log");
     Random::Seed(opt.seed);
+    // A folder that cannot be locked (read-only, say) cannot be saved to either: play on.
+    if (lock.outcome == DataFolderLock::Outcome::Failed) Log::Warning("DataFolderLock: " + lock.error);
     PreferenceStore prefs(AppFolders::Config() / "prefs.db");
 
     std::unique_ptr<Host> host;
@@ -98,6 +123,8 @@ int main(int argc, char** argv) {
         host = std::make_unique<HeadlessHost>(opt.dt);
         if (opt.frames == 0) opt.frames = 600;
     }
+    // A session may run for days: its frame times are summed up in fixed memory instead.
+    host->KeepFrameTimes(false);
     if (script) host->input().AddSource(std::make_unique<ScriptedInput>(std::move(*script)));
 
     GameSceneOptions sceneOptions;
@@ -113,9 +140,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (host->IsHeadless()) {
-        const auto& ms = host->FrameLogicMs();
+        const FrameTimes& ms = host->FrameLogicSummary();
         std::printf("emberloft: ran %lld frames headless (%.1f s of game time), median frame %.3f ms.\n",
-                    static_cast<long long>(Time::frameCount()), Time::time(), static_cast<double>(Percentile(ms, 0.5)));
+                    static_cast<long long>(Time::frameCount()), Time::time(), static_cast<double>(ms.Percentile(0.5)));
         if (fellBack)
             std::printf("No display was found, so the game ran headless. Run scripts/play on a machine with a "
                         "display (or set DISPLAY) to get a window.\n");

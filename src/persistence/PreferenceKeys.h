@@ -48,5 +48,8 @@ inline constexpr float ChunkDistanceDividerDefault = 1.0f;
 inline constexpr float PlayerStartX = 0.0f;
 inline constexpr float PlayerStartY = 100.0f;
 inline constexpr float PlayerStartZ = 10.0f;
+/// The farthest a stored player coordinate may lie from the origin (blocks); beyond it the
+/// chunk arithmetic would leave the range of int, and no walk gets there.
+inline constexpr float PlayerPosLimit = 1.0e6f;
 
 }  // namespace emberloft::PreferenceKeys

@@ -43,7 +43,9 @@ public:
 
     /// Writes the chunk's changed cells to its file. Nothing is written (and an existing file
     /// stays) when no cell is changed. False, logged, when the file cannot be written; the
-    /// previous file is then untouched.
+    /// previous file is then untouched. A file found unreadable this run, or damaged and
+    /// impossible to keep aside, is never written over: the chunk is skipped (true; the
+    /// file was named in the log once, when found).
     static bool SaveChunk(VmVoxel::Chunk& chunk);
     /// Lays the chunk's file, or else its built-in template, over the freshly generated chunk.
     /// False when there is neither, or when the source is damaged (the chunk stays as

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/Resources.h"
 #include "platform/store/AppFolders.h"
+#include "platform/store/DataFolderLock.h"
 #include "platform/store/Files.h"
 #include "world/Block.h"
 #include "world/Chunk.h"
@@ -23,44 +25,86 @@
 namespace emberloft {
 namespace {
 
-struct FileState {
-    // Files that failed to load under this host: before one is replaced it is kept aside as
-    // "<name>.damaged", so a bad sector or a bug never silently destroys a player's work.
-    std::set<std::string> damaged;
-    // Folders made (and swept) under this host. Every chunk load asks for its folder, so it
-    // is made once rather than checked each time; a write recreates it should it go away.
+// No file under the save folder is read whole beyond this: far above any save the game
+// writes (a chunk holds 7,000 cells), far below what would exhaust memory.
+constexpr std::size_t kSaveFileLimit = std::size_t{16} << 20;
+
+// What this host learnt about files it could not use, and the folders it made.
+//  - damaged: read but not decoded. Before one is replaced it is kept aside under a name
+//    of its own, so a bad sector or a bug never silently destroys a player's work.
+//  - held: there but unreadable (permissions, an I/O error), or damaged and impossible to
+//    keep aside. Such a file is never replaced this run: its chunk is not saved.
+//  - ready: folders made (and swept) under this host. Every chunk load asks for its
+//    folder, so it is made once rather than checked each time; a write recreates it
+//    should it go away.
+struct FileNotes {
+    std::set<std::string> damaged, held;
     std::unordered_set<std::string> ready;
 };
-FileState& Files_() { return HostContext::Current().Part<FileState>(); }
+FileNotes& Notes() { return HostContext::Current().Part<FileNotes>(); }
 
-std::set<std::string>& DamagedFiles() { return Files_().damaged; }
-
-void KeepDamagedCopy(const std::string& path) {
-    auto& damaged = DamagedFiles();
-    auto it = damaged.find(path);
-    if (it == damaged.end()) return;
-    damaged.erase(it);
-    std::error_code ec;
-    std::filesystem::rename(path, path + ".damaged", ec);
-    if (ec)
-        Log::Warning("Serialization: could not keep the damaged " + path + " aside: " + ec.message());
-    else
-        Log::Warning("Serialization: kept the damaged " + path + " as " + path + ".damaged");
+// A name no file has yet: "<file>.damaged-<seconds since 1970>", then "-2", "-3"...
+std::string FreeAsideName(const std::string& path) {
+    auto stamp = std::to_string(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    std::string base = path + ".damaged-" + stamp;
+    std::string name = base;
+    for (int n = 2; Files::EntryExists(name); ++n) name = base + "-" + std::to_string(n);
+    return name;
 }
 
-// A world name names a folder: keep it to one path component.
+// True when path may be written: it is neither held nor a damaged file that could not be
+// kept aside (which then becomes held).
+bool MayReplace(const std::string& path) {
+    auto& notes = Notes();
+    if (notes.held.count(path)) return false;
+    auto it = notes.damaged.find(path);
+    if (it == notes.damaged.end()) return true;
+    notes.damaged.erase(it);
+    std::string aside = FreeAsideName(path);
+    if (auto err = Files::Rename(path, aside); !err.empty()) {
+        notes.held.insert(path);
+        Log::Error("Serialization: could not keep the damaged " + path + " aside (" + err +
+                   "); it is left as it is and not saved over this run");
+        return false;
+    }
+    Log::Warning("Serialization: kept the damaged " + path + " as " + aside);
+    return true;
+}
+
+void NoteDamaged(const std::string& path) {
+    Notes().damaged.insert(path);
+}
+
+void NoteHeld(const std::string& path) {
+    Notes().held.insert(path);
+}
+
+// A world name names a folder: keep it to one path component, and keep different names
+// apart ("a/b" and "a\\b" must not share a folder), so the escape character is escaped too.
 std::string SafeFolderName(std::string_view worldName) {
-    std::string s(worldName);
-    for (char& c : s)
-        if (c == '/' || c == '\\' || c == '\0') c = '_';
-    if (s.empty() || s == "." || s == "..") s = "_" + s;
-    if (s != worldName) Log::Warning("Serialization: world name \"" + std::string(worldName) + "\" saved as \"" + s + "\"");
+    static constexpr char hex[] = "0123456789ABCDEF";
+    if (worldName.empty()) return "%";  // no escaped name is a lone "%"
+    if (worldName == ".") return "%2E";
+    if (worldName == "..") return "%2E%2E";
+    std::string s;
+    for (char c : worldName) {
+        if (c == '/' || c == '\\' || c == '\0' || c == '%') {
+            s += '%';
+            s += hex[static_cast<unsigned char>(c) >> 4];
+            s += hex[static_cast<unsigned char>(c) & 15];
+        } else {
+            s += c;
+        }
+    }
     return s;
 }
 
-// Leftovers of writes cut short by a crash ("<file>.tmp<pid>-<n>"); safe to remove once
-// the process that made them is gone, which is any process but this one.
+// Leftovers of writes cut short by a crash ("<file>.tmp<pid>-<n>"). Only the holder of
+// the data folder's lock may sweep them: without it another game may be running on the
+// folder, and its in-flight temporaries are not stale.
 void RemoveStaleTemporaries(const std::filesystem::path& folder) {
+    if (!DataFolderLock::HeldFor(AppFolders::Data())) return;
     const std::string mine = ".tmp" + std::to_string(::getpid()) + "-";
     for (const auto& p : Files::List(folder)) {
         std::string name = p.filename().string();
@@ -101,10 +145,13 @@ std::vector<std::shared_ptr<Creature>> CreatureList(const Save& s) {
 }  // namespace
 
 std::string Serialization::SaveLocation(std::string_view worldName) {
-    auto& ready = Files_().ready;
-    std::filesystem::path folder = AppFolders::Data() / saveFolderName / SafeFolderName(worldName);
+    auto& ready = Notes().ready;
+    const std::string safe = SafeFolderName(worldName);
+    std::filesystem::path folder = AppFolders::Data() / saveFolderName / safe;
     std::string text = folder.string();
     if (!ready.count(text)) {
+        if (safe != worldName)
+            Log::Warning("Serialization: world name \"" + Log::Clip(worldName) + "\" saved as \"" + Log::Clip(safe) + "\"");
         if (!Files::CreateDirectories(folder)) {
             Log::Error("Serialization: cannot create the save folder " + text);
         } else {
@@ -133,7 +180,9 @@ bool Serialization::SaveChunk(VmVoxel::Chunk& chunk) {
     Save save(chunk);
     if (save.blocks.Empty()) return true;  // nothing changed: no file, and an older one stays
     std::string path = SaveLocation(WorldNameOf(chunk)) + FileName(chunk.worldPos);
-    KeepDamagedCopy(path);
+    // A file this run must leave alone is skipped, not failed: it was logged once when found,
+    // and a failure here would stop the rest of a game save (settings, creatures) each time.
+    if (!MayReplace(path)) return true;
     if (auto err = Files::WriteAtomic(path, SaveCodec::Encode(save)); !err.empty()) {
         Log::Error("Serialization: cannot save chunk file " + path + ": " + err);
         return false;
@@ -164,14 +213,23 @@ bool Serialization::Load(VmVoxel::Chunk& chunk) {
     std::string path = SaveLocation(WorldNameOf(chunk)) + FileName(chunk.worldPos);
     std::string source;
     std::optional<std::vector<std::uint8_t>> bytes;
-    bool ownFile = Files::Exists(path);
-    if (ownFile) {
+    bool ownFile = false;
+    auto file = Files::Read(path, kSaveFileLimit);
+    if (file.status == Files::ReadStatus::Unreadable) {
+        Log::Error("Serialization: cannot read " + path + " (" + file.error +
+                   "); the chunk stays as generated and is not saved this run, so the file is kept");
+        NoteHeld(path);
+        return false;
+    }
+    if (file.status == Files::ReadStatus::TooLarge) {
+        Log::Error("Serialization: " + path + " is damaged (" + file.error + "); the chunk stays as generated");
+        NoteDamaged(path);
+        return false;
+    }
+    if (file.status == Files::ReadStatus::Ok) {
+        ownFile = true;
         source = path;
-        bytes = Files::ReadBytes(path);
-        if (!bytes) {
-            Log::Error("Serialization: cannot read " + path + "; the chunk stays as generated");
-            return false;
-        }
+        bytes = std::move(file.bytes);
     } else {
         source = TemplatePath(chunk.worldPos);
         bytes = Resources::LoadBytes(source);
@@ -185,7 +243,7 @@ bool Serialization::Load(VmVoxel::Chunk& chunk) {
     }
     if (!save || !Overlay(chunk, *save, error)) {
         Log::Error("Serialization: " + source + " is damaged (" + error + "); the chunk stays as generated");
-        if (ownFile) DamagedFiles().insert(path);
+        if (ownFile) NoteDamaged(path);
         return false;
     }
     return true;
@@ -211,7 +269,7 @@ bool Serialization::SaveCreatures(const std::vector<std::shared_ptr<Creature>>& 
     }
     if (save.creatures.Empty()) return true;  // an existing file stays
     std::string path = SaveLocation(worldName) + creatureFileName;
-    KeepDamagedCopy(path);
+    if (!MayReplace(path)) return true;  // left alone, as above
     if (auto err = Files::WriteAtomic(path, SaveCodec::Encode(save)); !err.empty()) {
         Log::Error("Serialization: cannot save creature file " + path + ": " + err);
         return false;
@@ -226,20 +284,25 @@ std::optional<std::vector<std::shared_ptr<Creature>>> Serialization::LoadCreatur
 std::optional<std::vector<std::shared_ptr<Creature>>> Serialization::LoadCreatures(std::string_view worldName) {
     std::string path = SaveLocation(worldName) + creatureFileName;
     std::string error;
-    if (Files::Exists(path)) {
-        auto bytes = Files::ReadBytes(path);
-        if (!bytes) {
-            Log::Error("Serialization: cannot read " + path);
-            return std::nullopt;
-        }
-        auto save = SaveCodec::Decode(bytes->data(), bytes->size(), error);
+    auto file = Files::Read(path, kSaveFileLimit);
+    if (file.status == Files::ReadStatus::Unreadable) {
+        Log::Error("Serialization: cannot read " + path + " (" + file.error +
+                   "); no creatures loaded, and the file is kept: creatures are not saved this run");
+        NoteHeld(path);
+        return std::nullopt;
+    }
+    if (file.status != Files::ReadStatus::Missing) {
+        std::optional<Files::Bytes> bytes;
+        if (file.status == Files::ReadStatus::Ok) bytes = std::move(file.bytes);
+        else error = file.error;
+        auto save = bytes ? SaveCodec::Decode(bytes->data(), bytes->size(), error) : std::nullopt;
         if (save && save->blocks.Count() != 0) {
             error = "a creature file holding blocks";
             save.reset();
         }
         if (!save) {
             Log::Error("Serialization: " + path + " is damaged (" + error + "); no creatures loaded");
-            DamagedFiles().insert(path);
+            NoteDamaged(path);
             return std::nullopt;
         }
         return CreatureList(*save);

@@ -1,5 +1,6 @@
 // Serialization: typed preference access and the keys built from names.
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "persistence/DataVersionUpdater.h"
@@ -159,8 +160,17 @@ void Serialization::SavePlayerPos(const Vector3& position, std::string_view worl
 }
 Vector3 Serialization::GetPlayerPos(const World& world) { return GetPlayerPos(world.worldName); }
 Vector3 Serialization::GetPlayerPos(std::string_view worldName) {
-    return {GetFloat(PlayerPosKey(worldName, 'x'), K::PlayerStartX), GetFloat(PlayerPosKey(worldName, 'y'), K::PlayerStartY),
-            GetFloat(PlayerPosKey(worldName, 'z'), K::PlayerStartZ)};
+    const Vector3 stored{GetFloat(PlayerPosKey(worldName, 'x'), K::PlayerStartX),
+                         GetFloat(PlayerPosKey(worldName, 'y'), K::PlayerStartY),
+                         GetFloat(PlayerPosKey(worldName, 'z'), K::PlayerStartZ)};
+    // A stored number is input: a value that is not finite or lies far outside the world
+    // would reach integer casts in streaming.
+    auto playable = [](float v) { return std::isfinite(v) && std::fabs(v) <= K::PlayerPosLimit; };
+    if (playable(stored.x) && playable(stored.y) && playable(stored.z)) return stored;
+    Log::Warning("Serialization: ignoring the stored player position (" + std::to_string(stored.x) + ", " +
+                 std::to_string(stored.y) + ", " + std::to_string(stored.z) + ") of world \"" + Log::Clip(worldName) +
+                 "\"; the player starts at the default");
+    return {K::PlayerStartX, K::PlayerStartY, K::PlayerStartZ};
 }
 
 void Serialization::SaveSettings(bool soundOn, int quality, float sensitivity) {

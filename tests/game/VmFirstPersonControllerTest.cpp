@@ -166,6 +166,55 @@ TEST_F(WalkerTest, JumpButtonJumpsOnceUntilLanding) {
     EXPECT_EQ(sounds->Playing(sounds->land), 1);
 }
 
+// A press while a jump is in the air is not kept for the landing.
+TEST_F(WalkerTest, AJumpPressedInMidAirDoesNotFireOnLanding) {
+    MakeFlatWorld(1, kGroundTop);
+    Spawn({0, kStandY + 0.1f, 0});
+    Settle();
+    Press("Jump");
+    Frames(1);
+    Release("Jump");
+    Frames(10);
+    ASSERT_FALSE(Grounded());
+    ASSERT_TRUE(W().jumping);
+    Press("Jump");
+    Frames(1);
+    Release("Jump");
+    for (int i = 0; i < 120 && !Grounded(); ++i) Frames(1);
+    ASSERT_TRUE(Grounded());
+    EXPECT_LT(FramesTrackingTop(60) - kStandY, 0.1f) << "a second jump followed the landing";
+    EXPECT_FALSE(W().jumping);
+}
+
+// Swimming within a unit of the surface a jump leaps (jumpSpeed, plus the three a held
+// Jump adds); deeper down a held Jump only rises.
+TEST_F(WalkerTest, ASwimmerLeapsOnlyNearTheSurface) {
+    struct Case {
+        float y;
+        bool leaps;
+    } cases[] = {{9.5f, true}, {9.1f, true}, {8.5f, false}, {6.0f, false}};
+    MakeFlatWorld(1, kSeaFloorTop, 10);
+    Spawn({0, 20, 0});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.y);
+        Teleport({0, c.y, 0});
+        Frames(2);
+        ASSERT_TRUE(W().swim);
+        W().jumping = false;
+        W().jumpRequest = false;
+        Press("Jump");
+        float most = -1e9f;
+        for (int i = 0; i < 3; ++i) {
+            Frames(1);
+            most = std::max(most, W().moveDir.y);
+        }
+        EXPECT_EQ(W().jumping, c.leaps);
+        EXPECT_FLOAT_EQ(most, c.leaps ? W().jumpSpeed + 3.0f : 3.0f);
+        Release("Jump");
+        Frames(1);
+    }
+}
+
 TEST_F(WalkerTest, FlyingFollowsTheCameraAndJumpAddsThreeUpward) {
     MakeFlatWorld(1, kGroundTop);
     Spawn({0, 30, 0});

@@ -88,9 +88,10 @@ TEST_P(DigTest, DiggingLeavesWaterAtTheLineAndAirElsewhere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, DigTest,
-                         ::testing::Values(DigCase{"at the water line", 10, "BlockWater"},
-                                           DigCase{"above the water line", 14, "BlockAir"}),
-                         [](const auto& info) { return std::string(info.param.groundTop == 10 ? "WaterLine" : "Land"); });
+                         ::testing::Values(DigCase{"WaterLine", 10, "BlockWater"}, DigCase{"Land", 14, "BlockAir"},
+                                           DigCase{"AboveTheLine", 11, "BlockAir"},
+                                           DigCase{"LandBelowTheLine", 9, "BlockAir"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputTest, DiggingTheSkyDoesNothingAndIsSilent) {
     Stand(14, -60);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "blocks/BlockObj.h"
 #include "persistence/DataVersionUpdater.h"
 #include "persistence/PreferenceKeys.h"
 #include "persistence/Serialization.h"
+#include "platform/core/Log.h"
 #include "platform/store/AppFolders.h"
 #include "platform/store/PreferenceStore.h"
 #include "support/HostFixture.h"
@@ -57,6 +60,34 @@ TEST_F(Preferences, SettingsRatedAndThePlayerPositionUseTheirKeys) {
     EXPECT_EQ(prefs->GetFloat("Playerworld2z"), -7.0f);
     EXPECT_EQ(Serialization::GetPlayerPos(*world), Vector3(1.5f, 42.25f, -7));
     EXPECT_EQ(Serialization::GetPlayerPos("other"), Vector3(0, 100, 10)) << "each world has its own keys";
+}
+
+// A stored position is input: one that is not finite or lies far outside the world is
+// ignored, and the player starts at the default.
+TEST_F(Preferences, AStoredPositionOutsideThePlayableRangeIsIgnoredWithAWarning) {
+    // (SQLite keeps no NaN: it stores one as NULL, which reads back as 0.)
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        Vector3 stored;
+        bool kept;
+    } cases[] = {
+        {{inf, 60, 0}, false},   {{0, -inf, 0}, false},       {{0, 60, inf}, false},
+        {{3e38f, 60, 0}, false}, {{0, 60, -2.0e6f}, false},   {{-1.0e6f, 60, 999999}, true},
+        {{5, 60, -7}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored.x << ", " << c.stored.y << ", " << c.stored.z);
+        Serialization::SavePlayerPos(c.stored, "world2");
+        LogCapture log;
+        Vector3 got = Serialization::GetPlayerPos("world2");
+        if (c.kept) {
+            EXPECT_EQ(got, c.stored);
+            EXPECT_EQ(log.CountOf(LogLevel::Warning), 0u);
+        } else {
+            EXPECT_EQ(got, Vector3(0, 100, 10));
+            EXPECT_TRUE(log.Contains(LogLevel::Warning, "player position"));
+        }
+    }
 }
 
 TEST_F(Preferences, UnlockingABlockTwiceRaisesItsCategoryCounterOnce) {

@@ -2,7 +2,10 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fstream>
+#include <set>
 
 #include "blocks/BlockFence.h"
 #include "blocks/BlockFire.h"
@@ -11,11 +14,13 @@
 #include "persistence/ChunkSaveFiles.h"
 #include "persistence/Save.h"
 #include "persistence/Serialization.h"
+#include "platform/core/FileFaults.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/store/AppFolders.h"
+#include "platform/store/DataFolderLock.h"
 #include "platform/store/Files.h"
 #include "support/HostFixture.h"
 #include "world/BlockAir.h"
@@ -213,16 +218,96 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-TEST_F(SerializationFiles, ADamagedFileIsKeptAsideWhenTheChunkIsNextSaved) {
-    Chunk& c = Empty(0, 0);
-    ASSERT_TRUE(Files::WriteAtomic(FileOf(c.worldPos), std::string("garbage")).empty());
-    EXPECT_FALSE(Serialization::Load(c));
-    c.blocks[3][3][3] = Changed<BlockGrass>();
-    ASSERT_TRUE(Serialization::SaveChunk(c));
-    EXPECT_EQ(Files::ReadText(FileOf(c.worldPos).string() + ".damaged"), "garbage");
+// The copies kept aside of a chunk's damaged file, by content.
+std::multiset<std::string> KeptAside(const fs::path& file) {
+    std::multiset<std::string> out;
+    for (auto& p : Files::List(file.parent_path()))
+        if (p.filename().string().rfind(file.filename().string() + ".damaged-", 0) == 0) out.insert(*Files::ReadText(p));
+    return out;
+}
+
+TEST_F(SerializationFiles, EachDamageOfAChunkFileIsKeptAsideUnderItsOwnName) {
+    const fs::path file = FileOf({0, 0, 0});
+    for (const char* damage : {"garbage", "rubbish"}) {
+        ASSERT_TRUE(Files::WriteAtomic(file, std::string(damage)).empty());
+        Chunk& c = Empty(0, 0);
+        EXPECT_FALSE(Serialization::Load(c));
+        c.blocks[3][3][3] = Changed<BlockGrass>();
+        ASSERT_TRUE(Serialization::SaveChunk(c));
+        world->DestroyChunk(0, 0, 0);
+    }
+    EXPECT_EQ(KeptAside(file), (std::multiset<std::string>{"garbage", "rubbish"})) << "the second kept copy replaced the first";
     Chunk& again = Empty(20, 20);
     again.worldPos = {0, 0, 0};
     EXPECT_TRUE(Serialization::Load(again));
+}
+
+TEST_F(SerializationFiles, ADamagedFileThatCannotBeKeptAsideIsNotSavedOver) {
+    const fs::path file = FileOf({0, 0, 0});
+    ASSERT_TRUE(Files::WriteAtomic(file, std::string("garbage")).empty());
+    Chunk& c = Empty(0, 0);
+    c.blocks[3][3][3] = Changed<BlockGrass>();
+    Chunk& other = Empty(10, 0);
+    other.blocks[1][1][1] = Changed<BlockGrass>();
+    FileFaults::Scoped noAside([](FileFaults::Step step, const fs::path& p) {
+        return step == FileFaults::Step::Rename && p.string().find(".damaged-") != std::string::npos ? EIO : 0;
+    });
+    LogCapture log;
+    // Skipped rather than failed, so the rest of a game save still runs.
+    EXPECT_TRUE(Serialization::SaveChunk(c));
+    EXPECT_TRUE(Serialization::SaveChunk(c));
+    EXPECT_EQ(log.CountOf(LogLevel::Error), 1u) << "told once, naming the file";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "0,0,0.bin"));
+    EXPECT_EQ(Files::ReadText(file), "garbage");
+    EXPECT_TRUE(Serialization::SaveChunk(other)) << "the other chunks are still saved";
+}
+
+// A file that is there but cannot be read must never be replaced by a freshly generated chunk.
+TEST_F(SerializationFiles, AnUnreadableChunkFileIsLeftByteIdenticalWhileItsChunkIsEdited) {
+    Chunk& first = Empty(0, 0);
+    for (int y = 0; y < 36; ++y) first.blocks[y % 10][y][0] = Changed<BlockGrass>();
+    ASSERT_TRUE(Serialization::SaveChunk(first));
+    world->DestroyChunk(0, 0, 0);
+    const fs::path file = FileOf({0, 0, 0});
+    const auto before = Files::ReadBytes(file);
+    ASSERT_TRUE(before);
+
+    for (int fault : {EACCES, EIO}) {
+        SCOPED_TRACE(fault);
+        {
+            FileFaults::Scoped unreadable([&](FileFaults::Step step, const fs::path& p) {
+                return (step == FileFaults::Step::OpenRead || step == FileFaults::Step::Read) && p == file ? fault : 0;
+            });
+            LogCapture log;
+            Chunk& c = Empty(0, 0);
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "0,0,0.bin")) << "the file is named";
+            c.blocks[5][5][5] = Changed<BlockWater>();
+            EXPECT_TRUE(Serialization::SaveChunk(c)) << "skipped, not failed";
+            world->DestroyChunk(0, 0, 0);
+            EXPECT_EQ(log.CountOf(LogLevel::Error), 1u) << "logged once";
+            Chunk& other = Empty(10, 10);
+            other.blocks[1][1][1] = Changed<BlockGrass>();
+            EXPECT_TRUE(Serialization::SaveChunk(other)) << "the other chunks are saved";
+        }
+        EXPECT_EQ(Files::ReadBytes(file), before);
+        for (auto& p : SaveFolderFiles()) EXPECT_EQ(p.filename().string().find(".damaged"), std::string::npos) << p;
+    }
+}
+
+TEST_F(SerializationFiles, AHugeFileInTheSaveFolderIsRefusedWithoutReadingIt) {
+    const fs::path file = FileOf({0, 0, 0});
+    fs::create_directories(file.parent_path());
+    { std::ofstream(file.string()) << "x"; }
+    fs::resize_file(file, std::uintmax_t{1} << 33);  // sparse: 8 GiB that take no room
+    const fs::path creatures = fs::path(Serialization::SaveLocation(world->worldName)) / Serialization::creatureFileName;
+    { std::ofstream(creatures.string()) << "x"; }
+    fs::resize_file(creatures, std::uintmax_t{1} << 33);
+    LogCapture log;
+    Chunk& c = Empty(0, 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "0,0,0.bin"));
+    EXPECT_EQ(c.maxHeight, 0);
+    EXPECT_FALSE(Serialization::LoadCreatures(*world));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, Serialization::creatureFileName));
 }
 
 // A disk that fills up mid-write: the file size limit makes write() fail with EFBIG.
@@ -266,26 +351,64 @@ TEST_F(SerializationFiles, AFullDiskKeepsTheOldFileLeavesNoTemporaryAndIsLogged)
 }
 
 TEST_F(SerializationFiles, SomethingInTheWayOfTheFileIsAnErrorNotACrash) {
+    // Found when the chunk loads: named once, and never written over (the save skips it).
     fs::path target = FileOf({10, 0, 0});
     fs::create_directories(target / "x");
+    {
+        LogCapture log;
+        Chunk& other = Empty(10, 0);  // loading finds a folder where the file should be
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "10,0,0.bin"));
+        other.blocks[2][2][2] = Changed<BlockGrass>();
+        EXPECT_TRUE(Serialization::SaveChunk(other));
+        EXPECT_EQ(log.CountOf(LogLevel::Error), 1u);
+        EXPECT_TRUE(fs::is_directory(target / "x"));
+    }
+    // In the way only when the save comes: the write fails, is logged and leaves nothing behind.
+    Chunk& late = Empty(20, 0);
+    late.blocks[2][2][2] = Changed<BlockGrass>();
+    fs::create_directories(FileOf({20, 0, 0}) / "x");
     LogCapture log;
-    Chunk& other = Empty(10, 0);  // loading finds a folder where the file should be
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "10,0,0.bin"));
-    other.blocks[2][2][2] = Changed<BlockGrass>();
-    EXPECT_FALSE(Serialization::SaveChunk(other));
+    EXPECT_FALSE(Serialization::SaveChunk(late));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "20,0,0.bin"));
     for (auto& p : SaveFolderFiles()) EXPECT_EQ(p.filename().string().find(".tmp"), std::string::npos) << p;
 }
 
-TEST_F(SerializationFiles, StaleTemporariesOfACrashedRunAreSweptOnce) {
-    fs::path folder = AppFolders::Data() / "voxelGameSaves" / "swept";
-    fs::create_directories(folder);
-    ASSERT_TRUE(Files::WriteAtomic(folder / "0,0,0.bin.tmp999999-3", std::string("half")).empty());
-    ASSERT_TRUE(Files::WriteAtomic(folder / "0,0,0.bin", std::string("keep")).empty());
-    ASSERT_TRUE(Files::WriteAtomic(folder / "notes.tmpfile", std::string("keep")).empty());
-    Serialization::SaveLocation("swept");
-    EXPECT_FALSE(Files::Exists(folder / "0,0,0.bin.tmp999999-3"));
-    EXPECT_TRUE(Files::Exists(folder / "0,0,0.bin"));
-    EXPECT_TRUE(Files::Exists(folder / "notes.tmpfile"));
+// Only the holder of the data folder's lock sweeps: without it another game may be
+// writing those temporaries right now.
+TEST_F(SerializationFiles, StaleTemporariesAreSweptOnceAndOnlyUnderTheLock) {
+    for (bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "locked" : "not locked");
+        const std::string name = locked ? "swept" : "unswept";
+        fs::path folder = AppFolders::Data() / "voxelGameSaves" / name;
+        fs::create_directories(folder);
+        ASSERT_TRUE(Files::WriteAtomic(folder / "0,0,0.bin.tmp999999-3", std::string("half")).empty());
+        ASSERT_TRUE(Files::WriteAtomic(folder / "0,0,0.bin", std::string("keep")).empty());
+        ASSERT_TRUE(Files::WriteAtomic(folder / "notes.tmpfile", std::string("keep")).empty());
+        std::unique_ptr<DataFolderLock> lock;
+        if (locked) {
+            lock = DataFolderLock::Take(AppFolders::Data()).lock;
+            ASSERT_TRUE(lock);
+        }
+        Serialization::SaveLocation(name);
+        EXPECT_EQ(Files::Exists(folder / "0,0,0.bin.tmp999999-3"), !locked);
+        EXPECT_TRUE(Files::Exists(folder / "0,0,0.bin"));
+        EXPECT_TRUE(Files::Exists(folder / "notes.tmpfile"));
+    }
+}
+
+// Different world names never share a folder, and none leaves the save folder.
+TEST_F(SerializationFiles, WorldNamesMapToFoldersOneToOne) {
+    const std::vector<std::string> names{"a/b", "a\\b", "a_b", "a%2Fb", "a%5Cb", "", "%", "_", ".", "..", "%2E",
+                                         std::string("a\0b", 3), "world2"};
+    std::set<std::string> folders;
+    for (const auto& n : names) {
+        fs::path loc = fs::path(Serialization::SaveLocation(n)).parent_path();
+        EXPECT_EQ(loc.parent_path(), AppFolders::Data() / "voxelGameSaves") << n;
+        EXPECT_TRUE(fs::is_directory(loc)) << n;
+        folders.insert(loc.string());
+    }
+    EXPECT_EQ(folders.size(), names.size());
+    EXPECT_EQ(Serialization::SaveLocation("world2"), (AppFolders::Data() / "voxelGameSaves" / "world2").string() + "/");
 }
 
 // ---- Unload and reload through the world ----

@@ -197,7 +197,7 @@ TEST_F(ChunkTest, PerFrameStepStartsBulkBeforeImmediate) {
 }
 
 TEST_F(ChunkTest, BulkRebuildSpendsAHundredBlocksPerFrame) {
-    for (int n : {1, 99, 100, 250, 1000}) {
+    for (int n : {1, 99, 100, 101, 200, 250, 1000}) {
         SCOPED_TRACE(n);
         Chunk* ch = world->CreateChunk(200 + n * 10, 0, 0);
         FillBlocks(ch, n);
@@ -207,9 +207,9 @@ TEST_F(ChunkTest, BulkRebuildSpendsAHundredBlocksPerFrame) {
             Frames(1);
             ++frames;
         }
-        // About n / 100 frame steps: never faster than the budget allows, never a frame more.
-        EXPECT_GE(frames, (n + 99) / 100);
-        EXPECT_LE(frames, n / 100 + 1);
+        // The routine yields after every hundredth block, then finishes in the frame after
+        // the last yield: exactly n / 100 + 1 frames, so a budget of 99 or 101 shows.
+        EXPECT_EQ(frames, n / 100 + 1);
         EXPECT_GT(OpaqueMesh(ch).vertices().size(), 0u);
     }
 }
@@ -334,21 +334,29 @@ TEST_F(PlacingTest, AnEmptyCellTakesTheBlock) {
     EXPECT_TRUE(chunk->updateFromUser);
 }
 
+// Above the water line and below it alike: only the water line itself replaces.
 TEST_F(PlacingTest, OntoStoneTheBlockLandsOnTopWithoutDestroyingWhatWasThere) {
-    int aboveDestroyed = 0;
-    auto stone = std::make_shared<SpyBlock>(&destroyed);
-    auto above = std::make_shared<SpyBlock>(&aboveDestroyed);
-    chunk->blocks[3][20][3] = stone;
-    chunk->blocks[3][21][3] = above;
-    auto n = std::make_shared<Block>();
-    chunk->SetBlockFromUser(3, 20, 3, n);
-    EXPECT_EQ(chunk->blocks[3][20][3], stone);
-    EXPECT_EQ(chunk->blocks[3][21][3], n);
-    EXPECT_EQ(destroyed, 0);
-    EXPECT_EQ(aboveDestroyed, 0);
-    EXPECT_EQ(chunk->BlockHeights[3][3], 21);
-    EXPECT_EQ(chunk->maxHeight, 21);
-    EXPECT_TRUE(chunk->updateFromUser);
+    for (int y : {20, 11, 9, 5, 0}) {
+        SCOPED_TRACE(y);
+        const int x = 1 + y % 8;
+        int aboveDestroyed = 0;
+        destroyed = 0;
+        auto stone = std::make_shared<SpyBlock>(&destroyed);
+        auto above = std::make_shared<SpyBlock>(&aboveDestroyed);
+        chunk->blocks[x][y][3] = stone;
+        chunk->blocks[x][y + 1][3] = above;
+        chunk->BlockHeights[x][3] = y + 1;
+        chunk->updateFromUser = false;
+        auto n = std::make_shared<Block>();
+        chunk->SetBlockFromUser(x, y, 3, n);
+        EXPECT_EQ(chunk->blocks[x][y][3], stone);
+        EXPECT_EQ(chunk->blocks[x][y + 1][3], n);
+        EXPECT_EQ(destroyed, 0);
+        EXPECT_EQ(aboveDestroyed, 0);
+        EXPECT_EQ(chunk->BlockHeights[x][3], y + 1);
+        EXPECT_EQ(chunk->maxHeight, std::max(21, y + 1));
+        EXPECT_TRUE(chunk->updateFromUser);
+    }
 }
 
 TEST_F(PlacingTest, OntoTheTopCellNothingIsStoredButARebuildIsAsked) {

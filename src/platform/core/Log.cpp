@@ -1,15 +1,27 @@
 #include "platform/core/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+
+#include "platform/core/FileFaults.h"
 
 namespace emberloft {
 namespace {
 struct LogState {
     std::vector<LogCapture*> captures;
-    std::ofstream file;
+    // The log file is written with one write() per line on a descriptor of our own, so a
+    // full disk costs whole lines (never leaves a torn one) and the log picks up again
+    // once there is room.
+    std::filesystem::path filePath;
+    int fd = -1;
+    std::size_t linesLost = 0;  // lines that did not reach the file since the last one that did
     LogLevel consoleLevel = LogLevel::Message;
     std::array<std::size_t, 3> counts{};
 };
@@ -24,6 +36,52 @@ const char* Prefix(LogLevel l) {
         default: return "";
     }
 }
+
+void OpenFile(LogState& s) {
+    s.fd = ::open(s.filePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+}
+
+// Appends one whole line or nothing: a short write is cut back off the file.
+bool AppendLine(LogState& s, const std::string& line) {
+    if (s.fd < 0) OpenFile(s);
+    if (s.fd < 0) return false;
+    struct stat st {};
+    const bool sized = ::fstat(s.fd, &st) == 0;
+    ssize_t n;
+    if (int e = FileFaults::Check(FileFaults::Step::LogWrite, s.filePath); e != 0) {
+        errno = e;
+        n = -1;
+    } else {
+        do n = ::write(s.fd, line.data(), line.size());
+        while (n < 0 && errno == EINTR);
+    }
+    if (n == static_cast<ssize_t>(line.size())) return true;
+    if (n > 0 && sized && ::ftruncate(s.fd, st.st_size) != 0) {
+        // Cannot take the torn part back: end it so the next line starts on its own.
+        (void)::write(s.fd, "\n", 1);
+    }
+    // The file may be gone or its disk replaced: the next line opens it afresh.
+    ::close(s.fd);
+    s.fd = -1;
+    return false;
+}
+
+void File(LogState& s, LogLevel level, std::string_view text) {
+    if (s.filePath.empty()) return;
+    if (s.linesLost > 0) {
+        std::string note = std::string(Prefix(LogLevel::Warning)) + "Log: " + std::to_string(s.linesLost) +
+                           " lines could not be written to this file (disk full?)\n";
+        if (!AppendLine(s, note)) {
+            ++s.linesLost;
+            return;
+        }
+        s.linesLost = 0;
+    }
+    std::string line = Prefix(level);
+    line.append(text);
+    line += '\n';
+    if (!AppendLine(s, line)) ++s.linesLost;
+}
 }  // namespace
 
 namespace Log {
@@ -33,23 +91,31 @@ void Write(LogLevel level, std::string_view text) {
     for (LogCapture* c : s.captures) c->lines_.push_back({level, std::string(text)});
     if (level >= s.consoleLevel)
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
-    if (s.file.is_open()) {
-        s.file << Prefix(level) << text << '\n';
-        s.file.flush();
-    }
+    File(s, level, text);
 }
 void Message(std::string_view text) { Write(LogLevel::Message, text); }
 void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
+std::string Clip(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    // Never cut a UTF-8 character in two.
+    std::size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size() - cut) + " more bytes)";
+}
+
 void SetFile(const std::filesystem::path& path) {
     auto& s = State();
-    if (s.file.is_open()) s.file.close();
+    if (s.fd >= 0) ::close(s.fd);
+    s.fd = -1;
+    s.linesLost = 0;
+    s.filePath = path;
     if (path.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    s.file.open(path, std::ios::app);
-    if (!s.file) Warning("Log: cannot open log file " + path.string());
+    OpenFile(s);
+    if (s.fd < 0) Warning("Log: cannot open log file " + path.string() + ": " + std::strerror(errno));
 }
 void SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
 std::size_t Count(LogLevel level) { return State().counts[static_cast<int>(level)]; }

@@ -22,7 +22,12 @@ void Warning(std::string_view text);
 void Error(std::string_view text);
 void Write(LogLevel level, std::string_view text);
 
+/// Text from outside (a file's line, a key) cut to maxBytes, with a note of how much was cut.
+std::string Clip(std::string_view text, std::size_t maxBytes = 200);
+
 /// Also append every line to this file (opened in append mode); empty path closes it.
+/// Lines are written whole or not at all; after a failure (a full disk) the file is
+/// reopened at the next line, which is preceded by a count of the lines lost.
 void SetFile(const std::filesystem::path& path);
 /// Lines below this level are not echoed to stderr (they are still captured and filed).
 void SetConsoleLevel(LogLevel level);

@@ -115,10 +115,9 @@ void Host::RunFrame() {
     scene_->FlushDestroys();
     auto t3 = Clock::now();
 
-    if (keepFrameTimes_) {
-        std::chrono::duration<float, std::milli> logic = (t1 - t0) + (t3 - t2);
-        frameMs_.push_back(logic.count());
-    }
+    std::chrono::duration<float, std::milli> logic = (t1 - t0) + (t3 - t2);
+    frameSummary_.Add(logic.count());
+    if (keepFrameTimes_) frameMs_.push_back(logic.count());
 }
 
 void Host::Run(std::int64_t maxFrames) {

@@ -22,6 +22,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/HostContext.h"
 #include "platform/core/Routine.h"
+#include "platform/host/FrameTimes.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 
@@ -78,7 +79,10 @@ public:
 
     /// Logic time (ms) of the frames run so far: steps 1-6 and 8, without rendering.
     const std::vector<float>& FrameLogicMs() const { return frameMs_; }
+    /// Whether FrameLogicMs keeps every frame (it grows with the run; off for long runs).
     void KeepFrameTimes(bool on) { keepFrameTimes_ = on; }
+    /// The same times of every frame in fixed memory, kept either way.
+    const FrameTimes& FrameLogicSummary() const { return frameSummary_; }
 
 protected:
     Host(std::unique_ptr<AudioDevice> audio, std::unique_ptr<Renderer> renderer);
@@ -106,6 +110,7 @@ private:
     bool vrEnabled_ = false;
     bool keepFrameTimes_ = true;
     std::vector<float> frameMs_;
+    FrameTimes frameSummary_;
     Host* previous_ = nullptr;
 };
 

@@ -52,9 +52,15 @@ DesktopBindings DesktopBindings::Defaults() {
 
 DesktopBindings DesktopBindings::Parse(const std::string& text, std::vector<std::string>* warnings) {
     DesktopBindings b = Defaults();
+    // A file of bad lines must not become a log of millions of lines: the first few are
+    // told, the rest counted.
+    std::size_t untold = 0;
     auto warn = [&](int line, const std::string& why) {
-        if (warnings) warnings->push_back("line " + std::to_string(line) + ": " + why);
+        if (!warnings) return;
+        if (warnings->size() < kMaxWarnings) warnings->push_back("line " + std::to_string(line) + ": " + why);
+        else ++untold;
     };
+    auto clip = [](const std::string& t) { return Log::Clip(t, kMaxEchoed); };
     const auto& names = ControlNames();
     std::istringstream in(text);
     std::string raw, section;
@@ -73,7 +79,7 @@ DesktopBindings DesktopBindings::Parse(const std::string& text, std::vector<std:
             }
             section = Trim(line.substr(1, line.size() - 2));
             if (section != "keys" && section != "gamepad" && section != "settings") {
-                warn(lineNo, "unknown section [" + section + "]");
+                warn(lineNo, "unknown section [" + clip(section) + "]");
                 section.clear();
             }
             continue;
@@ -85,25 +91,25 @@ DesktopBindings DesktopBindings::Parse(const std::string& text, std::vector<std:
         }
         std::string name = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
         if (section.empty()) {
-            warn(lineNo, "\"" + name + "\" is outside [keys], [gamepad] or [settings]");
+            warn(lineNo, "\"" + clip(name) + "\" is outside [keys], [gamepad] or [settings]");
             continue;
         }
         if (section == "settings") {
             float f = 0;
             if (!ParseFloat(value, f)) {
-                warn(lineNo, "\"" + name + "\" needs a number");
+                warn(lineNo, "\"" + clip(name) + "\" needs a number");
                 continue;
             }
             if (name == "mouse_sensitivity" && f > 0 && f <= 100) b.mouseSensitivity = f;
             else if (name == "invert_mouse_y") b.invertMouseY = f != 0;
             else if (name == "stick_look_speed" && f > 0 && f <= 100) b.stickLookSpeed = f;
             else if (name == "stick_deadzone" && f >= 0 && f < 1) b.stickDeadzone = f;
-            else warn(lineNo, "unknown setting or value out of range: " + name + " = " + value);
+            else warn(lineNo, "unknown setting or value out of range: " + clip(name) + " = " + clip(value));
             continue;
         }
         bool known = std::find(names.begin(), names.end(), name) != names.end();
         if (!known) {
-            warn(lineNo, "unknown control \"" + name + "\"");
+            warn(lineNo, "unknown control \"" + clip(name) + "\"");
             continue;
         }
         if (section == "gamepad" && (name.back() == '+' || name.back() == '-')) {
@@ -115,10 +121,20 @@ DesktopBindings DesktopBindings::Parse(const std::string& text, std::vector<std:
         std::string part;
         while (std::getline(parts, part, ',')) {
             part = Trim(part);
-            if (!part.empty()) keys.push_back(part);
+            if (part.empty()) continue;
+            // No key or button has a name this long, nor a control this many keys.
+            if (part.size() > kMaxEchoed) {
+                warn(lineNo, "no key is named \"" + clip(part) + "\"");
+            } else if (keys.size() == kMaxKeysPerControl) {
+                warn(lineNo, "\"" + name + "\" takes at most " + std::to_string(kMaxKeysPerControl) + " keys");
+                break;
+            } else {
+                keys.push_back(part);
+            }
         }
         (section == "keys" ? b.keys : b.gamepad)[name] = keys;
     }
+    if (untold > 0) warnings->push_back("and " + std::to_string(untold) + " more lines that could not be used");
     return b;
 }
 
@@ -149,6 +165,13 @@ std::string DesktopBindings::Serialize() const {
 }
 
 DesktopBindings DesktopBindings::LoadOrCreate(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec) && !Files::Exists(path)) {
+        // A dangling or looping link is the player's doing: leave it, and say so.
+        Log::Warning("DesktopBindings: " + path.string() +
+                     " is a link to no readable file; it is left as it is and the default controls are used");
+        return Defaults();
+    }
     if (!Files::Exists(path)) {
         DesktopBindings d = Defaults();
         Files::CreateDirectories(path.parent_path());
@@ -156,13 +179,14 @@ DesktopBindings DesktopBindings::LoadOrCreate(const std::filesystem::path& path)
         if (!err.empty()) Log::Warning("DesktopBindings: cannot write " + path.string() + ": " + err);
         return d;
     }
-    auto text = Files::ReadText(path);
-    if (!text) {
-        Log::Warning("DesktopBindings: cannot read " + path.string() + "; using the default controls");
+    auto file = Files::Read(path, kMaxFileBytes);
+    if (file.status != Files::ReadStatus::Ok) {
+        Log::Warning("DesktopBindings: " + file.error + "; using the default controls");
         return Defaults();
     }
+    std::string text(file.bytes.begin(), file.bytes.end());
     std::vector<std::string> warnings;
-    DesktopBindings b = Parse(*text, &warnings);
+    DesktopBindings b = Parse(text, &warnings);
     for (const auto& w : warnings) Log::Warning("DesktopBindings: " + path.filename().string() + " " + w);
     return b;
 }

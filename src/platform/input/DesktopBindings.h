@@ -21,6 +21,7 @@
 // "Mouse Left", "Mouse Right", "Mouse Middle", "Mouse X1", "Mouse X2". Keys are matched by
 // position on the keyboard, so WASD stays in place on other layouts. A control missing
 // from the file keeps its default, so new controls appear without editing the file.
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -39,9 +40,16 @@ struct DesktopBindings {
     float stickLookSpeed = 1.6f;
     float stickDeadzone = 0.2f;
 
+    /// Bounds on what an untrusted file can make us read and log.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kMaxWarnings = 20;
+    static constexpr std::size_t kMaxEchoed = 80;
+    static constexpr std::size_t kMaxKeysPerControl = 8;
+
     static DesktopBindings Defaults();
-    /// Reads the text over the defaults; lines it cannot use are skipped, each with a
-    /// warning ("line N: ...").
+    /// Reads the text over the defaults; lines it cannot use are skipped, the first
+    /// kMaxWarnings each with a warning ("line N: ...") quoting at most kMaxEchoed bytes of
+    /// the line, then one warning counting the rest.
     static DesktopBindings Parse(const std::string& text, std::vector<std::string>* warnings);
     std::string Serialize() const;
     /// Loads the file, or writes the defaults there when it does not exist. Problems are

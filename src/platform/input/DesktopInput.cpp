@@ -30,7 +30,7 @@ void DesktopInput::SetBindings(const DesktopBindings& b) {
         Bound entry{control, {}};
         for (const auto& n : names) {
             int code = CodeOf(n);
-            if (code < 0) Log::Warning("DesktopInput: unknown key \"" + n + "\" for " + control + "; skipped");
+            if (code < 0) Log::Warning("DesktopInput: unknown key \"" + Log::Clip(n, 80) + "\" for " + control + "; skipped");
             else entry.codes.push_back(code);
         }
         bound_.push_back(std::move(entry));

@@ -62,7 +62,7 @@ void GamepadInput::SetBindings(const DesktopBindings& b) {
         Bound entry{control, {}};
         for (const auto& n : names) {
             int code = ButtonOf(n);
-            if (code < 0) Log::Warning("GamepadInput: unknown gamepad button \"" + n + "\" for " + control + "; skipped");
+            if (code < 0) Log::Warning("GamepadInput: unknown gamepad button \"" + Log::Clip(n, 80) + "\" for " + control + "; skipped");
             else entry.buttons.push_back(code);
         }
         bound_.push_back(std::move(entry));

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/store/Files.h"
 
@@ -52,11 +54,12 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, std::
         std::int64_t frame = 0;
         auto [p1, e1] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), frame);
         if (e1 != std::errc() || p1 != frameText.data() + frameText.size() || frame < 0)
-            return fail("bad frame number \"" + std::string(frameText) + "\"");
+            return fail("bad frame number \"" + Log::Clip(frameText, 40) + "\"");
         float value = 0;
         auto [p2, e2] = std::from_chars(valueText.data(), valueText.data() + valueText.size(), value);
-        if (e2 != std::errc() || p2 != valueText.data() + valueText.size())
-            return fail("bad value \"" + std::string(valueText) + "\"");
+        // from_chars reads "nan" and "inf" too; no control takes them.
+        if (e2 != std::errc() || p2 != valueText.data() + valueText.size() || !std::isfinite(value))
+            return fail("bad value \"" + Log::Clip(valueText, 40) + "\"");
         if (control.empty()) return fail("missing control name");
         out.push_back({frame, std::string(control), value});
     }

@@ -180,6 +180,53 @@ TEST(DesktopBindingsTest, WritesTheDefaultsWhenMissing) {
     EXPECT_EQ(DesktopBindings::LoadOrCreate(path).keys["Jump"], DesktopBindings::List{"J"});
 }
 
+// A bindings file is the player's to break: a huge one, or one of endless bad lines, must
+// not become a huge log or a slow start.
+TEST(DesktopBindingsTest, WhatABadFileCanMakeUsLogIsBounded) {
+    TempDir dir;
+    auto path = dir.path() / "bindings.ini";
+    std::string text = "[keys]\nJump = J, " + std::string(5000, 'K') + "\n" + std::string(200000, 'Q') + " = Space\n";
+    for (int i = 0; i < 20000; ++i) text += "no equals sign here\n";
+    ASSERT_LT(text.size(), DesktopBindings::kMaxFileBytes);
+    ASSERT_EQ(Files::WriteAtomic(path, text), "");
+    {
+        LogCapture log;
+        DesktopBindings b = DesktopBindings::LoadOrCreate(path);
+        EXPECT_EQ(b.keys["Jump"], DesktopBindings::List{"J"});
+        EXPECT_EQ(log.CountOf(LogLevel::Warning), DesktopBindings::kMaxWarnings + 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "and 19982 more lines"));
+        for (const auto& l : log.Lines()) EXPECT_LT(l.text.size(), 300u) << l.text.substr(0, 100);
+    }
+    std::string many = "[keys]\nJump =";
+    for (int i = 0; i < 100; ++i) many += " K" + std::to_string(i) + ",";
+    EXPECT_EQ(DesktopBindings::Parse(many, nullptr).keys["Jump"].size(), DesktopBindings::kMaxKeysPerControl);
+
+    // Past the size bound the file is not read at all: one warning, the defaults.
+    ASSERT_EQ(Files::WriteAtomic(path, std::string(DesktopBindings::kMaxFileBytes + 1, '#')), "");
+    LogCapture log;
+    EXPECT_EQ(DesktopBindings::LoadOrCreate(path).keys, DesktopBindings::Defaults().keys);
+    EXPECT_EQ(log.CountOf(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "bindings.ini"));
+}
+
+TEST(DesktopBindingsTest, ALinkToNothingIsLeftInPlaceWithAWarning) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        const char* target;
+    } cases[] = {{"dangling.ini", "nowhere.ini"}, {"loop.ini", "loop.ini"}};
+    for (const auto& c : cases) {
+        auto path = dir.path() / c.name;
+        std::filesystem::create_symlink(dir.path() / c.target, path);
+        LogCapture log;
+        EXPECT_EQ(DesktopBindings::LoadOrCreate(path).keys, DesktopBindings::Defaults().keys);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, c.name));
+        EXPECT_TRUE(std::filesystem::is_symlink(path)) << c.name;
+        EXPECT_EQ(std::filesystem::read_symlink(path), dir.path() / c.target) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere.ini")) << "nothing written through the link";
+    }
+}
+
 TEST_F(DesktopInputTest, RebindingMovesTheControlAndUnknownKeysAreSkipped) {
     DesktopBindings b = DesktopBindings::Defaults();
     b.keys["Jump"] = {"J", "No Such Key"};

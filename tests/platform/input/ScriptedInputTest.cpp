@@ -52,6 +52,9 @@ TEST(ScriptedInputParseTest, BadLinesAreReportedWithTheirNumber) {
         {"1 Jump\n", "line 1: expected"},
         {"# ok\n\n3 Jump yes\n", "line 3: bad value"},
         {"-4 Jump 1\n", "line 1: bad frame number"},
+        {"1 Horizontal nan\n", "line 1: bad value"},
+        {"1 Horizontal inf\n", "line 1: bad value"},
+        {"2 Mouse X -inf\n", "line 1: bad value"},
     };
     for (const auto& c : cases) {
         std::string err;

@@ -15,6 +15,7 @@
 
 namespace emberloft {
 namespace {
+namespace fs = std::filesystem;
 
 class PreferenceStoreTest : public ::testing::Test {
 protected:
@@ -142,6 +143,108 @@ TEST(FilesTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
     EXPECT_NE(Files::WriteAtomic(blocked, std::string_view("x")), "");
     EXPECT_EQ(*Files::ReadText(p), "second");
     EXPECT_FALSE(Files::ReadBytes(dir.path() / "missing"));
+}
+
+
+// A store that could not be opened at start (a full disk, say) is opened at the next save,
+// and what the run wrote meanwhile is stored then.
+TEST_F(PreferenceStoreTest, AStoreThatCannotOpenAtStartIsOpenedAtTheNextSaveAndKeepsTheRunsWrites) {
+    const auto blocker = dir.path() / "config";
+    ASSERT_EQ(Files::WriteAtomic(blocker, std::string_view("in the way")), "");
+    const auto path = blocker / "prefs.db";
+    {
+        LogCapture log;
+        PreferenceStore s(path);
+        EXPECT_FALSE(s.IsWritable());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, path.string()));
+        s.SetFloat("Playerworld2x", 12.5f);
+        s.SetInt("Wood", 1);
+        s.SetInt("Gone", 1);
+        s.DeleteKey("Gone");
+        EXPECT_EQ(s.GetInt("Wood"), 1) << "the run sees its own writes";
+        EXPECT_FALSE(s.HasKey("Gone"));
+        s.Save();
+        s.Save();
+        EXPECT_EQ(log.CountOf(LogLevel::Error), 2u) << "a failing retry is told once";
+        EXPECT_FALSE(s.IsWritable());
+
+        fs::remove(blocker);
+        s.Save();
+        EXPECT_TRUE(s.IsWritable());
+        s.SetInt("Later", 2);
+    }
+    PreferenceStore s(path);
+    EXPECT_FLOAT_EQ(s.GetFloat("Playerworld2x"), 12.5f);
+    EXPECT_EQ(s.GetInt("Wood"), 1);
+    EXPECT_EQ(s.GetInt("Later"), 2);
+    EXPECT_FALSE(s.HasKey("Gone"));
+}
+
+// Version bytes a newer writer would set: SQLite then opens the file for reading only.
+TEST_F(PreferenceStoreTest, AFileSQLiteOpensReadOnlyIsReportedByName) {
+    {
+        PreferenceStore s(db());
+        s.SetFloat("Playerworld2y", 61.0f);
+        s.Save();
+    }
+    {
+        std::fstream f(db(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(18);
+        f.put(static_cast<char>(3));
+    }
+    LogCapture log;
+    PreferenceStore s(db());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, db().string())) << "the file is named";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "read-only"));
+    s.SetInt("x", 1);
+    EXPECT_EQ(log.CountOf(LogLevel::Warning), 0u) << "no warning per key";
+}
+
+TEST_F(PreferenceStoreTest, AFileTooShortToHoldPreferencesIsLoggedWhenItIsReset) {
+    for (std::size_t size : {0u, 1u}) {
+        ASSERT_EQ(Files::WriteAtomic(db(), std::string(size, 'S')), "");
+        LogCapture log;
+        PreferenceStore s(db());
+        EXPECT_TRUE(s.IsWritable());
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, db().string())) << size << " bytes";
+    }
+}
+
+// A read-only data folder: the saved position is still used. Root may write anywhere, so
+// the reading runs in a child that gives up root first.
+TEST_F(PreferenceStoreTest, AReadOnlyFolderStillGivesTheSavedValues) {
+    const auto folder = dir.path() / "ro";
+    const auto path = folder / "prefs.db";
+    {
+        PreferenceStore s(path);
+        s.SetFloat("Playerworld2z", -40.0f);
+        s.Save();
+    }
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        int code = 0;
+        {
+            PreferenceStore s(path);
+            if (s.IsWritable()) code = 4;  // the folder did not turn out read-only
+            else if (s.GetFloat("Playerworld2z", 0.0f) != -40.0f) code = 1;
+            s.SetFloat("Playerworld2z", 5.0f);
+            if (s.GetFloat("Playerworld2z", 0.0f) != 5.0f) code = 2;
+            s.Save();
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved value not read, 2: run's write not seen, 3: cannot drop root, 4: writable";
+    PreferenceStore s(path);
+    EXPECT_FLOAT_EQ(s.GetFloat("Playerworld2z"), -40.0f) << "the read-only file was not changed";
 }
 
 }  // namespace
