@@ -39,7 +39,8 @@ public:
         std::string paramName;
     };
 
-    // Quarter turns about the vertical axis, with 0.7 as the game has always used (not √½).
+    // Quarter turns about the vertical axis with 0.7, not √½: rotations built from them
+    // must match the stated constants bit for bit, so they are not normalised here.
     static inline const Quaternion Quaternion90DegreesY{0.7f, 0.0f, 0.7f, 0.0f};    // (w, x, y, z)
     static inline const Quaternion Quaternion180DegreesY{0.0f, 0.0f, 1.0f, 0.0f};
     static inline const Quaternion Quaternion270DegreesY{-0.7f, 0.0f, 0.7f, 0.0f};

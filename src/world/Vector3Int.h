@@ -19,7 +19,7 @@ struct Vector3Int {
     constexpr Vector3Int() = default;
     constexpr Vector3Int(int x_, int y_, int z_) : x(x_), y(y_), z(z_) {}
 
-    // Unsigned math: wraps like the 32-bit original, without signed-overflow UB.
+    // Unsigned math: sums wrap in 32 bits, as positions far out must, without signed-overflow UB.
     constexpr Vector3Int operator+(const Vector3Int& o) const {
         return {static_cast<int>(static_cast<std::uint32_t>(x) + static_cast<std::uint32_t>(o.x)),
                 static_cast<int>(static_cast<std::uint32_t>(y) + static_cast<std::uint32_t>(o.y)),

@@ -5,7 +5,7 @@
 // collider on the object's layer, so rays and other bodies see it; disabled, it
 // neither moves nor is seen.
 //
-// Defaults follow common engines: radius 0.5, height 2, stepOffset 0.3,
+// Defaults fit a body about two units tall: radius 0.5, height 2, stepOffset 0.3,
 // slopeLimit 45 degrees, skinWidth 0.08. The capsule keeps a small gap to what it
 // touches (skinWidth, at most 1 cm) so the next move does not start in contact.
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The rectangle of a UI object, laid out inside its parent's rectangle.
 //
-// As in most retained UI kits: the anchors are fractions of the parent's rectangle
+// The anchors are fractions of the parent's rectangle
 // (min = max: a point; min != max: stretch); the object's size is
 // parentSize × (anchorMax − anchorMin) + sizeDelta; the pivot (fractions of its own
 // rectangle) sits at anchoredPosition from the anchor reference point (the point
