@@ -70,9 +70,9 @@ struct Scene3x3 {
     /// the chunk's own loop, routing and border lookups, with nothing to publish to.
     explicit Scene3x3(bool plants, bool bare = false) {
         host.KeepFrameTimes(false);
-        world = host.scene().CreateObject("World")->AddComponent<World>();
+        world = host.scene().CreateObject("World")->CreateComponent<World>();
         if (bare)
-            world->chunkTemplate = {"Bench/BareChunk", [](SceneObject& o) { o.AddComponent<VmVoxel::Chunk>(); }};
+            world->chunkTemplate = {"Bench/BareChunk", [](SceneObject& o) { o.CreateComponent<VmVoxel::Chunk>(); }};
         for (int cx = -1; cx <= 1; ++cx)
             for (int cz = -1; cz <= 1; ++cz) {
                 VmVoxel::Chunk* c = world->CreateChunk(cx * 10, 0, cz * 10);
@@ -86,10 +86,10 @@ struct Scene3x3 {
 };
 
 void Report(benchmark::State& state, Scene3x3& s) {
-    const Mesh& m = *s.centre->GetComponent<MeshRenderer>()->mesh;
+    const Mesh& m = *s.centre->FindComponent<MeshRenderer>()->mesh;
     state.counters["blocks"] = s.blocks;
     state.counters["quads"] = static_cast<double>(m.vertices().size() / 4);
-    state.counters["colliderTris"] = static_cast<double>(s.centre->GetComponent<MeshCollider>()->TriangleCount());
+    state.counters["colliderTris"] = static_cast<double>(s.centre->FindComponent<MeshCollider>()->TriangleCount());
 }
 
 // The whole immediate path: meshing, render mesh (with normals) and collider.
@@ -121,7 +121,7 @@ BENCHMARK(BM_ChunkMeshingOnly)->Unit(benchmark::kMicrosecond);
 void BM_ChunkPublishOnly(benchmark::State& state) {
     Scene3x3 s(false);
     s.centre->UpdateChunkFromUser();
-    const Mesh& m = *s.centre->GetComponent<MeshRenderer>()->mesh;
+    const Mesh& m = *s.centre->FindComponent<MeshRenderer>()->mesh;
     MeshData src;
     src.vertices = m.vertices();
     src.triangles = m.triangles();

@@ -53,7 +53,7 @@ void FillChunkMesh(Mesh& mesh, int cx, int cz) {
             }
         }
     mesh.Set(std::move(v), std::move(t), std::move(uv));
-    mesh.RecalculateNormals();
+    mesh.RecomputeNormals();
 }
 
 std::shared_ptr<Texture> Atlas() {
@@ -74,14 +74,14 @@ std::vector<MeshRenderer*> BuildField(Scene& scene, int side) {
             int cx = (i - side / 2) * 10, cz = (j - side / 2) * 10;
             SceneObject* o = scene.CreateObject("Chunk");
             o->SetPosition({static_cast<float>(cx), 0, static_cast<float>(cz)});
-            auto* r = o->AddComponent<MeshRenderer>();
+            auto* r = o->CreateComponent<MeshRenderer>();
             r->material = material;
             FillChunkMesh(*r->mesh, cx, cz);
             out.push_back(r);
             if ((i + j) % 3 == 0) {
                 SceneObject* torch = scene.CreateObject("Torch", o);
                 torch->SetLocalPosition({5, 24, 5});
-                auto* l = torch->AddComponent<Light>();
+                auto* l = torch->CreateComponent<Light>();
                 l->type = LightType::Point;
                 l->intensity = 2;
                 l->range = 9;
@@ -91,9 +91,9 @@ std::vector<MeshRenderer*> BuildField(Scene& scene, int side) {
     cam->SetTag("MainCamera");
     cam->SetPosition({0, 25, 0});
     cam->SetEulerAngles({15, 30, 0});
-    cam->AddComponent<Camera>()->farClipPlane = 150;
-    scene.CreateObject("Sun")->AddComponent<Light>();
-    RenderSettings::fogStartDistance() = 60;
+    cam->CreateComponent<Camera>()->farClipPlane = 150;
+    scene.CreateObject("Sun")->CreateComponent<Light>();
+    RenderSettings::fogStart() = 60;
     return out;
 }
 
@@ -150,7 +150,7 @@ void BM_ChunkReupload(benchmark::State& state) {
     host->RunFrame();
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        chunks[0]->mesh->RecalculateNormals();  // a rebuild: new version, same size
+        chunks[0]->mesh->RecomputeNormals();  // a rebuild: new version, same size
         int w = 0, h = 0;
         benchmark::DoNotOptimize(desk->CaptureFrame(w, h).data());
         bytes = desk->gl().stats().lastMeshUploadBytes;

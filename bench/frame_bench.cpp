@@ -23,7 +23,7 @@ BENCHMARK(BM_EmptyFrame);
 static void BM_FrameWithComponents(benchmark::State& state) {
     HeadlessHost host;
     host.KeepFrameTimes(false);
-    for (int i = 0; i < state.range(0); ++i) host.scene().CreateObject("o")->AddComponent<Idle>();
+    for (int i = 0; i < state.range(0); ++i) host.scene().CreateObject("o")->CreateComponent<Idle>();
     for (auto _ : state) host.RunFrame();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

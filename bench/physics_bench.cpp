@@ -11,7 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/physics/CharacterController.h"
+#include "platform/physics/CharacterBody.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -80,13 +80,13 @@ struct LoadedArea {
             for (int k = -1; k <= 1; ++k) {
                 SceneObject* o = host.scene().CreateObject("chunk");
                 o->SetPosition({float(i * 10), 0, float(k * 10)});
-                auto* c = o->AddComponent<MeshCollider>();
+                auto* c = o->CreateComponent<MeshCollider>();
                 const MeshLists m = ChunkMesh(i * 10, k * 10);
                 c->SetMesh(m.vertices, m.triangles);
                 chunks.push_back(c);
             }
         }
-        Physics::SyncTransforms();
+        Physics::PushTransforms();
     }
 };
 
@@ -99,7 +99,7 @@ static void BM_ChunkColliderRebuild(benchmark::State& state) {
     MeshCollider* c = area.chunks[4];
     for (auto _ : state) {
         c->SetMesh(m.vertices, m.triangles);
-        Physics::SyncTransforms();
+        Physics::PushTransforms();
     }
     state.counters["triangles"] = double(m.triangles.size() / 3);
 }
@@ -158,7 +158,7 @@ static void BM_CharacterWalkStep(benchmark::State& state) {
     LoadedArea area;
     Time::deltaTime() = Time::fixedDeltaTime();
     SceneObject* o = area.host.scene().CreateObject("walker");
-    auto* cc = o->AddComponent<CharacterController>();
+    auto* cc = o->CreateComponent<CharacterBody>();
     auto reset = [&] { o->SetPosition({4, float(Height(4, 4)) + 1.6f, 4}); };
     reset();
     int n = 0;
@@ -180,20 +180,20 @@ static void BM_SyncManyChunks(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) {
         SceneObject* o = host.scene().CreateObject("chunk");
         o->SetPosition({float(i % 30) * 10, 0, float(i / 30) * 10});
-        o->AddComponent<MeshCollider>()->SetMesh(m.vertices, m.triangles);
+        o->CreateComponent<MeshCollider>()->SetMesh(m.vertices, m.triangles);
     }
     std::vector<SceneObject*> walkers;
     for (int i = 0; i < 20; ++i) {
         SceneObject* o = host.scene().CreateObject("walker");
         o->SetPosition({float(i) * 3, 30, 5});
-        o->AddComponent<CharacterController>();
+        o->CreateComponent<CharacterBody>();
         walkers.push_back(o);
     }
-    Physics::SyncTransforms();
+    Physics::PushTransforms();
     int n = 0;
     for (auto _ : state) {
         walkers[n++ % 20]->Translate({0.01f, 0, 0});
-        Physics::SyncTransforms();
+        Physics::PushTransforms();
     }
 }
 BENCHMARK(BM_SyncManyChunks)->Arg(100)->Arg(700)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);

@@ -34,7 +34,7 @@ struct Fixture {
         std::filesystem::remove_all(dir);
         AppFolders::Configure(dir);
         Resources::SetAssetsDir(dir / "no-assets");
-        world = host.scene().CreateObject("World")->AddComponent<World>();
+        world = host.scene().CreateObject("World")->CreateComponent<World>();
         chunk = world->CreateChunk(0, 0, 0);
         std::mt19937 rng(5);
         int changed = 0;

@@ -95,7 +95,7 @@ static void BM_FirstPassSplit(benchmark::State& state) {
     for (auto _ : state) {
         FreshGame game;
         game.Build();
-        auto* manager = game.host->scene().FindObjectOfType<GameManager>();
+        auto* manager = game.host->scene().FindComponentInScene<GameManager>();
         LoadChunks* streamer = manager->loadChunks.Get();
         manager->loadChunks = nullptr;
         World* world = streamer->world.Get();
@@ -192,9 +192,9 @@ BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 static void BM_StreamerLookups(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Error);
     FreshGame game;
-    World* world = game.host->scene().CreateObject("World")->AddComponent<World>();
+    World* world = game.host->scene().CreateObject("World")->CreateComponent<World>();
     SceneObject* player = game.host->scene().CreateObject("Player");
-    auto* streamer = player->AddComponent<LoadChunks>();
+    auto* streamer = player->CreateComponent<LoadChunks>();
     streamer->world = world;
     for (int i = 0; i < 400 && !streamer->doneOnce; ++i) streamer->OnUpdate(0.016f);
     for (auto _ : state) streamer->OnUpdate(0.016f);
@@ -206,11 +206,11 @@ static void BM_BuildNeighbourhood(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Error);
     FreshGame game;
     TerrainGenSource gen;
-    World* world = game.host->scene().CreateObject("World")->AddComponent<World>();
+    World* world = game.host->scene().CreateObject("World")->CreateComponent<World>();
     world->generator = &gen;
     Structure::LoadDecorations(*world);
     SceneObject* player = game.host->scene().CreateObject("Player");
-    auto* streamer = player->AddComponent<LoadChunks>();
+    auto* streamer = player->CreateComponent<LoadChunks>();
     streamer->world = world;
     int x = 0;
     for (auto _ : state) {

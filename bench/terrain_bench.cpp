@@ -22,7 +22,7 @@ using namespace emberloft;
 void BM_ChunkGen(benchmark::State& state) {
     HeadlessHost host;
     Random::Seed(7);
-    World* world = host.scene().CreateObject("World")->AddComponent<World>();
+    World* world = host.scene().CreateObject("World")->CreateComponent<World>();
     Structure::LoadDecorations(*world);
     VmVoxel::Chunk* chunk = world->CreateChunk(0, 0, 0);
     int i = 0;

@@ -9,11 +9,11 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectMask2D.h"
+#include "platform/ui/ClipRect.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/ScrollRect.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiInput.h"
@@ -29,35 +29,35 @@ struct MenuScene {
     MenuScene() {
         Log::SetConsoleLevel(LogLevel::Error);
         auto* root = RectTransform::CreateObject("Menu", static_cast<SceneObject*>(nullptr));
-        root->sceneObject()->AddComponent<Canvas>();
+        root->sceneObject()->CreateComponent<Canvas>();
         auto* view = RectTransform::CreateObject("View", root);
         view->StretchToParent();
-        view->sceneObject()->AddComponent<Image>();
-        view->sceneObject()->AddComponent<RectMask2D>();
-        auto* scroll = view->sceneObject()->AddComponent<ScrollRect>();
+        view->sceneObject()->CreateComponent<Image>();
+        view->sceneObject()->CreateComponent<ClipRect>();
+        auto* scroll = view->sceneObject()->CreateComponent<ScrollView>();
         auto* content = RectTransform::CreateObject("Content", view);
         content->anchorMin = {0, 1};
         content->anchorMax = {1, 1};
         content->pivot = {0.5f, 1};
-        content->sizeDelta = {0, 2000};
+        content->sizeOverAnchors = {0, 2000};
         scroll->content = content;
-        auto* grid = content->sceneObject()->AddComponent<GridLayoutGroup>();
+        auto* grid = content->sceneObject()->CreateComponent<GridLayout>();
         grid->cellSize = {90, 90};
         grid->spacing = {10, 10};
         for (int i = 0; i < 120; ++i) {
             auto* b = RectTransform::CreateObject("Block", content);
-            auto* img = b->sceneObject()->AddComponent<Image>();
-            b->sceneObject()->AddComponent<Button>()->targetGraphic = img;
+            auto* img = b->sceneObject()->CreateComponent<Image>();
+            b->sceneObject()->CreateComponent<Button>()->tintTarget = img;
             auto* label = RectTransform::CreateObject("Text", b);
             label->StretchToParent();
-            label->sceneObject()->AddComponent<Text>()->text = "";
+            label->sceneObject()->CreateComponent<Text>()->text = "";
             auto* badge = RectTransform::CreateObject("Badge", b);
             badge->SetAnchorsAndPivot({1, 1});
-            badge->sizeDelta = {30, 30};
-            badge->sceneObject()->AddComponent<Image>()->cornerRadius = 15;
+            badge->sizeOverAnchors = {30, 30};
+            badge->sceneObject()->CreateComponent<Image>()->cornerRadius = 15;
             auto* count = RectTransform::CreateObject("Count", badge);
             count->StretchToParent();
-            count->sceneObject()->AddComponent<Text>()->text = "3";
+            count->sceneObject()->CreateComponent<Text>()->text = "3";
         }
         VmMessageBoxTemplate::Create();
     }

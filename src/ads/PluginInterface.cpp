@@ -17,8 +17,8 @@ Facade* FindOrCreate(ObjectRef<Facade>& cache) {
     if (!scene) return nullptr;
     SceneObject* o = scene->Find(Facade::objectName);
     if (!o || o->parent()) o = scene->CreateObject(Facade::objectName);
-    Facade* f = o->GetComponent<Facade>();
-    if (!f) f = o->AddComponent<Facade>();
+    Facade* f = o->FindComponent<Facade>();
+    if (!f) f = o->CreateComponent<Facade>();
     cache = f;
     return f;
 }

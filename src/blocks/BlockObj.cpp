@@ -157,7 +157,7 @@ RawImage* BlockObj::CreateMenuIcon(Camera* renderCam, RawImage* rawImage) {
 }
 
 void BlockObj::RenderIcon(Camera& renderCam) {
-    renderCam.targetTexture = rt;
+    renderCam.renderTarget = rt;
     // Drawn at this frame's render step, active camera or not; the icon reads as ready after it.
     if (Host* host = Host::Current()) host->renderer().RequestDraw(renderCam);
     SceneObject* instance = model ? Instantiate(model, nullptr) : nullptr;

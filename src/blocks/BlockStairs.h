@@ -18,7 +18,7 @@ public:
 
     BlockStairs() : yRot(PlacementYaw::FromPlayer(0)) { SetQuat(); }
 
-    void SetQuat() { qAngle = Math::AngleAxis(static_cast<float>(yRot), Vec3::up); }
+    void SetQuat() { qAngle = Math::RotationAbout(static_cast<float>(yRot), Vec3::up); }
 
     bool IsSolid(Direction) override { return false; }
     Tile TexturePosition(Direction direction) override { return StripTile(Atlas::Gravel, direction); }

@@ -23,7 +23,7 @@ std::shared_ptr<Material> MakeMaterial(const char* name, ShaderKind shader, int 
 }
 
 MeshRenderer* AddRenderer(SceneObject& o, const std::shared_ptr<Material>& material, const char* meshName) {
-    auto* r = o.AddComponent<MeshRenderer>();
+    auto* r = o.CreateComponent<MeshRenderer>();
     r->material = material;
     r->mesh->name = meshName;
     return r;
@@ -55,14 +55,14 @@ void ChunkTemplates::Register(const ChunkMaterials& materials) {
     const Template noWalk{transparentNoWalkPath, [m](SceneObject& o) {
                               o.SetLayer(noWalkLayer);
                               AddRenderer(o, m.transparentNoWalk, "TransparentNoWalk");
-                              o.AddComponent<MeshCollider>();
+                              o.CreateComponent<MeshCollider>();
                           }};
     for (const Template* t : {&water, &transparent, &noWalk}) Resources::RegisterTemplate(t->path, t->build);
     // The chunk keeps its sub-object templates by value: no lookup per streamed chunk.
     Resources::RegisterTemplate(chunkPath, [m, water, transparent, noWalk](SceneObject& o) {
         AddRenderer(o, m.opaque, "Chunk");
-        o.AddComponent<MeshCollider>();
-        auto* c = o.AddInitializedComponent<VmVoxel::Chunk>();
+        o.CreateComponent<MeshCollider>();
+        auto* c = o.CreateInitializedComponent<VmVoxel::Chunk>();
         c->waterChunkTemplate = water;
         c->transparentChunkTemplate = transparent;
         c->transparentNoWalkChunkTemplate = noWalk;

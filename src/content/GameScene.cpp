@@ -79,7 +79,7 @@ public:
     std::unique_ptr<LogCapture> capture;
 
 protected:
-    void LateUpdate() override {
+    void AfterUpdate() override {
         if (loadingHiddenFrame < 0 && !Loading::Showing()) loadingHiddenFrame = Time::frameCount();
     }
 };
@@ -88,20 +88,20 @@ protected:
 
 Loading* BuildLoadingScreen() {
     RectTransform* root = RectTransform::CreateObject("Loading Screen");
-    auto* canvas = root->sceneObject()->AddComponent<Canvas>();
-    canvas->sortingOrder = 100;
+    auto* canvas = root->sceneObject()->CreateComponent<Canvas>();
+    canvas->drawOrder = 100;
     RectTransform* panel = RectTransform::CreateObject("Loading Panel", root);
     panel->StretchToParent();
-    auto* bg = panel->sceneObject()->AddComponent<Image>();
+    auto* bg = panel->sceneObject()->CreateComponent<Image>();
     bg->color = Color{0.09f, 0.11f, 0.16f, 1.0f};
     RectTransform* label = RectTransform::CreateObject("Loading Text", panel);
     label->StretchToParent();
-    auto* text = label->sceneObject()->AddComponent<Text>();
+    auto* text = label->sceneObject()->CreateComponent<Text>();
     text->text = "BUILDING WORLD";
     text->fontSize = 32;
-    text->alignment = TextAnchor::MiddleCenter;
+    text->alignment = TextAlign::MiddleCenter;
     text->color = Color{1, 1, 1, 1};
-    auto* loading = root->sceneObject()->AddComponent<Loading>();
+    auto* loading = root->sceneObject()->CreateComponent<Loading>();
     loading->loadingPanel = panel->sceneObject();
     return loading;
 }
@@ -116,7 +116,7 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
 
     // The world, with the terrain generator and the save files plugged in.
     SceneObject* worldObject = scene.CreateObject("World");
-    auto* world = worldObject->AddComponent<World>();
+    auto* world = worldObject->CreateComponent<World>();
     world->chunkTemplate = Resources::LoadTemplate(ChunkTemplates::chunkPath);
     world->generator = &Generator();
     world->loader = &SaveFiles();
@@ -129,28 +129,28 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     PlayerRig rig = BuildPlayerRig(scene, rigOptions);
     rig.body->SetTag("Player");
     rig.body->SetPosition(Serialization::GetPlayerPos(*world));
-    auto* streamer = rig.body->AddComponent<LoadChunks>();
+    auto* streamer = rig.body->CreateComponent<LoadChunks>();
     streamer->world = world;
     ConnectLoadingScreen(*streamer);
-    auto* camera = rig.camera->GetComponent<Camera>();
+    auto* camera = rig.camera->FindComponent<Camera>();
     // Streamed out to 8 chunks: beyond that there is nothing to see.
     camera->farClipPlane = 90.0f;
-    if (!rig.camera->GetComponent<AudioListener>()) rig.camera->AddComponent<AudioListener>();
+    if (!rig.camera->FindComponent<AudioListener>()) rig.camera->CreateComponent<AudioListener>();
 
     // Day and night, lit by the sun.
     SceneObject* sun = scene.CreateObject("Sun");
     sun->SetEulerAngles({50, -30, 0});
-    auto* sunLight = sun->AddComponent<Light>();
+    auto* sunLight = sun->CreateComponent<Light>();
     SceneObject* dayNightObject = scene.CreateObject("Day Night Cycle");
-    auto* dayNight = dayNightObject->AddComponent<DayNightCycle>();
+    auto* dayNight = dayNightObject->CreateComponent<DayNightCycle>();
     dayNight->mainCam = camera;
     dayNight->directionalLight = sunLight;
     dayNight->celestialBody = BuildSkyBody(scene).pivot;
 
     // Sounds: the pool first, then the game's sounds that play through it.
     SceneObject* audioObject = scene.CreateObject("Audio");
-    audioObject->AddComponent<AudioManager>();
-    auto* gameAudio = audioObject->AddComponent<GameAudioController>();
+    audioObject->CreateComponent<AudioManager>();
+    auto* gameAudio = audioObject->CreateComponent<GameAudioController>();
     gameAudio->LoadDefaultClips();
     gameAudio->mainCam = camera;
 
@@ -163,14 +163,14 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
 
     // The game manager drives all of the above; the parts still to come stay empty.
     SceneObject* managerObject = scene.CreateObject("GameManager");
-    auto* manager = managerObject->AddComponent<GameManager>();
+    auto* manager = managerObject->CreateComponent<GameManager>();
     manager->world = world;
     manager->loadChunks = streamer;
     manager->playerController = rig.player;
     manager->dayNightCycle = dayNight;
     manager->audioController = gameAudio;
 
-    auto* probe = managerObject->AddComponent<GameRunProbe>();
+    auto* probe = managerObject->CreateComponent<GameRunProbe>();
     probe->world = world;
     probe->streamer = streamer;
     if (options.headless) probe->capture = std::make_unique<LogCapture>();
@@ -182,7 +182,7 @@ void ConnectLoadingScreen(LoadChunks& streamer) {
 }
 
 void FillGameReport(Host& host, JsonValue& report) {
-    auto* probe = host.scene().FindObjectOfType<GameRunProbe>();
+    auto* probe = host.scene().FindComponentInScene<GameRunProbe>();
     if (!probe) return;
     int loaded = 0;
     int discMissing = 0;

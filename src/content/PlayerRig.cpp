@@ -15,7 +15,7 @@
 #include "platform/core/Time.h"
 #include "platform/host/Host.h"
 #include "platform/input/Input.h"
-#include "platform/physics/CharacterController.h"
+#include "platform/physics/CharacterBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraFilters.h"
 #include "platform/render/MeshRenderer.h"
@@ -77,14 +77,14 @@ void BuildHighlight(SceneObject& root) {
             AddBox(v, t, uv, n, {a, 0, b}, {w, e + w, w});
             AddBox(v, t, uv, n, {a, b, 0}, {w, w, e + w});
         }
-    auto* r = root.AddComponent<MeshRenderer>();
+    auto* r = root.CreateComponent<MeshRenderer>();
     r->mesh->name = "Highlight";
     r->mesh->Set(std::move(v), std::move(t), std::move(uv));
     r->mesh->SetNormals(std::move(n));
     r->material->name = "Highlight";
     r->material->shader = ShaderKind::Unlit;
     r->material->color = {0.06f, 0.06f, 0.08f, 1.0f};
-    root.SetLayer(Layers::IgnoreRaycast);
+    root.SetLayer(Layers::NoRays);
 }
 
 // The atlas belongs to the host's renderer, so each host keeps its own.
@@ -102,10 +102,10 @@ void BuildHandBlock(SceneObject& root, BlockObj::BlockType type) {
     // The hand holds its model turned a quarter about x; turn the cube back so its top shows.
     const Quaternion back = Math::Euler(-90, 0, 0);
     for (Vector3& v : md.vertices) v = back * v;
-    auto* r = root.AddComponent<MeshRenderer>();
+    auto* r = root.CreateComponent<MeshRenderer>();
     r->mesh->name = std::string(BlockObj::BlockTypeName(type));
     r->mesh->Set(std::move(md.vertices), std::move(md.triangles), std::move(md.uv));
-    r->mesh->RecalculateNormals();
+    r->mesh->RecomputeNormals();
     r->material->name = "HandBlock";
     r->material->texture = AtlasSlot();
     r->material->shader = block->IsTransparent() ? ShaderKind::Cutout : ShaderKind::Opaque;
@@ -131,7 +131,7 @@ protected:
     }
     void Update() override {
         Animator* a = anim.Get();
-        if (a && a->ConsumeTrigger(Animator::StringToHash("Dig"))) t_ = 0.0f;
+        if (a && a->ConsumeTrigger(Animator::ParamId("Dig"))) t_ = 0.0f;
         if (t_ < 0.0f) return;
         t_ += Time::deltaTime();
         const float k = t_ >= swingSeconds ? 0.0f : std::sin(Math::PI * t_ / swingSeconds);
@@ -156,7 +156,7 @@ protected:
     void Start() override { Equip(0); }
     void Update() override {
         for (std::size_t i = 0; i < entries.size(); ++i)
-            if (Input::GetButtonDown("Slot" + std::to_string(i + 1))) Equip(i);
+            if (Input::ButtonPressed("Slot" + std::to_string(i + 1))) Equip(i);
     }
 
 private:
@@ -210,7 +210,7 @@ PlayerRig BuildPlayerRig(Scene& scene, const PlayerRigOptions& options) {
     // The body: the capsule's bottom 0.5 below the body position (see the header).
     rig.body = scene.CreateObject("Player");
     rig.body->SetLayer(kPlayerLayer);
-    rig.character = rig.body->AddComponent<CharacterController>();
+    rig.character = rig.body->CreateComponent<CharacterBody>();
     rig.character->radius = 0.4f;
     rig.character->height = 1.8f;
     rig.character->center = {0, 0.4f, 0};
@@ -223,12 +223,12 @@ PlayerRig BuildPlayerRig(Scene& scene, const PlayerRigOptions& options) {
     if (!camera) {
         SceneObject* camObj = scene.CreateObject("Main Camera");
         camObj->SetTag("MainCamera");
-        camera = camObj->AddComponent<Camera>();
+        camera = camObj->CreateComponent<Camera>();
     }
     rig.camera = camera->sceneObject();
-    auto* tint = rig.camera->AddComponent<TintFilter>();
-    auto* light = rig.camera->AddComponent<UnderwaterLightFilter>();
-    auto* drops = rig.camera->AddComponent<LensDropsFilter>();
+    auto* tint = rig.camera->CreateComponent<TintFilter>();
+    auto* light = rig.camera->CreateComponent<UnderwaterLightFilter>();
+    auto* drops = rig.camera->CreateComponent<LensDropsFilter>();
     tint->SetEnabled(false);
     light->SetEnabled(false);
     drops->SetEnabled(false);
@@ -243,20 +243,20 @@ PlayerRig BuildPlayerRig(Scene& scene, const PlayerRigOptions& options) {
         std::vector<int> t;
         std::vector<Vector2> uv;
         AddBox(v, t, uv, n, {0, 0, 0.0f}, {0.05f, 0.05f, 0.16f});
-        auto* r = rig.arm->AddComponent<MeshRenderer>();
+        auto* r = rig.arm->CreateComponent<MeshRenderer>();
         r->mesh->name = "Arm";
         r->mesh->Set(std::move(v), std::move(t), std::move(uv));
         r->mesh->SetNormals(std::move(n));
         r->material->name = "Arm";
         r->material->color = {0.86f, 0.64f, 0.5f, 1.0f};
     }
-    auto* anim = rig.arm->AddComponent<Animator>();
-    rig.arm->AddComponent<ArmMotion>()->anim = anim;
+    auto* anim = rig.arm->CreateComponent<Animator>();
+    rig.arm->CreateComponent<ArmMotion>()->anim = anim;
     rig.blockHolder = scene.CreateObject("BlockHolder", rig.arm);
     rig.blockHolder->SetLocalPosition({0, 0.075f, 0.17f});
     rig.blockHolder->SetLocalScale(Vector3(0.12f));
 
-    rig.walker = rig.body->AddComponent<VmFirstPersonController>();
+    rig.walker = rig.body->CreateComponent<VmFirstPersonController>();
     rig.walker->arm = rig.arm;
     rig.walker->camHolder = rig.camHolder;
     rig.walker->colorCorrection = tint;
@@ -266,15 +266,15 @@ PlayerRig BuildPlayerRig(Scene& scene, const PlayerRigOptions& options) {
     rig.walker->jumpLayers = options.voxelLayers;
     rig.walker->ladderLayers = Layers::Mask(kLadderLayer);
 
-    rig.input = rig.body->AddComponent<VmInputController>();
+    rig.input = rig.body->CreateComponent<VmInputController>();
     rig.input->raycastMask = options.aimLayers;
 
-    auto* flight = rig.body->AddComponent<AudioSource>();
+    auto* flight = rig.body->CreateComponent<AudioSource>();
     flight->clip = AudioClip::Load("sounds/flight.wav");
     flight->loop = true;
     flight->volume = 0.5f;
 
-    rig.player = rig.body->AddComponent<PlayerController>();
+    rig.player = rig.body->CreateComponent<PlayerController>();
     rig.player->firstPersonController = rig.walker;
     rig.player->inputController = rig.input;
     rig.player->mainCamera = camera;
@@ -283,21 +283,21 @@ PlayerRig BuildPlayerRig(Scene& scene, const PlayerRigOptions& options) {
     rig.player->blockHolder = rig.blockHolder;
     rig.player->world = options.world;
 
-    rig.highlight = rig.camera->AddComponent<HighlightBlock>();
+    rig.highlight = rig.camera->CreateComponent<HighlightBlock>();
     rig.highlight->raycastMask = options.aimLayers;
     rig.highlight->highlightTemplate = Resources::LoadTemplate(kHighlightTemplate);
 
     if (options.hud) {
         auto* canvasRect = RectTransform::CreateObject("PlayerHud", static_cast<SceneObject*>(nullptr));
-        canvasRect->sceneObject()->AddComponent<Canvas>()->sortingOrder = 10;
+        canvasRect->sceneObject()->CreateComponent<Canvas>()->drawOrder = 10;
         auto* labelRect = RectTransform::CreateObject("FlyTime", canvasRect);
         labelRect->SetAnchorsAndPivot({0.5f, 1.0f});
-        labelRect->anchoredPosition = {0, -12};
-        labelRect->sizeDelta = {220, 34};
-        auto* label = labelRect->sceneObject()->AddComponent<Text>();
+        labelRect->anchorOffset = {0, -12};
+        labelRect->sizeOverAnchors = {220, 34};
+        auto* label = labelRect->sceneObject()->CreateComponent<Text>();
         label->fontSize = 26;
         label->bold = true;
-        label->alignment = TextAnchor::MiddleCenter;
+        label->alignment = TextAlign::MiddleCenter;
         label->wrap = false;
         label->shadow = true;
         label->color = {1.0f, 0.93f, 0.72f, 1.0f};
@@ -306,12 +306,12 @@ PlayerRig BuildPlayerRig(Scene& scene, const PlayerRigOptions& options) {
 
     if (options.hotbar) {
         SceneObject* bar = scene.CreateObject("Hotbar", rig.body);
-        auto* keys = bar->AddComponent<HotbarKeys>();
+        auto* keys = bar->CreateComponent<HotbarKeys>();
         keys->player = rig.player;
         for (int k : HotbarKinds()) {
             const auto type = static_cast<BlockObj::BlockType>(k);
             SceneObject* entry = scene.CreateObject(std::string(BlockObj::BlockTypeName(type)), bar);
-            auto* obj = entry->AddComponent<BlockObj>();
+            auto* obj = entry->CreateComponent<BlockObj>();
             obj->type = type;
             obj->category = BlockObj::BlockCategory::Basic;
             obj->blockName = std::string(BlockObj::BlockTypeName(type));
@@ -351,7 +351,7 @@ PlayerFacts PlayerFactsNow() {
     f.fly = walker->fly;
     World* world = player ? player->world.Get() : nullptr;
     if (!world)
-        if (Scene* s = Scene::Current()) world = s->FindObjectOfType<World>();
+        if (Scene* s = Scene::Current()) world = s->FindComponentInScene<World>();
     if (player) {
         f.equipped = std::string(BlockObj::BlockTypeName(player->EquippedBlockType));
         if (VmInputController* in = player->GetInputController()) {

@@ -24,7 +24,7 @@
 
 namespace emberloft {
 
-class CharacterController;
+class CharacterBody;
 class HighlightBlock;
 class PlayerController;
 class Scene;
@@ -49,9 +49,9 @@ struct PlayerRigOptions {
     std::shared_ptr<Texture> atlas;
     /// What the step sensors and the support test see: the block world without its
     /// non-walkable parts (and never the player itself).
-    LayerMask voxelLayers = Layers::DefaultRaycastLayers & ~Layers::Mask(kNoWalkLayer) & ~Layers::Mask(kPlayerLayer);
+    LayerMask voxelLayers = Layers::RayLayersByDefault & ~Layers::Mask(kNoWalkLayer) & ~Layers::Mask(kPlayerLayer);
     /// What the aiming rays (digging, placing, the highlight) see.
-    LayerMask aimLayers = Layers::DefaultRaycastLayers;
+    LayerMask aimLayers = Layers::RayLayersByDefault;
     /// The flying-time label on a canvas of its own.
     bool hud = true;
     /// The four blocks on "Slot1".."Slot4", the first one equipped at start.
@@ -64,7 +64,7 @@ struct PlayerRig {
     SceneObject* camera = nullptr;
     SceneObject* arm = nullptr;
     SceneObject* blockHolder = nullptr;
-    CharacterController* character = nullptr;
+    CharacterBody* character = nullptr;
     VmFirstPersonController* walker = nullptr;
     PlayerController* player = nullptr;
     VmInputController* input = nullptr;

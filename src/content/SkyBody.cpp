@@ -34,7 +34,7 @@ void DiscMesh(Mesh& mesh, float radius, const Color& core, const Color& rim) {
     }
     mesh.Set(v, tris, uv);
     mesh.SetColors(c);
-    mesh.RecalculateNormals();
+    mesh.RecomputeNormals();
 }
 
 SceneObject* Disc(Scene& scene, SceneObject* pivot, const char* name, const Vector3& direction, float distance,
@@ -44,7 +44,7 @@ SceneObject* Disc(Scene& scene, SceneObject* pivot, const char* name, const Vect
     o->SetLocalPosition(d * distance);
     // The disc's face looks back at the pivot, where the camera is.
     o->SetLocalRotation(Math::LookRotation(d, std::abs(d.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0)));
-    auto* r = o->AddComponent<MeshRenderer>();
+    auto* r = o->CreateComponent<MeshRenderer>();
     r->mesh->name = name;
     DiscMesh(*r->mesh, size, core, rim);
     r->material->name = name;

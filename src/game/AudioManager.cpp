@@ -14,17 +14,17 @@ namespace {
 constexpr const char* kNullClip = "AudioManager: PlaySound() - * AudioClip == null *";
 }
 
-void AudioManager::Awake() {
+void AudioManager::OnAdded() {
     Manager() = this;
     SceneObject* owner = sceneObject();
     // The scene normally gives the object its two own players; make them if it did not.
-    auto own = owner->GetComponents<AudioSource>();
-    m_AudioSource = own.size() > 0 ? own[0] : owner->AddComponent<AudioSource>();
-    m_PitchAudioSource = own.size() > 1 ? own[1] : owner->AddComponent<AudioSource>();
+    auto own = owner->FindComponents<AudioSource>();
+    m_AudioSource = own.size() > 0 ? own[0] : owner->CreateComponent<AudioSource>();
+    m_PitchAudioSource = own.size() > 1 ? own[1] : owner->CreateComponent<AudioSource>();
     for (int i = 0; i < MAX_AUDIO_SOURCES; ++i) {
-        auto* s = owner->AddComponent<AudioSource>();
+        auto* s = owner->CreateComponent<AudioSource>();
         s->volume = 1.0f;
-        s->playOnAwake = false;
+        s->playOnStart = false;
         m_AudioSourcePool.emplace_back(s);
         m_AudioPaused.push_back(false);
     }
@@ -117,7 +117,7 @@ void AudioManager::ResumeAll() {
         AudioSource* s = m_AudioSourcePool[i].Get();
         if (!s || !m_AudioPaused[i]) continue;
         if (s->isPaused())
-            s->UnPause();
+            s->Resume();
         else
             s->Play();
         m_AudioPaused[i] = false;
@@ -179,7 +179,7 @@ void AudioManager::ResumeSound(const Clip& clip) {
     for (std::size_t i = 0; i < m_AudioSourcePool.size(); ++i) {
         AudioSource* s = m_AudioSourcePool[i].Get();
         if (s && s->clip == clip && m_AudioPaused[i]) {
-            s->UnPause();
+            s->Resume();
             m_AudioPaused[i] = false;
         }
     }

@@ -51,7 +51,7 @@ public:
     void ResumeSound(const Clip& clip);
 
 protected:
-    void Awake() override;
+    void OnAdded() override;
     void OnDestroy() override;
 
 private:

@@ -13,9 +13,9 @@ Camera* DayNightCycle::Cam() const { return mainCam ? mainCam.Get() : Camera::ma
 
 void DayNightCycle::OnStart() {
     if (Camera* cam = Cam()) cam->backgroundColor = dayColor;
-    RenderSettings::fogColor() = dayColor;
+    RenderSettings::fogTint() = dayColor;
     if (directionalLight) directionalLight->intensity = dayDirectionalIntensity;
-    RenderSettings::ambientIntensity() = dayAmbientIntenstiy;
+    RenderSettings::ambientStrength() = dayAmbientIntenstiy;
 }
 
 void DayNightCycle::OnUpdate(float deltaTime) {
@@ -33,7 +33,7 @@ void DayNightCycle::OnUpdate(float deltaTime) {
     // The blend repeats every two transitions; wrapping keeps the clock precise over long sessions.
     const float period = 2.0f * dayTransitionTime;
     if (time >= period) time -= period * std::floor(time / period);
-    const float b = Math::PingPong(time, dayTransitionTime) / dayTransitionTime;
+    const float b = Math::BounceBetween(time, dayTransitionTime) / dayTransitionTime;
 
     if (b > prevLerp && !dayDelay) {
         dayDelay = true;
@@ -48,15 +48,15 @@ void DayNightCycle::OnUpdate(float deltaTime) {
     }
 
     prevLerp = b;
-    RenderSettings::fogColor() = Color::Lerp(dayColor, nightColor, b);
-    if (cam) cam->backgroundColor = RenderSettings::fogColor();
+    RenderSettings::fogTint() = Color::Lerp(dayColor, nightColor, b);
+    if (cam) cam->backgroundColor = RenderSettings::fogTint();
     if (directionalLight)
         directionalLight->intensity = Math::Lerp(dayDirectionalIntensity, nightDirectionalIntensity, b);
-    RenderSettings::ambientIntensity() = Math::Lerp(dayAmbientIntenstiy, nightAmbientIntensity, b);
+    RenderSettings::ambientStrength() = Math::Lerp(dayAmbientIntenstiy, nightAmbientIntensity, b);
 
     if (celestialBody) {
         const float degrees = 180.0f / dayTransitionTime * deltaTime;
-        celestialBody->SetLocalRotation(celestialBody->localRotation() * Math::AngleAxis(degrees, Vec3::left));
+        celestialBody->SetLocalRotation(celestialBody->localRotation() * Math::RotationAbout(degrees, Vec3::left));
     }
 }
 

@@ -9,7 +9,7 @@
 
 namespace emberloft {
 
-void GameAudioController::Awake() { Instance() = this; }
+void GameAudioController::OnAdded() { Instance() = this; }
 
 void GameAudioController::OnDestroy() {
     if (Instance() == this) Instance().Reset();
@@ -69,7 +69,7 @@ void GameAudioController::SetMusicMuted(bool muted) {
     if (!self) return;
     Camera* cam = self->mainCam ? self->mainCam.Get() : Camera::main();
     if (!cam || !cam->sceneObject()) return;
-    for (AudioSource* s : cam->sceneObject()->GetComponents<AudioSource>()) s->mute = muted;
+    for (AudioSource* s : cam->sceneObject()->FindComponents<AudioSource>()) s->mute = muted;
 }
 
 void GameAudioController::PauseMusic() { SetMusicMuted(true); }
@@ -80,10 +80,10 @@ void GameAudioController::StartMusic() {
     if (!Music || !cam || !cam->sceneObject()) return;
     SceneObject* holder = cam->sceneObject();
     AudioSource* player = nullptr;
-    for (AudioSource* s : holder->GetComponents<AudioSource>())
+    for (AudioSource* s : holder->FindComponents<AudioSource>())
         if (s->clip == Music) player = s;
     if (!player) {
-        player = holder->AddComponent<AudioSource>();
+        player = holder->CreateComponent<AudioSource>();
         player->clip = Music;
         player->volume = musicVolume;
     }

@@ -60,7 +60,7 @@ public:
     void OnUpdate(float deltaTime);
 
 protected:
-    void Awake() override;
+    void OnAdded() override;
     void OnDestroy() override;
 
 private:

@@ -38,7 +38,7 @@ GameManager::GameManager() = default;
 
 // ---- host hooks
 
-void GameManager::Awake() {
+void GameManager::OnAdded() {
     if (Host* host = Host::Current()) {
         quitSubscription_ = host->onQuit.Subscribe([this] { OnApplicationQuit(); });
         pauseSubscription_ = host->onPause.Subscribe([this](bool pause) { OnApplicationPause(pause); });
@@ -57,8 +57,8 @@ void GameManager::OnDestroy() {
 
 void GameManager::Start() { OnStart(); }
 void GameManager::Update() { OnUpdate(Time::deltaTime()); }
-void GameManager::FixedUpdate() { OnFixedUpdate(Time::fixedDeltaTime()); }
-void GameManager::LateUpdate() { OnAfterFrame(Time::deltaTime()); }
+void GameManager::PhysicsStep() { OnFixedUpdate(Time::fixedDeltaTime()); }
+void GameManager::AfterUpdate() { OnAfterFrame(Time::deltaTime()); }
 
 // ---- creation
 

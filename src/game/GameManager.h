@@ -126,11 +126,11 @@ public:
     void StartDragonTutorial();
 
 protected:
-    void Awake() override;
+    void OnAdded() override;
     void Start() override;
     void Update() override;
-    void FixedUpdate() override;
-    void LateUpdate() override;
+    void PhysicsStep() override;
+    void AfterUpdate() override;
     void OnDestroy() override;
 
 private:

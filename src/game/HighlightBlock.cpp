@@ -16,7 +16,7 @@
 namespace emberloft {
 
 void HighlightBlock::Start() {
-    mainCamera = GetComponent<Camera>();
+    mainCamera = FindComponent<Camera>();
     playerController = PlayerController::PlayerCont();
     if (highlightTemplate) highlight = Instantiate(highlightTemplate);
     // Nothing is marked until the first aimed step finds a block.
@@ -27,7 +27,7 @@ void HighlightBlock::OnDestroy() {
     if (SceneObject* h = highlight.Get()) emberloft::Destroy(h);
 }
 
-bool HighlightBlock::RaycastForwardWithoutSelf(float maxDist, RaycastHit& hit, bool place) {
+bool HighlightBlock::RaycastForwardWithoutSelf(float maxDist, RayHit& hit, bool place) {
     return VmInputController::AimFromCamera(mainCamera.Get(), raycastMask, maxDist, hit, place);
 }
 
@@ -38,7 +38,7 @@ void HighlightBlock::Update() {
 void HighlightBlock::Step() {
     VmFirstPersonController* fpc = VmFirstPersonController::Instance().Get();
     const float reach = static_cast<float>(fpc ? fpc->BlockPlaceDistance() : 8);
-    RaycastHit hit;
+    RayHit hit;
     if (!RaycastForwardWithoutSelf(reach, hit, false)) return;
     std::shared_ptr<Block> b = Terrain::GetBlock(hit, false);
     if (b == lastBlock) return;

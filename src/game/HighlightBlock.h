@@ -16,11 +16,11 @@ class Block;
 class Camera;
 class PlayerController;
 class SceneObject;
-struct RaycastHit;
+struct RayHit;
 
 class HighlightBlock : public Component {
 public:
-    LayerMask raycastMask = Layers::DefaultRaycastLayers;
+    LayerMask raycastMask = Layers::RayLayersByDefault;
     /// The look of the mark (a unit-cube outline centred on its origin).
     Template highlightTemplate;
     ObjectRef<Camera> mainCamera;
@@ -32,7 +32,7 @@ public:
     /// Frames between two updates of the mark.
     static constexpr int framesPerStep = 10;
 
-    bool RaycastForwardWithoutSelf(float maxDist, RaycastHit& hit, bool place);
+    bool RaycastForwardWithoutSelf(float maxDist, RayHit& hit, bool place);
     /// The mark's update; runs on frames whose number is a multiple of framesPerStep.
     void Step();
 

@@ -37,8 +37,8 @@ void MouseLook::LookRotation(SceneObject* character, SceneObject* camera) {
         return;
     }
     xrPreviousEnabled = false;
-    const float yawInput = Input::GetAxis("Mouse X");
-    const float pitchInput = Input::GetAxis("Mouse Y");
+    const float yawInput = Input::AxisValue("Mouse X");
+    const float pitchInput = Input::AxisValue("Mouse Y");
     if (SceneObject* holder = camHolder.Get()) holder->SetLocalRotation(Quaternion(1, 0, 0, 0));
     const float sensitivity = SettingsController::Sensitivity();
     m_CharacterTargetRot = m_CharacterTargetRot * Math::Euler(0, yawInput * xSpeed * sensitivity, 0);
@@ -54,9 +54,9 @@ Quaternion MouseLook::ClampRotationAroundXAxis(Quaternion q) const {
     q.y /= q.w;
     q.z /= q.w;
     q.w = 1.0f;
-    float angleX = 2.0f * Math::Rad2Deg * std::atan(q.x);
+    float angleX = 2.0f * Math::RadToDeg * std::atan(q.x);
     angleX = Math::Clamp(angleX, MinimumX, MaximumX);
-    q.x = std::tan(0.5f * Math::Deg2Rad * angleX);
+    q.x = std::tan(0.5f * Math::DegToRad * angleX);
     return q;
 }
 

@@ -27,9 +27,9 @@ void PlayerController::ToggleButton::Show(bool on) const {
 
 // ----------------------------------------------------------------- creation
 
-void PlayerController::Awake() {
+void PlayerController::OnAdded() {
     PlayerCont() = this;
-    digHash = Animator::StringToHash("Dig");
+    digHash = Animator::ParamId("Dig");
 }
 
 void PlayerController::Start() {

@@ -86,7 +86,7 @@ public:
     static std::string FlyTimeText(float seconds);
 
 protected:
-    void Awake() override;
+    void OnAdded() override;
     void Start() override;
     void OnDestroy() override;
 

@@ -40,7 +40,7 @@ bool VmFirstPersonController::HeadsetOn() {
     return h && h->vrEnabled();
 }
 
-void VmFirstPersonController::Awake() {
+void VmFirstPersonController::OnAdded() {
     Instance() = this;
     // Facing blocks (stairs, doors...) take the body's yaw when they are built.
     PlacementYaw::playerYaw = [] {
@@ -51,10 +51,10 @@ void VmFirstPersonController::Awake() {
 
 void VmFirstPersonController::Start() {
     SceneObject* body = sceneObject();
-    controller = GetComponent<CharacterController>();
-    if (CharacterController* cc = controller.Get())
-        hitSubscription_ = cc->onControllerColliderHit.Subscribe(
-            [this](const ControllerColliderHit& hit) { OnControllerColliderHit(hit); });
+    controller = FindComponent<CharacterBody>();
+    if (CharacterBody* cc = controller.Get())
+        hitSubscription_ = cc->onBodyHit.Subscribe(
+            [this](const BodyHit& hit) { OnBodyHit(hit); });
     cam = Camera::main();
     SceneObject* camObj = cam ? cam->sceneObject() : nullptr;
     if (camObj && camHolder) {
@@ -68,7 +68,7 @@ void VmFirstPersonController::Start() {
 
 void VmFirstPersonController::OnDestroy() {
     StopAllRoutines();
-    if (CharacterController* cc = controller.Get()) cc->onControllerColliderHit.Unsubscribe(hitSubscription_);
+    if (CharacterBody* cc = controller.Get()) cc->onBodyHit.Unsubscribe(hitSubscription_);
     if (Instance().Get() == this) {
         Instance().Reset();
         PlacementYaw::playerYaw = nullptr;
@@ -76,7 +76,7 @@ void VmFirstPersonController::OnDestroy() {
 }
 
 bool VmFirstPersonController::Grounded() const {
-    const CharacterController* cc = controller.Get();
+    const CharacterBody* cc = controller.Get();
     return cc && cc->isGrounded();
 }
 
@@ -97,7 +97,7 @@ void VmFirstPersonController::OnUpdate(float /*deltaTime*/) {
         mouseLook.LookRotation(sceneObject(), cam->sceneObject());
 
     if (!UiInput::AnyInputFieldFocused() && !jumpRequest && !jumping)
-        jumpRequest = Input::GetButtonDown("Jump");
+        jumpRequest = Input::ButtonPressed("Jump");
 
     AutomaticJumpCheck();
     WaterCheck();
@@ -108,13 +108,13 @@ void VmFirstPersonController::AutomaticJumpCheck() {
     const Vector3 pos = body->position();
     const bool nearSurface = swim && pos.y > kWaterHeight - 1.0f;
     if (!Grounded() && !nearSurface) return;
-    if (!(Input::GetAxis("Vertical") > 0.0f) && !HeadsetOn()) return;
+    if (!(Input::AxisValue("Vertical") > 0.0f) && !HeadsetOn()) return;
     const Vector3 forward = body->forward();
-    RaycastHit hit;
-    if (!Physics::Raycast(pos - Vector3(0, 0.2f, 0), forward, hit, 0.7f, jumpLayers, QueryTriggerInteraction::Ignore))
+    RayHit hit;
+    if (!Physics::Raycast(pos - Vector3(0, 0.2f, 0), forward, hit, 0.7f, jumpLayers, TriggerQuery::Ignore))
         return;
     // Something low ahead: jump only if it is no higher than the body can clear.
-    if (!Physics::Raycast(pos + Vector3(0, 1.2f, 0), forward, hit, 0.7f, jumpLayers, QueryTriggerInteraction::Ignore))
+    if (!Physics::Raycast(pos + Vector3(0, 1.2f, 0), forward, hit, 0.7f, jumpLayers, TriggerQuery::Ignore))
         jumpRequest = true;
 }
 
@@ -164,13 +164,13 @@ Routine VmFirstPersonController::DropFade() {
 
 void VmFirstPersonController::OnFixedUpdate(float fixedDelta) {
     SceneObject* body = sceneObject();
-    CharacterController* cc = controller.Get();
+    CharacterBody* cc = controller.Get();
     const bool grounded = Grounded();
     bool ladder = false;
 
     if (Focused() && !UiInput::AnyInputFieldFocused() && controlsEnabled) {
         float speed = mounted ? runSpeed : walkSpeed;
-        Vector2 input(Input::GetAxis("Horizontal"), Input::GetAxis("Vertical"));
+        Vector2 input(Input::AxisValue("Horizontal"), Input::AxisValue("Vertical"));
         if (HeadsetOn()) {
             input.y = 1.0f;
             speed *= 0.6f;
@@ -200,11 +200,11 @@ void VmFirstPersonController::OnFixedUpdate(float fixedDelta) {
     if (!ladder && !fly && !swim) {
         // Walk along the ground's slope rather than into it.
         Vector3 normal(0);
-        RaycastHit hit;
+        RayHit hit;
         const float radius = cc ? cc->radius : 0.5f;
         const float height = cc ? cc->height : 2.0f;
         if (Physics::SphereCast(body->position(), radius, Vec3::down, hit, height / 2.0f, Layers::AllLayers,
-                                QueryTriggerInteraction::Ignore))
+                                TriggerQuery::Ignore))
             normal = hit.normal;
         moveRequest = Math::Normalized(Math::ProjectOnPlane(moveRequest, normal));
     }
@@ -225,7 +225,7 @@ void VmFirstPersonController::OnFixedUpdate(float fixedDelta) {
             jumpRequest = false;
             jumping = true;
         }
-        if (Input::GetButton("Jump")) moveDir.y += 3.0f;
+        if (Input::ButtonIsHeld("Jump")) moveDir.y += 3.0f;
     } else if (grounded) {
         moveDir.y = -stickToGroundForce;
         if (jumpRequest) {
@@ -247,25 +247,25 @@ void VmFirstPersonController::OnFixedUpdate(float fixedDelta) {
 }
 
 bool VmFirstPersonController::NothingBelow() {
-    RaycastHit hit;
+    RayHit hit;
     const Vector3 from = sceneObject()->position() + Vector3(0, 0.5f, 0);
-    return !Physics::Raycast(from, Vec3::down, hit, Physics::Infinity, voxelLayers, QueryTriggerInteraction::Ignore);
+    return !Physics::Raycast(from, Vec3::down, hit, Physics::Infinity, voxelLayers, TriggerQuery::Ignore);
 }
 
 bool VmFirstPersonController::OnLadder() {
-    RaycastHit hit;
+    RayHit hit;
     SceneObject* body = sceneObject();
     return Physics::Raycast(body->position(), body->forward(), hit, 0.5f, ladderLayers,
-                            QueryTriggerInteraction::Ignore);
+                            TriggerQuery::Ignore);
 }
 
-void VmFirstPersonController::OnControllerColliderHit(const ControllerColliderHit& hit) {
+void VmFirstPersonController::OnBodyHit(const BodyHit& hit) {
     Collider* other = hit.collider;
-    Rigidbody* rb = other ? other->attachedRigidbody() : nullptr;
+    Rigidbody* rb = other ? other->attachedBody() : nullptr;
     if (!rb || rb->isKinematic) return;
-    const CharacterController* cc = controller.Get();
+    const CharacterBody* cc = controller.Get();
     const Vector3 velocity = cc ? cc->velocity() : Vector3(0);
-    rb->AddForceAtPosition(velocity * 0.1f, hit.point, ForceMode::Impulse);
+    rb->ApplyForceAt(velocity * 0.1f, hit.point, ForceKind::Impulse);
 }
 
 }  // namespace emberloft

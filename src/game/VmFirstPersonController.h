@@ -14,7 +14,7 @@
 #include "platform/core/HostContext.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
-#include "platform/physics/CharacterController.h"
+#include "platform/physics/CharacterBody.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/ObjectRef.h"
@@ -40,8 +40,8 @@ public:
     /// The first-person arm; attached to the camera when created (its local pose kept).
     ObjectRef<SceneObject> arm;
     MouseLook mouseLook;
-    LayerMask voxelLayers = Layers::DefaultRaycastLayers;
-    LayerMask jumpLayers = Layers::DefaultRaycastLayers;
+    LayerMask voxelLayers = Layers::RayLayersByDefault;
+    LayerMask jumpLayers = Layers::RayLayersByDefault;
     LayerMask ladderLayers = 0;
     std::vector<ObjectRef<MeshRenderer>> hideForLocalPlayer;
     int blockPlaceDistance = 8;
@@ -63,7 +63,7 @@ public:
     static ObjectRef<VmFirstPersonController>& Instance() { return Kept().instance; }
 
     // --- references
-    ObjectRef<CharacterController> controller;
+    ObjectRef<CharacterBody> controller;
     ObjectRef<Camera> cam;
     ObjectRef<TintFilter> colorCorrection;
     ObjectRef<UnderwaterLightFilter> waterEffect;
@@ -83,7 +83,7 @@ public:
     /// A ladder right in front of the body.
     bool OnLadder();
     /// Pushes non-kinematic rigid bodies the moving body touches.
-    void OnControllerColliderHit(const ControllerColliderHit& hit);
+    void OnBodyHit(const BodyHit& hit);
 
     /// Whether the application has input focus (the host's window focus).
     static bool Focused();
@@ -91,7 +91,7 @@ public:
     static bool HeadsetOn();
 
 protected:
-    void Awake() override;
+    void OnAdded() override;
     void Start() override;
     void OnDestroy() override;
 

@@ -22,32 +22,32 @@
 
 namespace emberloft {
 
-bool VmInputController::AimFromCamera(const Camera* camera, LayerMask mask, float maxDist, RaycastHit& result,
+bool VmInputController::AimFromCamera(const Camera* camera, LayerMask mask, float maxDist, RayHit& result,
                                       bool place) {
-    result = RaycastHit{};
+    result = RayHit{};
     if (!camera) return false;
     const Vector2 size = camera->pixelSize();
     const Vector2 centre(static_cast<float>(static_cast<int>(size.x) / 2),
                          static_cast<float>(static_cast<int>(size.y) / 2));
-    const Ray ray = camera->ScreenPointToRay(centre);
-    std::vector<RaycastHit> hits = Physics::RaycastAll(ray, maxDist, mask);
+    const Ray ray = camera->RayThroughScreenPoint(centre);
+    std::vector<RayHit> hits = Physics::RaycastAll(ray, maxDist, mask);
     const std::size_t before = hits.size();
 
     VmFirstPersonController* fpc = VmFirstPersonController::Instance().Get();
     const SceneObject* self = fpc ? fpc->sceneObject() : nullptr;
-    std::erase_if(hits, [self](const RaycastHit& h) { return self && h.sceneObject() == self; });
+    std::erase_if(hits, [self](const RayHit& h) { return self && h.sceneObject() == self; });
     const bool throughSelf = hits.size() < before;
 
     if (hits.empty()) return false;
     std::sort(hits.begin(), hits.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+              [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
     result = hits.front();
     // Placing while standing with the ray through the body would build into the player.
     const bool grounded = fpc && fpc->controller && fpc->controller->isGrounded();
     return !(throughSelf && place && grounded);
 }
 
-bool VmInputController::RaycastForwardWithoutSelf(float maxDist, RaycastHit& result, bool place) {
+bool VmInputController::RaycastForwardWithoutSelf(float maxDist, RayHit& result, bool place) {
     return AimFromCamera(Camera::main(), raycastMask, maxDist, result, place);
 }
 
@@ -56,28 +56,28 @@ void VmInputController::OnUpdate(float deltaTime) {
     PlaceStep();
     FireStep(deltaTime);
 
-    if (Input::GetButtonDown("Dismount")) {
+    if (Input::ButtonPressed("Dismount")) {
         if (PlayerController* pc = playerController.Get()) pc->Dismount();
         if (dismountButton) dismountButton->SetActive(false);
         if (fireButton) fireButton->SetActive(false);
     }
 
     if (PlayerController* pc = playerController.Get()) {
-        if (Input::GetButtonDown("Fly")) pc->ToggleFlying(true);
-        if (Input::GetButtonUp("Fly")) pc->ToggleFlying(false);
+        if (Input::ButtonPressed("Fly")) pc->ToggleFlying(true);
+        if (Input::ButtonReleased("Fly")) pc->ToggleFlying(false);
     }
 
-    if (Input::GetButtonDown("Reset"))
+    if (Input::ButtonPressed("Reset"))
         if (PreferenceStore* store = PreferenceStore::Current()) store->DeleteAll();
 }
 
 void VmInputController::DigStep() {
-    if (!Input::GetButtonDown("Dig")) return;
+    if (!Input::ButtonPressed("Dig")) return;
     PlayerController* pc = playerController.Get();
     if (pc) pc->Dig();  // the arm swings whether or not anything is hit
     VmFirstPersonController* fpc = VmFirstPersonController::Instance().Get();
     const float reach = static_cast<float>(fpc ? fpc->BlockDigDistance() : 8);
-    RaycastHit hit;
+    RayHit hit;
     if (!RaycastForwardWithoutSelf(reach, hit, false)) return;
     GameAudioController::PlayRemove();
     const WorldPos cell = Terrain::GetBlockPos(hit, false);
@@ -91,13 +91,13 @@ void VmInputController::DigStep() {
 }
 
 void VmInputController::PlaceStep() {
-    if (!Input::GetButtonDown("Place")) return;
+    if (!Input::ButtonPressed("Place")) return;
     VmFirstPersonController* fpc = VmFirstPersonController::Instance().Get();
     const float reach = static_cast<float>(fpc ? fpc->BlockPlaceDistance() : 8);
-    RaycastHit hit;
+    RayHit hit;
     if (!RaycastForwardWithoutSelf(reach, hit, true)) return;
     GameAudioController::PlayPlace();
-    if (SceneObject* target = hit.sceneObject(); target && target->GetComponentInParent<VmPonyController>()) return;
+    if (SceneObject* target = hit.sceneObject(); target && target->FindComponentAbove<VmPonyController>()) return;
     const WorldPos cell = Terrain::GetBlockPos(hit, true);
     const Vector3 cellPos(static_cast<float>(cell.x), static_cast<float>(cell.y), static_cast<float>(cell.z));
     if (fpc && Math::Distance(fpc->sceneObject()->position(), cellPos) <= minPlaceDistance) return;
@@ -108,15 +108,15 @@ void VmInputController::PlaceStep() {
 }
 
 void VmInputController::FireStep(float deltaTime) {
-    const bool armed = fireButton && fireButton->activeInHierarchy();
-    if (!armed || !Input::GetButton("Fire")) {
+    const bool armed = fireButton && fireButton->activeInTree();
+    if (!armed || !Input::ButtonIsHeld("Fire")) {
         fireTime = 0.0f;
         return;
     }
     fireTime += deltaTime;
     if (fireTime < timeBeforeFireCheck) return;
     fireTime = 0.0f;
-    RaycastHit hit;
+    RayHit hit;
     if (!RaycastForwardWithoutSelf(fireDistance, hit, true)) return;
     std::shared_ptr<Block> target = Terrain::GetBlock(hit, false);
     if (!target || !target->IsFlammable()) return;
@@ -125,7 +125,7 @@ void VmInputController::FireStep(float deltaTime) {
 
 bool VmInputController::CellInsideBody(const Vector3& cell) {
     VmFirstPersonController* fpc = VmFirstPersonController::Instance().Get();
-    CharacterController* cc = fpc ? fpc->controller.Get() : nullptr;
+    CharacterBody* cc = fpc ? fpc->controller.Get() : nullptr;
     if (!cc) return false;
     // The capsule as a vertical segment with a radius, against the cell's box.
     const Vector3 centre = fpc->sceneObject()->position() + cc->center;

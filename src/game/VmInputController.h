@@ -16,11 +16,11 @@ namespace emberloft {
 class Camera;
 class PlayerController;
 class SceneObject;
-struct RaycastHit;
+struct RayHit;
 
 class VmInputController : public Component {
 public:
-    LayerMask raycastMask = Layers::DefaultRaycastLayers;
+    LayerMask raycastMask = Layers::RayLayersByDefault;
     ObjectRef<PlayerController> playerController;
     ObjectRef<Camera> mainCam;
     ObjectRef<SceneObject> dismountButton;
@@ -36,12 +36,12 @@ public:
 
     void OnUpdate(float deltaTime);
     /// The aiming ray through the screen centre of the main camera (see AimFromCamera).
-    bool RaycastForwardWithoutSelf(float maxDist, RaycastHit& result, bool place);
+    bool RaycastForwardWithoutSelf(float maxDist, RayHit& result, bool place);
 
     /// Every hit along the camera's centre ray up to maxDist on mask, without the
     /// player's own body, nearest first. False when nothing is left, and also when
     /// placing while standing on the ground with the ray through the player's body.
-    static bool AimFromCamera(const Camera* camera, LayerMask mask, float maxDist, RaycastHit& result, bool place);
+    static bool AimFromCamera(const Camera* camera, LayerMask mask, float maxDist, RayHit& result, bool place);
 
 private:
     void DigStep();

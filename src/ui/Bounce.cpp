@@ -14,9 +14,9 @@ void Bounce::Start() {
         startPosition = sceneObject()->position();
         if (SceneObject* t = targetTransform.Get()) targetPosition = t->position();
     } else {
-        rectTransform = GetComponent<RectTransform>();
+        rectTransform = FindComponent<RectTransform>();
         if (RectTransform* rt = rectTransform.Get()) {
-            rt->anchoredPosition = {0, 0};
+            rt->anchorOffset = {0, 0};
             width = rt->width();
         }
         startPosition = Vector3(0);
@@ -26,11 +26,11 @@ void Bounce::Start() {
     Restart();
 }
 
-void Bounce::OnEnable() {
+void Bounce::OnSwitchedOn() {
     if (recorded_) Restart();
 }
 
-void Bounce::OnDisable() { StopAllRoutines(); }
+void Bounce::OnSwitchedOff() { StopAllRoutines(); }
 
 void Bounce::Restart() {
     StopAllRoutines();
@@ -41,7 +41,7 @@ void Bounce::Place(const Vector3& p) {
     if (goToTarget) {
         sceneObject()->SetPosition(p);
     } else if (RectTransform* rt = rectTransform.Get()) {
-        rt->anchoredPosition = {p.x, p.y};
+        rt->anchorOffset = {p.x, p.y};
     }
 }
 

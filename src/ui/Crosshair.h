@@ -20,7 +20,7 @@ public:
     bool shown() const;
 
 protected:
-    void LateUpdate() override;
+    void AfterUpdate() override;
 
 private:
     ObjectRef<SceneObject> mark_;

@@ -6,7 +6,7 @@
 namespace emberloft {
 
 void DefaultVelocity::Start() {
-    if (auto* body = GetComponent<Rigidbody>()) body->SetVelocity(velocity);
+    if (auto* body = FindComponent<Rigidbody>()) body->SetVelocity(velocity);
 }
 
 }  // namespace emberloft

@@ -12,23 +12,23 @@ namespace emberloft {
 namespace {
 // Eases from `from` to `to` as t goes 0 → 1, flat at both ends.
 float SmoothStep(float from, float to, float t) {
-    t = Math::Clamp01(t);
+    t = Math::ClampUnit(t);
     t = -2.0f * t * t * t + 3.0f * t * t;
     return to * t + from * (1.0f - t);
 }
 }  // namespace
 
-void ExclamationShaker::Awake() { rectTransform = GetComponent<RectTransform>(); }
+void ExclamationShaker::OnAdded() { rectTransform = FindComponent<RectTransform>(); }
 
 void ExclamationShaker::Update() { sineVal += Time::deltaTime() * rotationSpeed; }
 
-void ExclamationShaker::OnEnable() {
+void ExclamationShaker::OnSwitchedOn() {
     sineVal = 0;
     StopAllRoutines();
     StartRoutine(Cycle());
 }
 
-void ExclamationShaker::OnDisable() { StopAllRoutines(); }
+void ExclamationShaker::OnSwitchedOff() { StopAllRoutines(); }
 
 void ExclamationShaker::SetAngle(float degrees) {
     angle_ = degrees;

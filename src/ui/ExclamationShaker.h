@@ -24,10 +24,10 @@ public:
     float CurrentAngle() const { return angle_; }
 
 protected:
-    void Awake() override;
+    void OnAdded() override;
     void Update() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnSwitchedOn() override;
+    void OnSwitchedOff() override;
 
 private:
     Routine Cycle();

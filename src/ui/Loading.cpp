@@ -11,7 +11,7 @@ Routine HidePanelLater(ObjectRef<SceneObject> panel, float delay) {
 }
 }  // namespace
 
-void Loading::Awake() {
+void Loading::OnAdded() {
     _Instance() = this;
     Showing() = true;
 }
@@ -22,7 +22,7 @@ void Loading::OnDestroy() {
 
 void Loading::Hide() {
     Loading* screen = _Instance().Get();
-    if (!screen || !screen->isActiveAndEnabled()) return;
+    if (!screen || !screen->isSwitchedOn()) return;
     if (!Showing()) return;  // already going: one hide routine is enough
     Showing() = false;
     screen->StartRoutine(HidePanelLater(screen->loadingPanel, hideDelay));

@@ -27,7 +27,7 @@ public:
     static void Hide();
 
 protected:
-    void Awake() override;
+    void OnAdded() override;
     void OnDestroy() override;
 
 private:

@@ -32,7 +32,7 @@ public:
     Image* knob() const { return knob_.Get(); }
 
 protected:
-    void LateUpdate() override;
+    void AfterUpdate() override;
 
 private:
     Control& ControlAt(std::size_t i);

@@ -35,7 +35,7 @@ VmMessageBox::~VmMessageBox() {
     if (_Instance() == this) _Instance() = nullptr;
 }
 
-void VmMessageBox::Awake() { _Instance() = this; }
+void VmMessageBox::OnAdded() { _Instance() = this; }
 
 void VmMessageBox::OnDestroy() {
     if (_Instance() == this) _Instance() = nullptr;
@@ -90,7 +90,7 @@ bool VmMessageBox::IsShowingDialog() {
     VmMessageBox* box = _Instance();
     if (!box) return false;
     SceneObject* panel = box->PanelParent.Get();
-    return box->m_CurrentMessage.has_value() || (panel && panel->activeSelf());
+    return box->m_CurrentMessage.has_value() || (panel && panel->activeFlag());
 }
 
 void VmMessageBox::Close() {
@@ -190,12 +190,12 @@ void VmMessageBox::ButtonAdvert_OnClick() { FinishMsgDialog(VmMsgBoxResponse::AD
 
 // --- after every frame
 
-void VmMessageBox::LateUpdate() {
+void VmMessageBox::AfterUpdate() {
     if (!m_CurrentMessage) {
         if (!m_MessageBoxQueue.empty()) ShowNext();
         return;
     }
-    if (Input::GetButtonDown("Back")) {
+    if (Input::ButtonPressed("Back")) {
         switch (m_CurrentMessage->MsgType) {
             case VmMsgBoxType::YES_NO: ButtonNo_OnClick(); break;
             case VmMsgBoxType::ADVERT: FinishMsgDialog(VmMsgBoxResponse::ADVERT); break;

@@ -1,7 +1,7 @@
 #pragma once
 // The game's one modal message box. Any code asks for a box through the static Show
 // forms with a callback for the answer; requests queue and are shown one at a time,
-// oldest first, at the end of the frame (LateUpdate) or right after the previous answer.
+// oldest first, at the end of the frame (AfterUpdate) or right after the previous answer.
 //
 // The parts (panel, labels, buttons) are set by whoever builds the box
 // (VmMessageBoxTemplate builds the game's own). The button listeners are attached when
@@ -77,9 +77,9 @@ public:
     void FinishMsgDialog(VmMsgBoxResponse response);
 
 protected:
-    void Awake() override;
+    void OnAdded() override;
     void Start() override;
-    void LateUpdate() override;
+    void AfterUpdate() override;
     void OnDestroy() override;
 
 private:

@@ -6,7 +6,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/RowLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -33,7 +33,7 @@ constexpr Color kButtonEdge{0.40f, 0.22f, 0.10f, 1};
 constexpr float kPanelW = 520, kPanelH = 300, kTitleH = 64, kButtonW = 150, kButtonH = 56;
 
 Image* AddImage(RectTransform* rt, Color c, float radius, float outline = 0, Color edge = {}) {
-    auto* img = rt->sceneObject()->AddComponent<Image>();
+    auto* img = rt->sceneObject()->CreateComponent<Image>();
     img->color = c;
     img->cornerRadius = radius;
     img->outlineWidth = outline;
@@ -42,21 +42,21 @@ Image* AddImage(RectTransform* rt, Color c, float radius, float outline = 0, Col
 }
 
 Text* AddText(RectTransform* rt, std::string s, int size, Color c, bool bold) {
-    auto* t = rt->sceneObject()->AddComponent<Text>();
+    auto* t = rt->sceneObject()->CreateComponent<Text>();
     t->text = std::move(s);
     t->fontSize = size;
     t->color = c;
     t->bold = bold;
-    t->alignment = TextAnchor::MiddleCenter;
+    t->alignment = TextAlign::MiddleCenter;
     return t;
 }
 
 Button* AddButton(RectTransform* row, const char* name, const char* label, Color c) {
     auto* rt = RectTransform::CreateObject(name, row);
-    rt->sizeDelta = {kButtonW, kButtonH};
+    rt->sizeOverAnchors = {kButtonW, kButtonH};
     auto* img = AddImage(rt, c, 14, 3, kButtonEdge);
-    auto* b = rt->sceneObject()->AddComponent<Button>();
-    b->targetGraphic = img;
+    auto* b = rt->sceneObject()->CreateComponent<Button>();
+    b->tintTarget = img;
     b->colors.highlightedColor = {1.08f, 1.08f, 1.08f, 1};
     b->colors.pressedColor = {0.80f, 0.80f, 0.80f, 1};
     auto* text = RectTransform::CreateObject("Text", rt);
@@ -68,11 +68,11 @@ Button* AddButton(RectTransform* row, const char* name, const char* label, Color
 }  // namespace
 
 void Build(SceneObject& root) {
-    auto* rootRect = root.GetComponent<RectTransform>();
-    if (!rootRect) rootRect = root.AddComponent<RectTransform>();
-    auto* canvas = root.AddComponent<Canvas>();
-    canvas->sortingOrder = 100;  // above every other screen
-    canvas->referenceResolution = {800, 480};
+    auto* rootRect = root.FindComponent<RectTransform>();
+    if (!rootRect) rootRect = root.CreateComponent<RectTransform>();
+    auto* canvas = root.CreateComponent<Canvas>();
+    canvas->drawOrder = 100;  // above every other screen
+    canvas->designSize = {800, 480};
 
     // The dimmed backdrop also catches presses, so nothing behind the box can be used.
     auto* panelParent = RectTransform::CreateObject("PanelParent", rootRect);
@@ -80,11 +80,11 @@ void Build(SceneObject& root) {
     AddImage(panelParent, kDim, 0);
 
     auto* scaleParent = RectTransform::CreateObject("ScaleParent", panelParent);
-    scaleParent->sizeDelta = {kPanelW, kPanelH};
+    scaleParent->sizeOverAnchors = {kPanelW, kPanelH};
 
     auto* shadow = RectTransform::CreateObject("Shadow", scaleParent);
     shadow->StretchToParent();
-    shadow->anchoredPosition = {6, -8};
+    shadow->anchorOffset = {6, -8};
     AddImage(shadow, kShadow, 22);
 
     auto* panel = RectTransform::CreateObject("Panel", scaleParent);
@@ -95,8 +95,8 @@ void Build(SceneObject& root) {
     band->anchorMin = {0, 1};
     band->anchorMax = {1, 1};
     band->pivot = {0.5f, 1};
-    band->sizeDelta = {-16, kTitleH};
-    band->anchoredPosition = {0, -8};
+    band->sizeOverAnchors = {-16, kTitleH};
+    band->anchorOffset = {0, -8};
     AddImage(band, kTitleBand, 16);
 
     auto* title = RectTransform::CreateObject("Title", band);
@@ -106,28 +106,28 @@ void Build(SceneObject& root) {
 
     auto* message = RectTransform::CreateObject("Message", scaleParent);
     message->StretchToParent();
-    message->sizeDelta = {-56, -(kTitleH + kButtonH + 56)};
-    message->anchoredPosition = {0, (kButtonH - kTitleH) / 2 + 4};
+    message->sizeOverAnchors = {-56, -(kTitleH + kButtonH + 56)};
+    message->anchorOffset = {0, (kButtonH - kTitleH) / 2 + 4};
     auto* messageText = AddText(message, "", 24, kBodyText, false);
 
     auto* countdown = RectTransform::CreateObject("Countdown", scaleParent);
     countdown->anchorMin = countdown->anchorMax = {0.5f, 0};
     countdown->pivot = {0.5f, 0};
-    countdown->sizeDelta = {200, kButtonH};
-    countdown->anchoredPosition = {0, 20};
+    countdown->sizeOverAnchors = {200, kButtonH};
+    countdown->anchorOffset = {0, 20};
     auto* countdownText = AddText(countdown, "", 44, kCountdown, true);
 
     auto* row = RectTransform::CreateObject("Buttons", scaleParent);
     row->anchorMin = {0, 0};
     row->anchorMax = {1, 0};
     row->pivot = {0.5f, 0};
-    row->sizeDelta = {-40, kButtonH};
-    row->anchoredPosition = {0, 22};
-    auto* layout = row->sceneObject()->AddComponent<HorizontalLayoutGroup>();
+    row->sizeOverAnchors = {-40, kButtonH};
+    row->anchorOffset = {0, 22};
+    auto* layout = row->sceneObject()->CreateComponent<RowLayout>();
     layout->spacing = 28;
-    layout->childAlignment = TextAnchor::MiddleCenter;
+    layout->childPlacement = TextAlign::MiddleCenter;
 
-    auto* box = root.AddComponent<VmMessageBox>();
+    auto* box = root.CreateComponent<VmMessageBox>();
     box->PanelParent = panelParent->sceneObject();
     box->ScaleParent = scaleParent->sceneObject();
     box->TitleLabel_ugui = titleText;
@@ -147,7 +147,7 @@ VmMessageBox* Create(SceneObject* parent) {
     if (!scene) return nullptr;
     SceneObject* root = scene->CreateObject("VmMessageBox", parent);
     Build(*root);
-    return root->GetComponent<VmMessageBox>();
+    return root->FindComponent<VmMessageBox>();
 }
 
 void ShowSummonDragonPrompt() {

@@ -356,12 +356,12 @@ SceneObject* VmUtility::CreatePlane(float size) {
     Scene* scene = Scene::Current();
     if (!scene) return nullptr;
     SceneObject* o = scene->CreateObject("New_Plane_Fom_Script");
-    auto* r = o->AddComponent<MeshRenderer>();
+    auto* r = o->CreateComponent<MeshRenderer>();
     const float s = size;
     r->mesh->name = "Scripted_Plane_New_Mesh";
     r->mesh->Set({{-s, -s, 0.01f}, {s, -s, 0.01f}, {s, s, 0.01f}, {-s, s, 0.01f}}, {0, 1, 2, 0, 2, 3},
                  {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-    r->mesh->RecalculateNormals();
+    r->mesh->RecomputeNormals();
     return o;
 }
 
@@ -377,7 +377,7 @@ SceneObject* VmUtility::CreatePlaneWithTexture(std::string_view textureName) {
     auto bytes = Resources::LoadBytes(name);
     if (!bytes) bytes = Resources::LoadBytes(name + ".png");
     if (bytes) {
-        if (auto tex = Texture::Decode(*bytes, name)) plane->GetComponent<MeshRenderer>()->material->texture = tex;
+        if (auto tex = Texture::Decode(*bytes, name)) plane->FindComponent<MeshRenderer>()->material->texture = tex;
     }
     return plane;
 }

@@ -255,7 +255,7 @@ void Publish(MeshRenderer* r, MeshData& d) {
     Mesh& m = *r->mesh;
     if (!m.colors().empty()) m.SetColors({});
     m.Set(std::move(d.vertices), std::move(d.triangles), std::move(d.uv));
-    m.RecalculateNormals();
+    m.RecomputeNormals();
     d.vertices.clear();
     d.triangles.clear();
     d.uv.clear();
@@ -263,8 +263,8 @@ void Publish(MeshRenderer* r, MeshData& d) {
 }  // namespace
 
 void Chunk::FindOwnMeshes() {
-    if (!filter) filter = GetComponent<MeshRenderer>();
-    if (!col) col = GetComponent<MeshCollider>();
+    if (!filter) filter = FindComponent<MeshRenderer>();
+    if (!col) col = FindComponent<MeshCollider>();
 }
 
 void Chunk::RenderMesh(MeshData& meshData, MeshData& transparentData, bool hasTransparency) {
@@ -308,8 +308,8 @@ SceneObject* Chunk::CreateSubObject(const Template& t, const char* fallbackName,
         Scene* s = self->scene();
         if (!s) return nullptr;
         o = s->CreateObject(fallbackName, self);
-        o->AddComponent<MeshRenderer>();
-        if (withCollider) o->AddComponent<MeshCollider>();
+        o->CreateComponent<MeshRenderer>();
+        if (withCollider) o->CreateComponent<MeshCollider>();
     }
     o->SetLocalPosition(Vec3::zero);
     o->SetLocalRotation(Quaternion(1, 0, 0, 0));
@@ -320,22 +320,22 @@ void Chunk::CreateWaterChunk() {
     SceneObject* o = CreateSubObject(waterChunkTemplate, "Water", false);
     if (!o) return;
     waterChunk = o;
-    waterFilter = o->GetComponentInChildren<MeshRenderer>(true);
+    waterFilter = o->FindComponentBelow<MeshRenderer>(true);
 }
 
 void Chunk::CreateTransparencyChunk() {
     SceneObject* o = CreateSubObject(transparentChunkTemplate, "Transparent", false);
     if (!o) return;
     transparentChunk = o;
-    transparentFilter = o->GetComponentInChildren<MeshRenderer>(true);
+    transparentFilter = o->FindComponentBelow<MeshRenderer>(true);
 }
 
 void Chunk::CreateTransparencyNoWalkChunk() {
     SceneObject* o = CreateSubObject(transparentNoWalkChunkTemplate, "TransparentNoWalk", true);
     if (!o) return;
     transparentNoWalkChunk = o;
-    transparentNoWalkFilter = o->GetComponentInChildren<MeshRenderer>(true);
-    transparentNoWalkCollider = o->GetComponentInChildren<MeshCollider>(true);
+    transparentNoWalkFilter = o->FindComponentBelow<MeshRenderer>(true);
+    transparentNoWalkCollider = o->FindComponentBelow<MeshCollider>(true);
 }
 
 }  // namespace emberloft::VmVoxel

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/physics/Collider.h"
-#include "platform/physics/RaycastHit.h"
+#include "platform/physics/RayHit.h"
 #include "platform/scene/SceneObject.h"
 #include "world/Block.h"
 #include "world/Chunk.h"
@@ -15,7 +15,7 @@ namespace emberloft {
 using VmVoxel::Chunk;
 
 WorldPos Terrain::GetBlockPos(const Vector3& pos) {
-    return {Math::RoundToInt(pos.x), Math::RoundToInt(pos.y), Math::RoundToInt(pos.z)};
+    return {Math::RoundInt(pos.x), Math::RoundInt(pos.y), Math::RoundInt(pos.z)};
 }
 
 float Terrain::MoveWithinBlock(float pos, float norm, bool adjacent) {
@@ -25,7 +25,7 @@ float Terrain::MoveWithinBlock(float pos, float norm, bool adjacent) {
     return pos;
 }
 
-WorldPos Terrain::GetBlockPos(const RaycastHit& hit, bool adjacent) {
+WorldPos Terrain::GetBlockPos(const RayHit& hit, bool adjacent) {
     const Vector3 p{MoveWithinBlock(hit.point.x, hit.normal.x, adjacent),
                     MoveWithinBlock(hit.point.y, hit.normal.y, adjacent),
                     MoveWithinBlock(hit.point.z, hit.normal.z, adjacent)};
@@ -33,12 +33,12 @@ WorldPos Terrain::GetBlockPos(const RaycastHit& hit, bool adjacent) {
 }
 
 namespace {
-SceneObject* HitObject(const RaycastHit& hit) { return hit.collider ? hit.collider->sceneObject() : nullptr; }
+SceneObject* HitObject(const RayHit& hit) { return hit.collider ? hit.collider->sceneObject() : nullptr; }
 }  // namespace
 
-std::shared_ptr<Block> Terrain::GetBlock(const RaycastHit& hit, bool adjacent) {
+std::shared_ptr<Block> Terrain::GetBlock(const RayHit& hit, bool adjacent) {
     SceneObject* o = HitObject(hit);
-    Chunk* chunk = o ? o->GetComponentInChildren<Chunk>() : nullptr;
+    Chunk* chunk = o ? o->FindComponentBelow<Chunk>() : nullptr;
     if (!chunk) return nullptr;
     World* world = chunk->world.Get();
     if (!world) return nullptr;
@@ -46,19 +46,19 @@ std::shared_ptr<Block> Terrain::GetBlock(const RaycastHit& hit, bool adjacent) {
     return world->GetBlock(p.x, p.y, p.z);
 }
 
-bool Terrain::SetBlock(const RaycastHit& hit, std::shared_ptr<Block> block, bool adjacent) {
+bool Terrain::SetBlock(const RayHit& hit, std::shared_ptr<Block> block, bool adjacent) {
     SceneObject* o = HitObject(hit);
-    Chunk* chunk = o ? o->GetComponent<Chunk>() : nullptr;
+    Chunk* chunk = o ? o->FindComponent<Chunk>() : nullptr;
     if (!chunk) return false;
     const WorldPos p = GetBlockPos(hit, adjacent);
     if (World* world = chunk->world.Get()) world->SetBlock(p.x, p.y, p.z, std::move(block), false);
     return true;
 }
 
-bool Terrain::SetBlockFromUser(const RaycastHit& hit, std::shared_ptr<Block> block, bool adjacent) {
+bool Terrain::SetBlockFromUser(const RayHit& hit, std::shared_ptr<Block> block, bool adjacent) {
     SceneObject* o = HitObject(hit);
     // The transparent sub-objects are children of the chunk's object.
-    Chunk* chunk = o ? o->GetComponentInParent<Chunk>() : nullptr;
+    Chunk* chunk = o ? o->FindComponentAbove<Chunk>() : nullptr;
     if (!chunk) return false;
     const WorldPos p = GetBlockPos(hit, adjacent);
     // The bottom layer can never be changed by the player.

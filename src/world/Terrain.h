@@ -9,7 +9,7 @@
 namespace emberloft {
 
 class Block;
-struct RaycastHit;
+struct RayHit;
 
 namespace VmVoxel {
 class Chunk;
@@ -22,13 +22,13 @@ public:
     /// Nudges a coordinate lying on a face between two cells half a normal in or out.
     static float MoveWithinBlock(float pos, float norm, bool adjacent = false);
     /// The hit cell, or with `adjacent` the empty cell in front of the hit face.
-    static WorldPos GetBlockPos(const RaycastHit& hit, bool adjacent = false);
+    static WorldPos GetBlockPos(const RayHit& hit, bool adjacent = false);
     /// The block at the hit; null when the collider's object (or its children) carries no chunk.
-    static std::shared_ptr<Block> GetBlock(const RaycastHit& hit, bool adjacent = false);
+    static std::shared_ptr<Block> GetBlock(const RayHit& hit, bool adjacent = false);
     /// Generator-style write at the hit; false when the collider's object carries no chunk.
-    static bool SetBlock(const RaycastHit& hit, std::shared_ptr<Block> block, bool adjacent = false);
+    static bool SetBlock(const RayHit& hit, std::shared_ptr<Block> block, bool adjacent = false);
     /// Player write at the hit (the chunk may sit on a parent); the bottom layer is never changed.
-    static bool SetBlockFromUser(const RaycastHit& hit, std::shared_ptr<Block> block, bool adjacent = false);
+    static bool SetBlockFromUser(const RayHit& hit, std::shared_ptr<Block> block, bool adjacent = false);
     /// Write from a block (fire): true and nothing done at y <= 0; false without a chunk.
     static bool SetBlockFromUser(const WorldPos& pos, VmVoxel::Chunk* chunk, std::shared_ptr<Block> block,
                                  bool adjacent = false);

@@ -50,10 +50,10 @@ Chunk* World::CreateChunk(int x, int y, int z) {
         Log::Error("World: the chunk template could not be instantiated");
         return nullptr;
     }
-    Chunk* c = o->GetComponent<Chunk>();
+    Chunk* c = o->FindComponent<Chunk>();
     if (!c) {
         Log::Error("World: the chunk template carries no Chunk");
-        if (Scene* s = o->scene()) s->DestroyImmediate(o);
+        if (Scene* s = o->scene()) s->DestroyNow(o);
         return nullptr;
     }
     o->SetPosition(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
@@ -159,19 +159,19 @@ void World::UpdateIfEqualFromUser(int value1, int value2, const WorldPos& pos) {
 
 namespace {
 void MeshChild(SceneObject& root, const char* name, ShaderKind shader, int queue, bool collider) {
-    auto* r = root.AddComponent<MeshRenderer>();
+    auto* r = root.CreateComponent<MeshRenderer>();
     r->mesh->name = name;
     r->material->name = name;
     r->material->shader = shader;
     r->material->renderQueue = queue;
-    if (collider) root.AddComponent<MeshCollider>();
+    if (collider) root.CreateComponent<MeshCollider>();
 }
 }  // namespace
 
 void World::DefaultChunkTemplate(SceneObject& root) {
-    root.AddComponent<MeshRenderer>()->mesh->name = "Chunk";
-    root.AddComponent<MeshCollider>();
-    auto* c = root.AddInitializedComponent<Chunk>();
+    root.CreateComponent<MeshRenderer>()->mesh->name = "Chunk";
+    root.CreateComponent<MeshCollider>();
+    auto* c = root.CreateInitializedComponent<Chunk>();
     c->waterChunkTemplate = {"Chunk/Water",
                              [](SceneObject& o) { MeshChild(o, "Water", ShaderKind::Water, 3000, false); }};
     c->transparentChunkTemplate = {

@@ -216,7 +216,7 @@ void TerrainGen::GenerateTree(int x, int y, int z, Chunk& chunk, int maxSeed, in
     std::span<const std::shared_ptr<Structure>> list;
     int index = 0;
     auto scaled = [&](int span) {
-        return Math::RoundToInt(static_cast<float>(treeSeed) / static_cast<float>(maxSeed) * static_cast<float>(span));
+        return Math::RoundInt(static_cast<float>(treeSeed) / static_cast<float>(maxSeed) * static_cast<float>(span));
     };
     const int water = static_cast<int>(waterHeight);
     if (isGrass) {

@@ -234,7 +234,7 @@ class BlockObjTest : public test::HostTest {
 protected:
     BlockObj* Entry(BT type) {
         auto* o = host->scene().CreateObject("Entry");
-        auto* e = o->AddComponent<BlockObj>();
+        auto* e = o->CreateComponent<BlockObj>();
         e->type = type;
         e->model = {"Test/Model", [this](SceneObject& m) {
                         ++modelsBuilt;
@@ -244,9 +244,9 @@ protected:
     }
     Camera* MakeCamera(const char* name) {
         auto* o = host->scene().CreateObject(name);
-        return o->AddComponent<Camera>();
+        return o->CreateComponent<Camera>();
     }
-    RawImage* MakeImage() { return host->scene().CreateObject("Image")->AddComponent<RawImage>(); }
+    RawImage* MakeImage() { return host->scene().CreateObject("Image")->CreateComponent<RawImage>(); }
     int modelsBuilt = 0;
     std::vector<ObjectRef<SceneObject>> models;
 };
@@ -274,7 +274,7 @@ TEST_F(BlockObjTest, TheIconIsRenderedOnceIntoItsOwnTexture) {
     EXPECT_EQ(e->rt->width(), 256);
     EXPECT_EQ(e->rt->height(), 256);
     EXPECT_TRUE(e->rt->isRenderTarget);
-    EXPECT_EQ(cam->targetTexture, e->rt);
+    EXPECT_EQ(cam->renderTarget, e->rt);
     EXPECT_TRUE(host->renderer().HasDrawRequest(*cam));
     EXPECT_FALSE(e->MenuIconReady()) << "asked for, not drawn yet";
     ASSERT_EQ(modelsBuilt, 1);
@@ -292,7 +292,7 @@ TEST_F(BlockObjTest, TheIconIsRenderedOnceIntoItsOwnTexture) {
     EXPECT_EQ(img2->texture, e->rt);
     EXPECT_EQ(modelsBuilt, 1);
     EXPECT_FALSE(host->renderer().HasDrawRequest(*other));
-    EXPECT_EQ(other->targetTexture, nullptr);
+    EXPECT_EQ(other->renderTarget, nullptr);
     EXPECT_TRUE(e->MenuIconReady());
 }
 
@@ -305,14 +305,14 @@ TEST_F(BlockObjTest, IconsSharingACameraTakeTurnsAcrossFrames) {
     b->CreateMenuIcon(cam, imgB);
     ASSERT_NE(b->rt, nullptr);
     EXPECT_EQ(imgB->texture, b->rt);  // the image has its texture at once
-    EXPECT_EQ(cam->targetTexture, a->rt);
+    EXPECT_EQ(cam->renderTarget, a->rt);
     EXPECT_EQ(modelsBuilt, 1);
     Frames(1);
     EXPECT_TRUE(a->MenuIconReady());
     EXPECT_FALSE(b->MenuIconReady());
     EXPECT_EQ(modelsBuilt, 1) << "b waits while a's draw is pending";
     Frames(1);
-    EXPECT_EQ(cam->targetTexture, b->rt);
+    EXPECT_EQ(cam->renderTarget, b->rt);
     EXPECT_EQ(modelsBuilt, 2);
     EXPECT_TRUE(b->MenuIconReady());
 }
@@ -332,9 +332,9 @@ TEST_F(BlockObjTest, WithoutACameraNothingIsRenderedYet) {
 
 TEST_F(BlockObjTest, MatMoverShiftsItsOwnMaterialToTheAtlasCell) {
     auto* o = host->scene().CreateObject("Model");
-    auto* r = o->AddComponent<MeshRenderer>();
+    auto* r = o->CreateComponent<MeshRenderer>();
     auto shared = r->material;
-    auto* mover = o->AddComponent<BlockMatMover>();
+    auto* mover = o->CreateComponent<BlockMatMover>();
     mover->renderer = r;
     mover->XPos = 3;
     mover->YPos = 6;

@@ -31,7 +31,7 @@ TEST_F(GameSceneLook, MouseAxesTurnTheBodyAndPitchTheCamera) {
     const Vector3 forward0 = cam->sceneObject()->forward();
     const float yaw0 = body->sceneObject()->eulerAngles().y;
     Frames(35);
-    const float turned = Math::DeltaAngle(yaw0, body->sceneObject()->eulerAngles().y);
+    const float turned = Math::AngleDiff(yaw0, body->sceneObject()->eulerAngles().y);
     EXPECT_GT(std::fabs(turned), 20.0f) << "the body did not turn";
     const Vector3 forward1 = cam->sceneObject()->forward();
     EXPECT_LT(glm::dot(Vector3(forward0.x, 0, forward0.z), Vector3(forward1.x, 0, forward1.z)), 0.95f)

@@ -40,10 +40,10 @@ protected:
         GameSceneOptions o;
         o.headless = true;
         BuildGameScene(*host, o);
-        world = host->scene().FindObjectOfType<World>();
-        manager = host->scene().FindObjectOfType<GameManager>();
-        player = host->scene().FindWithTag("Player");
-        streamer = player ? player->GetComponent<LoadChunks>() : nullptr;
+        world = host->scene().FindComponentInScene<World>();
+        manager = host->scene().FindComponentInScene<GameManager>();
+        player = host->scene().FindTagged("Player");
+        streamer = player ? player->FindComponent<LoadChunks>() : nullptr;
     }
     /// Runs frames until the loading screen stops showing; the frames it took.
     int RunUntilLoaded(int maxFrames = 400) {
@@ -85,7 +85,7 @@ TEST_F(GameSceneTest, HoldsTheWorldThePlayerWithTheStreamerAndTheManagerWiredTog
     EXPECT_EQ(streamer->world.Get(), world);
     EXPECT_EQ(manager->world.Get(), world);
     EXPECT_EQ(manager->loadChunks.Get(), streamer);
-    EXPECT_EQ(manager->playerController.Get(), player->GetComponent<PlayerController>());
+    EXPECT_EQ(manager->playerController.Get(), player->FindComponent<PlayerController>());
     EXPECT_NE(manager->dayNightCycle.Get(), nullptr);
     EXPECT_NE(manager->audioController.Get(), nullptr);
     // No save yet: the start position.
@@ -105,9 +105,9 @@ TEST_F(GameSceneTest, ChunkTemplatesCarryTheirMaterials) {
     Build();
     Chunk* c = world->CreateChunk(500, 0, 500);
     ASSERT_NE(c, nullptr);
-    auto* opaque = c->GetComponent<MeshRenderer>();
+    auto* opaque = c->FindComponent<MeshRenderer>();
     ASSERT_NE(opaque, nullptr);
-    EXPECT_NE(c->GetComponent<MeshCollider>(), nullptr);
+    EXPECT_NE(c->FindComponent<MeshCollider>(), nullptr);
     EXPECT_EQ(opaque->material->shader, ShaderKind::Opaque);
     ASSERT_NE(opaque->material->texture, nullptr) << "the block atlas did not load";
     EXPECT_EQ(opaque->material->texture->width(), opaque->material->texture->height());
@@ -132,18 +132,18 @@ TEST_F(GameSceneTest, ChunkTemplatesCarryTheirMaterials) {
         SceneObject* o = (c->*s.object).Get();
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(o->parent(), c->sceneObject());
-        auto* r = o->GetComponent<MeshRenderer>();
+        auto* r = o->FindComponent<MeshRenderer>();
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->material->shader, s.shader);
         EXPECT_NE(r->material->texture, nullptr);
-        EXPECT_EQ(o->GetComponent<MeshCollider>() != nullptr, s.collider);
+        EXPECT_EQ(o->FindComponent<MeshCollider>() != nullptr, s.collider);
         EXPECT_EQ(o->layer(), s.layer);
     }
     // Made from the registered templates, not from bare fallbacks.
     EXPECT_FALSE(log.Contains(LogLevel::Warning, "no template"));
     // Every chunk shares the same materials.
     Chunk* other = world->CreateChunk(510, 0, 500);
-    EXPECT_EQ(other->GetComponent<MeshRenderer>()->material, opaque->material);
+    EXPECT_EQ(other->FindComponent<MeshRenderer>()->material, opaque->material);
 }
 
 TEST_F(GameSceneTest, StreamsTheDiscAroundThePlayerThenHidesTheLoadingScreen) {
@@ -161,10 +161,10 @@ TEST_F(GameSceneTest, StreamsTheDiscAroundThePlayerThenHidesTheLoadingScreen) {
     for (int i = 0; i < 120; ++i) host->RunFrame();
     Chunk* under = world->GetChunk(0, 0, 10);
     ASSERT_NE(under, nullptr);
-    EXPECT_GT(under->GetComponent<MeshRenderer>()->mesh->vertices().size(), 0u);
+    EXPECT_GT(under->FindComponent<MeshRenderer>()->mesh->vertices().size(), 0u);
     SceneObject* panel = host->scene().Find("Loading Panel");
     ASSERT_NE(panel, nullptr);
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->activeFlag());
     EXPECT_EQ(Report()["errors"], 0);
 }
 

@@ -46,7 +46,7 @@ protected:
                 break;
             }
         }
-        if (World* w = host->scene().FindObjectOfType<World>()) r.chunks = w->chunks.size();
+        if (World* w = host->scene().FindComponentInScene<World>()) r.chunks = w->chunks.size();
         return r;
     }
     /// Destroys the running host and starts another on a fresh data folder.

@@ -34,10 +34,10 @@ TEST_F(SkyBodyTest, SunHighAboveMoonOppositeBothUnfoggedInsideTheFarClip) {
     EXPECT_GT(sun.y, 0.9f * o.radius) << "the sun starts high in the sky";
     EXPECT_LT(sun.z, 0.0f);
     EXPECT_LT(glm::length(sun + moon), 0.01f) << "the moon is opposite";
-    EXPECT_LT(o.radius + Extent(*b.sun->GetComponent<MeshRenderer>()), 90.0f) << "inside the nearest far clip";
+    EXPECT_LT(o.radius + Extent(*b.sun->FindComponent<MeshRenderer>()), 90.0f) << "inside the nearest far clip";
 
-    auto* sunR = b.sun->GetComponent<MeshRenderer>();
-    auto* moonR = b.moon->GetComponent<MeshRenderer>();
+    auto* sunR = b.sun->FindComponent<MeshRenderer>();
+    auto* moonR = b.moon->FindComponent<MeshRenderer>();
     EXPECT_GT(Extent(*sunR), Extent(*moonR)) << "the moon is smaller";
     for (MeshRenderer* r : {sunR, moonR}) {
         EXPECT_EQ(r->material->shader, ShaderKind::Unlit);
@@ -58,9 +58,9 @@ TEST_F(SkyBodyTest, TheCycleCarriesItWithTheCameraAndSetsTheSun) {
     SkyBody b = BuildSkyBody(host->scene());
     SceneObject* camObj = host->scene().CreateObject("Main Camera");
     camObj->SetTag("MainCamera");
-    auto* cam = camObj->AddComponent<Camera>();
+    auto* cam = camObj->CreateComponent<Camera>();
     camObj->SetPosition({10, 40, -5});
-    auto* cycle = host->scene().CreateObject("Cycle")->AddComponent<DayNightCycle>();
+    auto* cycle = host->scene().CreateObject("Cycle")->CreateComponent<DayNightCycle>();
     cycle->mainCam = cam;
     cycle->celestialBody = b.pivot;
     cycle->delayLength = 0;

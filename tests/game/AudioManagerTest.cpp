@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         host->SetFrameSeconds(kFrame);
-        manager = host->scene().CreateObject("Audio")->AddComponent<AudioManager>();
+        manager = host->scene().CreateObject("Audio")->CreateComponent<AudioManager>();
     }
     std::vector<AudioSource*> Pool() const {
         std::vector<AudioSource*> out;
@@ -66,15 +66,15 @@ TEST_F(AudioManagerTest, BuildsItsPoolWhenCreated) {
 
     // Players the scene put on the object first are the manager's own two.
     auto* object = host->scene().CreateObject("Audio2");
-    auto* first = object->AddComponent<AudioSource>();
-    auto* second = object->AddComponent<AudioSource>();
-    auto* other = object->AddComponent<AudioManager>();
+    auto* first = object->CreateComponent<AudioSource>();
+    auto* second = object->CreateComponent<AudioSource>();
+    auto* other = object->CreateComponent<AudioManager>();
     EXPECT_EQ(other->m_AudioSource.Get(), first);
     EXPECT_EQ(other->m_PitchAudioSource.Get(), second);
-    EXPECT_EQ(object->GetComponents<AudioSource>().size(), 12u);
+    EXPECT_EQ(object->FindComponents<AudioSource>().size(), 12u);
     EXPECT_EQ(AudioManager::Manager().Get(), other);
 
-    host->scene().DestroyImmediate(object);
+    host->scene().DestroyNow(object);
     EXPECT_FALSE(AudioManager::Manager());
 }
 

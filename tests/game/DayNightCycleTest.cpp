@@ -21,10 +21,10 @@ protected:
         auto* camObject = scene.CreateObject("Main Camera");
         camObject->SetTag("MainCamera");
         camObject->SetPosition({3, 20, -7});
-        cam = camObject->AddComponent<Camera>();
-        sun = scene.CreateObject("Sun")->AddComponent<Light>();
+        cam = camObject->CreateComponent<Camera>();
+        sun = scene.CreateObject("Sun")->CreateComponent<Light>();
         body = scene.CreateObject("Celestial");
-        cycle = scene.CreateObject("Cycle")->AddComponent<DayNightCycle>();
+        cycle = scene.CreateObject("Cycle")->CreateComponent<DayNightCycle>();
         cycle->mainCam = cam;
         cycle->directionalLight = sun;
         cycle->celestialBody = body;
@@ -57,22 +57,22 @@ void ExpectColorNear(const Color& a, const Color& b, float tol) {
 }
 
 TEST_F(DayNightCycleTest, StartsAtFullDay) {
-    RenderSettings::fogColor() = {1, 0, 0, 1};
+    RenderSettings::fogTint() = {1, 0, 0, 1};
     cam->backgroundColor = {0, 1, 0, 1};
     sun->intensity = 0.1f;
-    RenderSettings::ambientIntensity() = 0.1f;
+    RenderSettings::ambientStrength() = 0.1f;
     cycle->OnStart();
-    EXPECT_EQ(RenderSettings::fogColor(), cycle->dayColor);
+    EXPECT_EQ(RenderSettings::fogTint(), cycle->dayColor);
     EXPECT_EQ(cam->backgroundColor, cycle->dayColor);
     EXPECT_FLOAT_EQ(sun->intensity, 1.0f);
-    EXPECT_FLOAT_EQ(RenderSettings::ambientIntensity(), 0.85f);
+    EXPECT_FLOAT_EQ(RenderSettings::ambientStrength(), 0.85f);
 }
 
 TEST_F(DayNightCycleTest, OneCycleIs190SecondsOfDayDuskNightAndDawn) {
     // Frame times that add up exactly and ones that do not.
     for (float dt : {1.0f / 16.0f, 1.0f / 60.0f, 1.0f / 30.0f}) {
         SCOPED_TRACE(testing::Message() << "dt " << dt);
-        cycle = host->scene().CreateObject("Cycle")->AddComponent<DayNightCycle>();
+        cycle = host->scene().CreateObject("Cycle")->CreateComponent<DayNightCycle>();
         cycle->mainCam = cam;
         cycle->OnStart();
         struct HoldStart {
@@ -111,17 +111,17 @@ TEST_F(DayNightCycleTest, DayAndNightStandJustOffTheEndsOfTheBlend) {
     ASSERT_TRUE(InHold());
     EXPECT_GT(cycle->prevLerp, 0.0f);
     EXPECT_LT(cycle->prevLerp, 0.01f);
-    ExpectColorNear(RenderSettings::fogColor(), cycle->dayColor, 0.01f);
+    ExpectColorNear(RenderSettings::fogTint(), cycle->dayColor, 0.01f);
     ASSERT_TRUE(FinishHold(dt));
     ASSERT_TRUE(RunToNextHold(dt));  // dusk, up to the night hold
     EXPECT_TRUE(cycle->nightDelay);
     EXPECT_FALSE(cycle->dayDelay);
     EXPECT_LT(cycle->prevLerp, 1.0f);
     EXPECT_GT(cycle->prevLerp, 0.99f);
-    ExpectColorNear(RenderSettings::fogColor(), cycle->nightColor, 0.01f);
+    ExpectColorNear(RenderSettings::fogTint(), cycle->nightColor, 0.01f);
     ExpectColorNear(cam->backgroundColor, cycle->nightColor, 0.01f);
     EXPECT_NEAR(sun->intensity, 0.35f, 0.01f);
-    EXPECT_NEAR(RenderSettings::ambientIntensity(), 0.35f, 0.01f);
+    EXPECT_NEAR(RenderSettings::ambientStrength(), 0.35f, 0.01f);
 }
 
 TEST_F(DayNightCycleTest, AFrameInsideAHoldChangesNothing) {
@@ -130,19 +130,19 @@ TEST_F(DayNightCycleTest, AFrameInsideAHoldChangesNothing) {
     for (int i = 0; i < 100; ++i) cycle->OnUpdate(dt);
     ASSERT_TRUE(InHold());
     // Values a hold must not touch, set apart from anything the cycle would write.
-    RenderSettings::fogColor() = {0.2f, 0.3f, 0.4f, 1};
+    RenderSettings::fogTint() = {0.2f, 0.3f, 0.4f, 1};
     cam->backgroundColor = {0.5f, 0.6f, 0.7f, 1};
     sun->intensity = 0.77f;
-    RenderSettings::ambientIntensity() = 0.66f;
+    RenderSettings::ambientStrength() = 0.66f;
     const Quaternion rotation = body->rotation();
     const float time = cycle->time, prev = cycle->prevLerp, count = cycle->delayCount;
 
     cycle->OnUpdate(dt);
 
-    EXPECT_EQ(RenderSettings::fogColor(), (Color{0.2f, 0.3f, 0.4f, 1}));
+    EXPECT_EQ(RenderSettings::fogTint(), (Color{0.2f, 0.3f, 0.4f, 1}));
     EXPECT_EQ(cam->backgroundColor, (Color{0.5f, 0.6f, 0.7f, 1}));
     EXPECT_EQ(sun->intensity, 0.77f);
-    EXPECT_EQ(RenderSettings::ambientIntensity(), 0.66f);
+    EXPECT_EQ(RenderSettings::ambientStrength(), 0.66f);
     EXPECT_EQ(body->rotation(), rotation);
     EXPECT_EQ(cycle->time, time);
     EXPECT_EQ(cycle->prevLerp, prev);
@@ -169,10 +169,10 @@ TEST_F(DayNightCycleTest, DuskBlendsSkyFogAndLightsTowardsNight) {
         const float b = p.blend;
         EXPECT_NEAR(cycle->prevLerp, b, 1e-4f);
         const Color expect = Color::Lerp(cycle->dayColor, cycle->nightColor, b);
-        ExpectColorNear(RenderSettings::fogColor(), expect, 1e-4f);
+        ExpectColorNear(RenderSettings::fogTint(), expect, 1e-4f);
         ExpectColorNear(cam->backgroundColor, expect, 1e-4f);
         EXPECT_NEAR(sun->intensity, 1.0f + (0.35f - 1.0f) * b, 1e-4f);
-        EXPECT_NEAR(RenderSettings::ambientIntensity(), 0.85f + (0.35f - 0.85f) * b, 1e-4f);
+        EXPECT_NEAR(RenderSettings::ambientStrength(), 0.85f + (0.35f - 0.85f) * b, 1e-4f);
     }
 }
 
@@ -208,9 +208,9 @@ TEST_F(DayNightCycleTest, MissingSceneReferencesAreSkipped) {
     cycle->OnStart();
     EXPECT_EQ(cam->backgroundColor, cycle->dayColor);
     for (int i = 0; i < 3000; ++i) cycle->OnUpdate(0.05f);
-    EXPECT_EQ(cam->backgroundColor, RenderSettings::fogColor());
+    EXPECT_EQ(cam->backgroundColor, RenderSettings::fogTint());
 
-    host->scene().DestroyImmediate(cam->sceneObject());
+    host->scene().DestroyNow(cam->sceneObject());
     for (int i = 0; i < 3000; ++i) cycle->OnUpdate(0.05f);
     EXPECT_EQ(sun->intensity, 0.5f);  // not wired, never touched
 }

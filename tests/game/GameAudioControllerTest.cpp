@@ -32,9 +32,9 @@ protected:
         Scene& scene = host->scene();
         auto* camObject = scene.CreateObject("Main Camera");
         camObject->SetTag("MainCamera");
-        cam = camObject->AddComponent<Camera>();
-        manager = scene.CreateObject("Audio")->AddComponent<AudioManager>();
-        audio = scene.CreateObject("GameAudio")->AddComponent<GameAudioController>();
+        cam = camObject->CreateComponent<Camera>();
+        manager = scene.CreateObject("Audio")->CreateComponent<AudioManager>();
+        audio = scene.CreateObject("GameAudio")->CreateComponent<GameAudioController>();
         audio->Walks = {Clip(0.25f, "step1"), Clip(0.375f, "step2"), Clip(0.5f, "step3")};
         audio->Place = Clip(0.2f, "place");
         audio->Remove = Clip(0.2f, "remove");
@@ -152,10 +152,10 @@ TEST_F(GameAudioControllerTest, BirdSongStartsOnceOnTheFirstUpdate) {
 
 TEST_F(GameAudioControllerTest, MusicPlaysOnTheCameraAndMutesOnItsOwn) {
     audio->Music = Clip(2.0f, "music");
-    auto* ambience = cam->sceneObject()->AddComponent<AudioSource>();  // another camera-borne player
+    auto* ambience = cam->sceneObject()->CreateComponent<AudioSource>();  // another camera-borne player
     audio->OnUpdate(kFrame);
     AudioSource* music = nullptr;
-    for (AudioSource* s : cam->sceneObject()->GetComponents<AudioSource>())
+    for (AudioSource* s : cam->sceneObject()->FindComponents<AudioSource>())
         if (s->clip == audio->Music) music = s;
     ASSERT_TRUE(music);
     EXPECT_TRUE(music->isPlaying());
@@ -174,18 +174,18 @@ TEST_F(GameAudioControllerTest, MusicPlaysOnTheCameraAndMutesOnItsOwn) {
 
 TEST_F(GameAudioControllerTest, WithoutMusicNothingIsAddedToTheCamera) {
     audio->OnUpdate(kFrame);
-    EXPECT_TRUE(cam->sceneObject()->GetComponents<AudioSource>().empty());
+    EXPECT_TRUE(cam->sceneObject()->FindComponents<AudioSource>().empty());
 }
 
 TEST_F(GameAudioControllerTest, CallsWithoutAControllerOrPoolDoNothing) {
-    host->scene().DestroyImmediate(manager->sceneObject());
+    host->scene().DestroyNow(manager->sceneObject());
     GameAudioController::PlayPlace();  // no pool: nothing to play on
     GameAudioController::PlayWalk();
     EXPECT_TRUE(audio->playingWalk);  // the step is still timed, so footsteps resume in step
     GameAudioController::StopWalk();
 
-    auto* pool = host->scene().CreateObject("Audio2")->AddComponent<AudioManager>();
-    host->scene().DestroyImmediate(audio->sceneObject());
+    auto* pool = host->scene().CreateObject("Audio2")->CreateComponent<AudioManager>();
+    host->scene().DestroyNow(audio->sceneObject());
     EXPECT_FALSE(GameAudioController::Instance());
     for (auto call : {&GameAudioController::PlayWalk, &GameAudioController::PlayPlace, &GameAudioController::PlayLand,
                       &GameAudioController::PlayBirds, &GameAudioController::StopWalk, &GameAudioController::PauseMusic})

@@ -154,21 +154,21 @@ protected:
         HostTest::SetUp();
         Scene& s = host->scene();
         // The facades sit on their named objects before anything asks for them.
-        native = s.CreateObject(NativeManager::objectName)->AddComponent<RecordingNative>();
+        native = s.CreateObject(NativeManager::objectName)->CreateComponent<RecordingNative>();
         native->calls = &calls;
-        analytics = s.CreateObject(GoogleAnalytics::objectName)->AddComponent<RecordingAnalytics>();
+        analytics = s.CreateObject(GoogleAnalytics::objectName)->CreateComponent<RecordingAnalytics>();
 
-        world = s.CreateObject("World")->AddComponent<World>();
+        world = s.CreateObject("World")->CreateComponent<World>();
         loader.calls = &calls;
         world->loader = &loader;
         playerObject = s.CreateObject("Player");
         // Where a player without a saved position starts, so loading it moves nothing.
         playerObject->SetPosition({0, 100, 10});
-        walker = playerObject->AddComponent<VmFirstPersonController>();
-        player = playerObject->AddComponent<FakePlayer>();
+        walker = playerObject->CreateComponent<VmFirstPersonController>();
+        player = playerObject->CreateComponent<FakePlayer>();
         player->firstPersonController = walker;
         player->calls = &calls;
-        streamer = playerObject->AddComponent<RecordingStreamer>();
+        streamer = playerObject->CreateComponent<RecordingStreamer>();
         streamer->calls = &calls;
         creatures = Part<FakeCreatures>("Creatures");
         aiHappiness = Part<FakeHappiness>("Meter");
@@ -177,18 +177,18 @@ protected:
         chatHappiness->label = "chatMeter";
         eggs = Part<FakeEggs>("Eggs");
         settings = Part<FakeSettings>("Settings");
-        chat = s.CreateObject("Chat")->AddComponent<FakeChat>();
+        chat = s.CreateObject("Chat")->CreateComponent<FakeChat>();
         tutorialObject = s.CreateObject("Tutorial");
         tutorialObject->SetActive(false);
-        tutorial = tutorialObject->AddComponent<FakeTutorial>();
-        popup = s.CreateObject("Popup")->AddComponent<FakePopup>();
+        tutorial = tutorialObject->CreateComponent<FakeTutorial>();
+        popup = s.CreateObject("Popup")->CreateComponent<FakePopup>();
         SceneObject* audioObject = s.CreateObject("Audio");
-        audio = audioObject->AddComponent<GameAudioController>();
-        dayNight = s.CreateObject("Day Night")->AddComponent<DayNightCycle>();
+        audio = audioObject->CreateComponent<GameAudioController>();
+        dayNight = s.CreateObject("Day Night")->CreateComponent<DayNightCycle>();
         ponyPanel = s.CreateObject("Pony Panel");
         ponyMount = s.CreateObject("Mount", ponyPanel);
 
-        manager = s.CreateObject("GameManager")->AddComponent<GameManager>();
+        manager = s.CreateObject("GameManager")->CreateComponent<GameManager>();
         manager->playerController = player;
         manager->creatureManager = creatures;
         manager->aiHappiness = aiHappiness;
@@ -209,7 +209,7 @@ protected:
 
     template <class T>
     T* Part(const char* name) {
-        T* p = host->scene().CreateObject(name)->AddComponent<T>();
+        T* p = host->scene().CreateObject(name)->CreateComponent<T>();
         p->calls = &calls;
         return p;
     }
@@ -218,7 +218,7 @@ protected:
     VmAIController* Pony(const std::string& name, float distance, float happiness = 0.0f) {
         SceneObject* o = host->scene().CreateObject(name);
         o->SetPosition(playerObject->position() + Vector3(distance, 0, 0));
-        auto* c = o->AddComponent<VmAIController>();
+        auto* c = o->CreateComponent<VmAIController>();
         c->creature = std::make_shared<Creature>();
         c->creature->Happiness(happiness);
         c->gameManager = manager;
@@ -324,14 +324,14 @@ TEST_F(GameManagerTest, TheAutosaveRunsBetweenTheCreaturesAndTheMeters) {
 }
 
 TEST_F(GameManagerTest, EmptyReferencesAreSkipped) {
-    GameManager* bare = host->scene().CreateObject("Bare")->AddComponent<GameManager>();
+    GameManager* bare = host->scene().CreateObject("Bare")->CreateComponent<GameManager>();
     bare->updateFires = nullptr;
     manager->SetEnabled(false);
     LogCapture log;
     Frames(3);
     bare->SaveAll();
     // Without any walking body there is nothing to measure an offer from.
-    host->scene().DestroyImmediate(walker);
+    host->scene().DestroyNow(walker);
     bare->SetTargetPony(Pony("Stray", 2));
     EXPECT_EQ(bare->GetTargetPony(), nullptr);
     EXPECT_EQ(log.CountOf(LogLevel::Error), 1u);  // the save's own line
@@ -360,11 +360,11 @@ TEST_P(GameManagerTarget, TheNearestOfferCloserThan15Wins) {
     Frames(1);
     if (k.expectedIndex < 0) {
         EXPECT_EQ(manager->GetTargetPony(), nullptr);
-        EXPECT_FALSE(ponyPanel->activeSelf());
+        EXPECT_FALSE(ponyPanel->activeFlag());
     } else {
         EXPECT_EQ(manager->GetTargetPony(), ponies[static_cast<std::size_t>(k.expectedIndex)]);
         EXPECT_FLOAT_EQ(manager->currentDistance, k.distances[static_cast<std::size_t>(k.expectedIndex)]);
-        EXPECT_TRUE(ponyPanel->activeSelf());
+        EXPECT_TRUE(ponyPanel->activeFlag());
         EXPECT_EQ(chat->TargetPony.Get(), manager->GetTargetPony());
         const std::string name = ponies[static_cast<std::size_t>(k.expectedIndex)]->sceneObject()->name();
         EXPECT_EQ(Count(calls, "meter.SetPony(" + name + ")"), 1u);
@@ -386,11 +386,11 @@ TEST_F(GameManagerTest, TheMountButtonShowsOnlyForACreatureThatCanBeRidden) {
     VmAIController* happy = Pony("Happy", 6, 1.0f);
     Offer({sad});
     Frames(1);
-    EXPECT_FALSE(ponyMount->activeSelf());
+    EXPECT_FALSE(ponyMount->activeFlag());
     Offer({happy});
     Frames(1);
     EXPECT_EQ(manager->GetTargetPony(), happy);
-    EXPECT_TRUE(ponyMount->activeSelf());
+    EXPECT_TRUE(ponyMount->activeFlag());
 }
 
 TEST_F(GameManagerTest, WithoutOffersTheTargetActsOnceMoreThenThePanelHides) {
@@ -405,12 +405,12 @@ TEST_F(GameManagerTest, WithoutOffersTheTargetActsOnceMoreThenThePanelHides) {
     EXPECT_EQ(Count(calls, "meter.SetPony(Pony)"), 1u);
     EXPECT_EQ(Count(calls, "chatMeter.SetPony(Pony)"), 1u);
     EXPECT_EQ(manager->GetTargetPony(), nullptr);
-    EXPECT_TRUE(ponyPanel->activeSelf());
+    EXPECT_TRUE(ponyPanel->activeFlag());
     calls.clear();
     Frames(1);
     EXPECT_EQ(Count(calls, "meter.SetPony(none)"), 1u);
     EXPECT_EQ(Count(calls, "chatMeter.SetPony(Pony)"), 0u);
-    EXPECT_FALSE(ponyPanel->activeSelf());
+    EXPECT_FALSE(ponyPanel->activeFlag());
 }
 
 // ---- autosave
@@ -519,8 +519,8 @@ TEST(GameManagerNotification, EachOfTheSevenTextsCanBePicked) {
     for (std::uint32_t seed = 1; seed <= 200 && seen.size() < 7; ++seed) {
         HeadlessHost host;
         Random::Seed(seed);
-        auto* native = host.scene().CreateObject(NativeManager::objectName)->AddComponent<RecordingNative>();
-        auto* m = host.scene().CreateObject("GameManager")->AddComponent<GameManager>();
+        auto* native = host.scene().CreateObject(NativeManager::objectName)->CreateComponent<RecordingNative>();
+        auto* m = host.scene().CreateObject("GameManager")->CreateComponent<GameManager>();
         m->SetNotification();
         ASSERT_EQ(native->notes.size(), 1u);
         seen.insert(native->notes[0].text);
@@ -547,7 +547,7 @@ TEST_P(GameManagerTutorial, StartsOneFrameAfterActivatingWhenNotDoneAndADragonIs
     popup->showCreature = k.showCreature;
     Frames(1);
     manager->StartDragonTutorial();
-    EXPECT_EQ(tutorialObject->activeSelf(), k.starts);
+    EXPECT_EQ(tutorialObject->activeFlag(), k.starts);
     EXPECT_EQ(tutorial->started, 0);
     Frames(1);
     EXPECT_EQ(tutorial->started, k.starts ? 1 : 0);
@@ -566,7 +566,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameManagerTutorial,
 TEST_F(GameManagerTest, TheLoaderAsksForTheGameSceneOnce) {
     Calls requested;
     MainGameLoader::LoadSceneAsync() = [&](const std::string& name) { requested.push_back(name); };
-    auto* loader = host->scene().CreateObject("Loader")->AddComponent<MainGameLoader>();
+    auto* loader = host->scene().CreateObject("Loader")->CreateComponent<MainGameLoader>();
     Frames(3);
     EXPECT_EQ(requested, (Calls{"Game Scene"}));
     EXPECT_FLOAT_EQ(loader->startProgress, -1.0f);
@@ -574,7 +574,7 @@ TEST_F(GameManagerTest, TheLoaderAsksForTheGameSceneOnce) {
 
 TEST_F(GameManagerTest, TheLoaderWithoutAHostLoaderOnlyWarns) {
     LogCapture log;
-    host->scene().CreateObject("Loader")->AddComponent<MainGameLoader>();
+    host->scene().CreateObject("Loader")->CreateComponent<MainGameLoader>();
     Frames(1);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Game Scene"));
 }

@@ -43,7 +43,7 @@ protected:
         } while (Time::frameCount() % HighlightBlock::framesPerStep != 0);
     }
     bool MarkedAt(const WorldPos& p) const {
-        return mark->activeSelf() && mark->position() == Vector3(static_cast<float>(p.x), static_cast<float>(p.y),
+        return mark->activeFlag() && mark->position() == Vector3(static_cast<float>(p.x), static_cast<float>(p.y),
                                                                   static_cast<float>(p.z));
     }
 
@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(HighlightTest, TheMarkStartsHiddenAndFramesTheAimedBlock) {
-    EXPECT_FALSE(mark->activeSelf());
+    EXPECT_FALSE(mark->activeFlag());
     AimAhead();
     RunToStep();
     EXPECT_TRUE(MarkedAt(kAhead));
@@ -140,11 +140,11 @@ TEST_F(HighlightTest, AHitWithoutABlockMovesAMarkButNeverShowsOne) {
     // A collider that belongs to no chunk, filling the cell ahead at eye height.
     SceneObject* post = host->scene().CreateObject("Post");
     post->SetPosition({0, 16, 2});
-    post->AddComponent<BoxCollider>()->size = {1, 1, 1};
+    post->CreateComponent<BoxCollider>()->size = {1, 1, 1};
     Aim(0, 0);
     RunToStep();
     // Nothing was marked: nothing changes.
-    EXPECT_FALSE(mark->activeSelf());
+    EXPECT_FALSE(mark->activeFlag());
     EXPECT_EQ(rig.highlight->lastBlock, nullptr);
 
     AimAhead();

@@ -50,7 +50,7 @@ protected:
     VmFirstPersonController& W() { return *rig.walker; }
     std::string Label() const { return rig.player->flyTimeRemainingText->text; }
     RecordingCreature* Creature(bool flying) {
-        auto* c = host->scene().CreateObject("Creature")->AddComponent<RecordingCreature>();
+        auto* c = host->scene().CreateObject("Creature")->CreateComponent<RecordingCreature>();
         c->Flying = flying;
         return c;
     }
@@ -217,9 +217,9 @@ TEST_F(PlayerTest, TheFlyButtonHidesWhileRiding) {
     SceneObject* button = host->scene().CreateObject("FlyButton");
     P().flyButton.view = button;
     P().MountUp(Creature(false));
-    EXPECT_FALSE(button->activeSelf());
+    EXPECT_FALSE(button->activeFlag());
     P().Dismount();
-    EXPECT_TRUE(button->activeSelf());
+    EXPECT_TRUE(button->activeFlag());
 }
 
 // --- the equipped block
@@ -227,10 +227,10 @@ TEST_F(PlayerTest, TheFlyButtonHidesWhileRiding) {
 TEST_F(PlayerTest, EquippingPutsTheEntrysModelInTheHand) {
     Build();
     Resources::RegisterTemplate("Test/Model", [](SceneObject& root) { root.SetName("TestModel"); });
-    auto* wood = host->scene().CreateObject("WoodEntry")->AddComponent<BlockObj>();
+    auto* wood = host->scene().CreateObject("WoodEntry")->CreateComponent<BlockObj>();
     wood->type = BlockObj::BlockType::Wood;
     wood->model = Resources::LoadTemplate("Test/Model");
-    auto* sand = host->scene().CreateObject("SandEntry")->AddComponent<BlockObj>();
+    auto* sand = host->scene().CreateObject("SandEntry")->CreateComponent<BlockObj>();
     sand->type = BlockObj::BlockType::Sand;
     sand->model = Resources::LoadTemplate("Test/Model");
 
@@ -279,8 +279,8 @@ TEST_F(PlayerTest, TheSlotButtonsEquipTheHotbarKinds) {
 
 TEST_F(PlayerTest, DigFiresTheArmTrigger) {
     Build();
-    auto* anim = rig.arm->GetComponent<Animator>();
-    EXPECT_EQ(P().digHash, Animator::StringToHash("Dig"));
+    auto* anim = rig.arm->FindComponent<Animator>();
+    EXPECT_EQ(P().digHash, Animator::ParamId("Dig"));
     P().Dig();
     EXPECT_TRUE(anim->IsTriggerSet(P().digHash));
     Frames(1);

@@ -10,7 +10,7 @@
 #include "game/VmFirstPersonController.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/CharacterController.h"
+#include "platform/physics/CharacterBody.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/CameraFilters.h"
 #include "platform/scene/SceneObject.h"
@@ -274,9 +274,9 @@ TEST_F(WalkerTest, WaterFiltersAndTheLensDropsAfterLeavingTheWater) {
     MakeFlatWorld(1, kSeaFloorTop, 10);
     Spawn({0, 20, 0});
     W().fly = true;  // no gravity: the body stays where it is put
-    auto* tint = rig.camera->GetComponent<TintFilter>();
-    auto* light = rig.camera->GetComponent<UnderwaterLightFilter>();
-    auto* drops = rig.camera->GetComponent<LensDropsFilter>();
+    auto* tint = rig.camera->FindComponent<TintFilter>();
+    auto* light = rig.camera->FindComponent<UnderwaterLightFilter>();
+    auto* drops = rig.camera->FindComponent<LensDropsFilter>();
     Frames(1);
     EXPECT_FALSE(W().swim);
     EXPECT_FALSE(tint->enabled());
@@ -321,7 +321,7 @@ TEST_F(WalkerTest, ReEnteringTheWaterHidesTheDropsAndLeavingAgainRestartsThem) {
     MakeFlatWorld(1, kSeaFloorTop, 10);
     Spawn({0, 8, 0});
     W().fly = true;
-    auto* drops = rig.camera->GetComponent<LensDropsFilter>();
+    auto* drops = rig.camera->FindComponent<LensDropsFilter>();
     Frames(1);
     Teleport({0, 12, 0});
     Frames(60);
@@ -379,8 +379,8 @@ TEST_F(WalkerTest, ATextFieldWithFocusKeepsMovesAndJumpsFromTheBody) {
     Spawn({0, kStandY + 0.1f, 0});
     Settle();
     RectTransform* canvas = RectTransform::CreateObject("Canvas", static_cast<SceneObject*>(nullptr));
-    canvas->sceneObject()->AddComponent<Canvas>();
-    auto* field = RectTransform::CreateObject("Chat", canvas)->sceneObject()->AddComponent<InputField>();
+    canvas->sceneObject()->CreateComponent<Canvas>();
+    auto* field = RectTransform::CreateObject("Chat", canvas)->sceneObject()->CreateComponent<InputField>();
     UiInput::Focus(field);
     ASSERT_TRUE(UiInput::AnyInputFieldFocused());
     const Vector3 p = Pos();
@@ -401,7 +401,7 @@ TEST_F(WalkerTest, ALadderInFrontCarriesTheBodyUp) {
     SceneObject* ladder = host->scene().CreateObject("Ladder");
     ladder->SetLayer(kLadderLayer);
     ladder->SetPosition({0, kStandY + 4, 0.5f});
-    ladder->AddComponent<BoxCollider>()->size = {1, 10, 0.1f};
+    ladder->CreateComponent<BoxCollider>()->size = {1, 10, 0.1f};
     Spawn({0, kStandY + 0.1f, 0});
     Settle();
     EXPECT_TRUE(W().OnLadder());
@@ -418,7 +418,7 @@ TEST_F(WalkerTest, PlantsAndDoorsDoNotStopTheBody) {
     SceneObject* plants = host->scene().CreateObject("Plants");
     plants->SetLayer(kNoWalkLayer);
     plants->SetPosition({0, kGroundTop + 1.0f, 2});
-    plants->AddComponent<BoxCollider>()->size = {5, 1, 1};
+    plants->CreateComponent<BoxCollider>()->size = {5, 1, 1};
     Spawn({0, kStandY + 0.1f, 0});
     Settle();
     host->input().SetAxis("Vertical", 1);
@@ -436,8 +436,8 @@ TEST_F(WalkerTest, WalkingIntoARigidBodyPushesIt) {
     MakeFlatWorld(1, kGroundTop);
     SceneObject* crate = host->scene().CreateObject("Crate");
     crate->SetPosition({0, kGroundTop + 0.95f, 1.5f});
-    crate->AddComponent<BoxCollider>()->size = {0.8f, 0.8f, 0.8f};
-    auto* body = crate->AddComponent<Rigidbody>();
+    crate->CreateComponent<BoxCollider>()->size = {0.8f, 0.8f, 0.8f};
+    auto* body = crate->CreateComponent<Rigidbody>();
     body->mass = 1.0f;
     Spawn({0, kStandY + 0.1f, -1});
     Settle();
@@ -450,8 +450,8 @@ TEST_F(WalkerTest, AKinematicBodyIsNotPushed) {
     MakeFlatWorld(1, kGroundTop);
     SceneObject* crate = host->scene().CreateObject("Crate");
     crate->SetPosition({0, kGroundTop + 0.95f, 1.5f});
-    crate->AddComponent<BoxCollider>()->size = {0.8f, 0.8f, 0.8f};
-    crate->AddComponent<Rigidbody>()->isKinematic = true;
+    crate->CreateComponent<BoxCollider>()->size = {0.8f, 0.8f, 0.8f};
+    crate->CreateComponent<Rigidbody>()->isKinematic = true;
     Spawn({0, kStandY + 0.1f, -1});
     Settle();
     host->input().SetAxis("Vertical", 1);
@@ -481,8 +481,8 @@ TEST_P(LookTest, LookInputTurnsBodyAndCamera) {
     Frames(c.frames);
     host->input().SetAxis("Mouse X", 0);
     host->input().SetAxis("Mouse Y", 0);
-    const float yaw = Math::DeltaAngle(0, rig.body->localEulerAngles().y);
-    const float pitch = Math::DeltaAngle(0, rig.camera->localEulerAngles().x);
+    const float yaw = Math::AngleDiff(0, rig.body->localEulerAngles().y);
+    const float pitch = Math::AngleDiff(0, rig.camera->localEulerAngles().x);
     EXPECT_NEAR(yaw, c.bodyYaw, 0.05f) << c.name;
     EXPECT_NEAR(pitch, c.cameraPitch, 0.05f) << c.name;
     // The holder carries no rotation of its own outside the headset mode.
@@ -515,10 +515,10 @@ TEST_F(WalkerTest, TheHeadsetTurnsTheBodyWithTheHead) {
 
     rig.camera->SetLocalRotation(Math::Euler(0, 30, 0));  // the headset turned the head
     Frames(1);
-    EXPECT_NEAR(Math::DeltaAngle(0, rig.body->localEulerAngles().y), 30.0f, 0.05f);
-    EXPECT_NEAR(Math::DeltaAngle(0, rig.camHolder->localEulerAngles().y), -30.0f, 0.05f);
+    EXPECT_NEAR(Math::AngleDiff(0, rig.body->localEulerAngles().y), 30.0f, 0.05f);
+    EXPECT_NEAR(Math::AngleDiff(0, rig.camHolder->localEulerAngles().y), -30.0f, 0.05f);
     // Looking straight ahead along the head's direction in the world.
-    EXPECT_NEAR(Math::DeltaAngle(0, rig.camera->eulerAngles().y), 30.0f, 0.05f);
+    EXPECT_NEAR(Math::AngleDiff(0, rig.camera->eulerAngles().y), 30.0f, 0.05f);
 
     // The headset walks forward on its own, at 0.6 of the speed.
     Frames(2);
@@ -535,12 +535,12 @@ TEST(MouseLookClamp, PitchBeyondTheLimitsIsBroughtBack) {
     } cases[] = {{0, 0}, {45, 45}, {89, 89}, {-60, -60}};
     for (const Case& c : cases) {
         const Quaternion q = look.ClampRotationAroundXAxis(Math::Euler(c.pitch, 0, 0));
-        EXPECT_NEAR(Math::DeltaAngle(0, Math::EulerAngles(glm::normalize(q)).x), c.expected, 0.01f) << c.pitch;
+        EXPECT_NEAR(Math::AngleDiff(0, Math::EulerAngles(glm::normalize(q)).x), c.expected, 0.01f) << c.pitch;
     }
     look.MinimumX = -30;
     look.MaximumX = 40;
     EXPECT_NEAR(Math::EulerAngles(glm::normalize(look.ClampRotationAroundXAxis(Math::Euler(60, 0, 0)))).x, 40.0f, 0.01f);
-    EXPECT_NEAR(Math::DeltaAngle(0, Math::EulerAngles(glm::normalize(look.ClampRotationAroundXAxis(Math::Euler(-50, 0, 0)))).x),
+    EXPECT_NEAR(Math::AngleDiff(0, Math::EulerAngles(glm::normalize(look.ClampRotationAroundXAxis(Math::Euler(-50, 0, 0)))).x),
                 -30.0f, 0.01f);
 }
 

@@ -14,8 +14,8 @@
 #include "game/VmPonyController.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/CharacterController.h"
-#include "platform/physics/RaycastHit.h"
+#include "platform/physics/CharacterBody.h"
+#include "platform/physics/RayHit.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
 #include "support/PlayerFixture.h"
@@ -41,7 +41,7 @@ protected:
     void Look(float pitch) { rig.walker->mouseLook.m_CameraTargetRot = Math::Euler(pitch, 0, 0); }
     /// A catalog entry of this kind, equipped.
     BlockObj* Equip(BlockObj::BlockType type) {
-        auto* entry = host->scene().CreateObject("Entry")->AddComponent<BlockObj>();
+        auto* entry = host->scene().CreateObject("Entry")->CreateComponent<BlockObj>();
         entry->type = type;
         rig.player->SetEquippedBlock(entry);
         return entry;
@@ -165,8 +165,8 @@ TEST_F(InputTest, PlacingOntoAPonyIsRefusedAfterThePlaceSound) {
     Stand(14, 0);
     SceneObject* pony = host->scene().CreateObject("Pony");
     pony->SetPosition({0, 16, 2.5f});
-    pony->AddComponent<BoxCollider>()->size = {1, 1, 1};
-    pony->AddComponent<VmPonyController>();
+    pony->CreateComponent<BoxCollider>()->size = {1, 1, 1};
+    pony->CreateComponent<VmPonyController>();
     Equip(BlockObj::BlockType::Wood);
     Tap("Place");
     EXPECT_EQ(sounds->Playing(sounds->place), 1);
@@ -181,8 +181,8 @@ TEST_F(InputTest, PlacingOntoADragonGoesAheadLikeAnyOtherHit) {
     ASSERT_NE(chunk, nullptr);
     SceneObject* dragon = host->scene().CreateObject("Dragon", chunk->sceneObject());
     dragon->SetPosition({0, 16, 2.5f});
-    dragon->AddComponent<BoxCollider>()->size = {1, 1, 1};
-    dragon->AddComponent<VmDragonController>();
+    dragon->CreateComponent<BoxCollider>()->size = {1, 1, 1};
+    dragon->CreateComponent<VmDragonController>();
     Equip(BlockObj::BlockType::Wood);
     Tap("Place");
     EXPECT_EQ(sounds->Playing(sounds->place), 1);
@@ -214,9 +214,9 @@ TEST_P(AimThroughBodyTest, PlacingAndFireAreRefusedThroughTheStandingBody) {
     SceneObject* eye = host->scene().CreateObject("Eye");
     eye->SetPosition(rig.body->position() + Vector3(0, 2.5f, 0));
     eye->SetRotation(Math::Euler(90, 0, 0));
-    auto* camera = eye->AddComponent<Camera>();
-    RaycastHit hit;
-    const bool answer = VmInputController::AimFromCamera(camera, Layers::DefaultRaycastLayers, 30, hit, c.place);
+    auto* camera = eye->CreateComponent<Camera>();
+    RayHit hit;
+    const bool answer = VmInputController::AimFromCamera(camera, Layers::RayLayersByDefault, 30, hit, c.place);
     EXPECT_EQ(answer, c.expected) << c.name;
     // Either way the nearest remaining hit is the ground, never the body.
     ASSERT_NE(hit.collider, nullptr);
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AimThroughBodyTest,
 
 TEST_F(InputTest, AnAimAtNothingClearsTheResult) {
     Stand(14, -80);
-    RaycastHit hit;
+    RayHit hit;
     hit.collider = rig.character;
     hit.distance = 3;
     EXPECT_FALSE(rig.input->RaycastForwardWithoutSelf(8, hit, false));
@@ -355,8 +355,8 @@ TEST_F(InputTest, DismountHidesTheRidingButtons) {
     rig.input->dismountButton = dismount;
     rig.input->fireButton = fire;
     Tap("Dismount");
-    EXPECT_FALSE(dismount->activeSelf());
-    EXPECT_FALSE(fire->activeSelf());
+    EXPECT_FALSE(dismount->activeFlag());
+    EXPECT_FALSE(fire->activeFlag());
 }
 
 TEST_F(InputTest, TheFlyToggleSwitchesFlyingWhileTimeIsLeft) {

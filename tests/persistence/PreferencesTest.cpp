@@ -53,7 +53,7 @@ TEST_F(Preferences, SettingsRatedAndThePlayerPositionUseTheirKeys) {
     Serialization::SetRated();
     EXPECT_EQ(prefs->GetInt("Rated"), 1);
 
-    World* world = host->scene().CreateObject("World")->AddComponent<World>();
+    World* world = host->scene().CreateObject("World")->CreateComponent<World>();
     Serialization::SavePlayerPos(Vector3(1.5f, 42.25f, -7), *world);
     EXPECT_EQ(prefs->GetFloat("Playerworld2x"), 1.5f);
     EXPECT_EQ(prefs->GetFloat("Playerworld2y"), 42.25f);
@@ -104,7 +104,7 @@ TEST_F(Preferences, UnlockingABlockTwiceRaisesItsCategoryCounterOnce) {
 }
 
 TEST_F(Preferences, TheBlockMenuEntryOverloadsUseItsKindAndCategory) {
-    BlockObj* entry = host->scene().CreateObject("Entry")->AddComponent<BlockObj>();
+    BlockObj* entry = host->scene().CreateObject("Entry")->CreateComponent<BlockObj>();
     entry->type = BT::GemRed;
     entry->category = BC::Special;
     EXPECT_FALSE(Serialization::GetBlockUnlocked(*entry));

@@ -33,7 +33,7 @@ class SaveCrash : public test::HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        world = host->scene().CreateObject("World")->AddComponent<World>();
+        world = host->scene().CreateObject("World")->CreateComponent<World>();
         chunk = world->CreateChunk(0, 0, 0);
         dragon = std::make_shared<Dragon>();
         folder = Serialization::SaveLocation(world->worldName);

@@ -101,7 +101,7 @@ TEST_F(SaveTemplates, TheStartingCreaturesAreTheThreeFreeKindsOnTheGround) {
 }
 
 TEST_F(SaveTemplates, AFreshWorldShowsTheTemplateAndCopiesItIntoThePlayersFileOnFirstSave) {
-    World* world = host->scene().CreateObject("World")->AddComponent<World>();
+    World* world = host->scene().CreateObject("World")->CreateComponent<World>();
     TerrainGenSource generator;
     ChunkSaveFiles loader;
     world->generator = &generator;

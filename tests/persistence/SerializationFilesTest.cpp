@@ -41,7 +41,7 @@ protected:
         HostTest::SetUp();
         // No built-in templates here: each test registers the ones it needs.
         Resources::SetAssetsDir(dir->path() / "no-assets");
-        world = host->scene().CreateObject("World")->AddComponent<World>();
+        world = host->scene().CreateObject("World")->CreateComponent<World>();
         world->loader = &loader;
     }
     Chunk& Empty(int x, int z) { return *world->CreateChunk(x, 0, z); }

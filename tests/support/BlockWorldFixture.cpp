@@ -22,8 +22,8 @@ std::shared_ptr<AudioClip> Tone(const char* name) {
 
 SoundSpy::SoundSpy() {
     SceneObject* o = Scene::Current()->CreateObject("Sounds");
-    manager = o->AddComponent<AudioManager>();
-    controller = o->AddComponent<GameAudioController>();
+    manager = o->CreateComponent<AudioManager>();
+    controller = o->CreateComponent<GameAudioController>();
     place = controller->Place = Tone("place");
     remove = controller->Remove = Tone("remove");
     land = controller->Land = Tone("land");
@@ -50,7 +50,7 @@ void SoundSpy::StopAll() { manager->StopAll(); }
 void BlockWorldTest::SetUp() {
     HostTest::SetUp();
     worldObject = host->scene().CreateObject("World");
-    world = worldObject->AddComponent<World>();
+    world = worldObject->CreateComponent<World>();
     sounds = std::make_unique<SoundSpy>();
     auto queued = std::make_unique<QueuedButtons>();
     buttons = queued.get();

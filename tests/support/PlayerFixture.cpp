@@ -5,7 +5,7 @@
 
 namespace emberloft::test {
 
-void PlayerDriver::FixedUpdate() {
+void PlayerDriver::PhysicsStep() {
     if (PlayerController* p = player.Get()) p->OnFixedUpdate(Time::fixedDeltaTime());
 }
 
@@ -19,7 +19,7 @@ void PlayerWorldTest::BuildPlayer(const PlayerSetup& setup) {
     o.hud = setup.hud;
     o.hotbar = setup.hotbar;
     rig = BuildPlayerRig(host->scene(), o);
-    if (setup.driven) host->scene().CreateObject("Driver")->AddComponent<PlayerDriver>()->player = rig.player;
+    if (setup.driven) host->scene().CreateObject("Driver")->CreateComponent<PlayerDriver>()->player = rig.player;
     Frames(1);
 }
 

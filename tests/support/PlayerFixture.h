@@ -15,7 +15,7 @@ public:
     ObjectRef<PlayerController> player;
 
 protected:
-    void FixedUpdate() override;
+    void PhysicsStep() override;
     void Update() override;
 };
 

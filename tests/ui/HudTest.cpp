@@ -20,11 +20,11 @@ namespace {
 class HudTest : public test::HostTest {
 protected:
     static Vector2 Centre(const Component& c) {
-        UiRect r = c.GetComponent<RectTransform>()->GetScreenRect(Screen::size());
+        UiRect r = c.FindComponent<RectTransform>()->GetScreenRect(Screen::size());
         return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
     }
     static Vector2 Size(const Component& c) {
-        UiRect r = c.GetComponent<RectTransform>()->GetScreenRect(Screen::size());
+        UiRect r = c.FindComponent<RectTransform>()->GetScreenRect(Screen::size());
         return {r.width, r.height};
     }
 };
@@ -47,9 +47,9 @@ TEST_F(HudTest, CrosshairShowsWhileThePointerIsCapturedAndTakesNoClick) {
         EXPECT_EQ(mark->shown(), c.captured);
         if (!c.captured) continue;
         int bars = 0;
-        for (Image* img : mark->sceneObject()->GetComponentsInChildren<Image>()) {
+        for (Image* img : mark->sceneObject()->FindComponentsBelow<Image>()) {
             ++bars;
-            EXPECT_FALSE(img->raycastTarget);
+            EXPECT_FALSE(img->takesPointer);
         }
         EXPECT_EQ(bars, 4);
         EXPECT_FALSE(UiInput::IsPointerOverUi(c.screen * 0.5f)) << "a click at the centre goes to the world";

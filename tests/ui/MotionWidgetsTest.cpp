@@ -43,7 +43,7 @@ TEST_F(MotionTest, BounceReachesTheTargetInOneLegAndIsBackAfterTwo) {
     target->SetPosition({8, 0, 4});
     SceneObject* o = scene().CreateObject("mover");
     o->SetPosition({0, 0, 4});
-    auto* b = o->AddComponent<Bounce>();
+    auto* b = o->CreateComponent<Bounce>();
     b->targetTransform = target;
     Frames(1);  // starts: the end points are recorded
     Frames(4);
@@ -62,7 +62,7 @@ TEST_F(MotionTest, BouncePausesAtBothEnds) {
     SceneObject* target = scene().CreateObject("target");
     target->SetPosition({8, 0, 0});
     SceneObject* o = scene().CreateObject("mover");
-    auto* b = o->AddComponent<Bounce>();
+    auto* b = o->CreateComponent<Bounce>();
     b->targetTransform = target;
     b->moveWaitTime = 1;
     b->moveBackWaitTime = 0.5f;
@@ -79,26 +79,26 @@ TEST_F(MotionTest, BouncePausesAtBothEnds) {
 
 TEST_F(MotionTest, BounceInUiModeSlidesByAShareOfItsWidth) {
     auto* canvasRect = RectTransform::CreateObject("Canvas", static_cast<SceneObject*>(nullptr));
-    canvasRect->sceneObject()->AddComponent<Canvas>();
+    canvasRect->sceneObject()->CreateComponent<Canvas>();
     auto* rt = RectTransform::CreateObject("arrow", canvasRect);
-    rt->sizeDelta = {200, 40};
-    rt->anchoredPosition = {30, 40};
-    auto* b = rt->sceneObject()->AddComponent<Bounce>();
+    rt->sizeOverAnchors = {200, 40};
+    rt->anchorOffset = {30, 40};
+    auto* b = rt->sceneObject()->CreateComponent<Bounce>();
     b->goToTarget = false;
     b->percent = 0.5f;
     Frames(1);
-    EXPECT_EQ(rt->anchoredPosition, Vector2(0, 0));
+    EXPECT_EQ(rt->anchorOffset, Vector2(0, 0));
     EXPECT_FLOAT_EQ(b->width, 200);
     Frames(8);
-    EXPECT_NEAR(rt->anchoredPosition.x, 100, 1e-4f);
-    EXPECT_FLOAT_EQ(rt->anchoredPosition.y, 0);
+    EXPECT_NEAR(rt->anchorOffset.x, 100, 1e-4f);
+    EXPECT_FLOAT_EQ(rt->anchorOffset.y, 0);
 }
 
 TEST_F(MotionTest, ReEnabledBounceStartsAgainWithTheFirstLegAfterTheDelay) {
     SceneObject* target = scene().CreateObject("target");
     target->SetPosition({8, 0, 0});
     SceneObject* o = scene().CreateObject("mover");
-    auto* b = o->AddComponent<Bounce>();
+    auto* b = o->CreateComponent<Bounce>();
     b->targetTransform = target;
     b->delay = 1;
     Frames(1 + 4);
@@ -117,7 +117,7 @@ TEST_F(MotionTest, ReEnabledBounceStartsAgainWithTheFirstLegAfterTheDelay) {
 
 TEST_F(MotionTest, ScaleBouncePulsesThroughItsThreePhasesAndWaits) {
     SceneObject* o = scene().CreateObject("button");
-    auto* s = o->AddComponent<ScaleBounce>();
+    auto* s = o->CreateComponent<ScaleBounce>();
     s->smallScale = Vector3(0.5f);
     s->bounceTime = 1;
     s->waitTime = 0.5f;
@@ -139,7 +139,7 @@ TEST_F(MotionTest, ScaleBouncePulsesThroughItsThreePhasesAndWaits) {
 
 TEST_F(MotionTest, ScaleBounceStoppedMidPulseKeepsItsScale) {
     SceneObject* o = scene().CreateObject("button");
-    auto* s = o->AddComponent<ScaleBounce>();
+    auto* s = o->CreateComponent<ScaleBounce>();
     s->start = true;  // defaults: 1.2 s up to twice the size
     Frames(1 + 3);
     const Vector3 mid = o->localScale();
@@ -156,7 +156,7 @@ TEST_F(MotionTest, ScaleBounceStoppedMidPulseKeepsItsScale) {
 TEST_F(MotionTest, ShakerRestsUprightBetweenBurstsAndStartsEachFromZero) {
     host->SetFrameSeconds(1.0f / 64);
     auto* rt = RectTransform::CreateObject("mark", static_cast<SceneObject*>(nullptr));
-    auto* shaker = rt->sceneObject()->AddComponent<ExclamationShaker>();
+    auto* shaker = rt->sceneObject()->CreateComponent<ExclamationShaker>();
     shaker->rotationSize = 20;
     shaker->rotationSpeed = 9;
     shaker->shakeTime = 1;
@@ -196,7 +196,7 @@ TEST_F(MotionTest, ShakerRestsUprightBetweenBurstsAndStartsEachFromZero) {
 
 TEST_F(MotionTest, ShakerStopsWhenDisabledAndRestartsItsPhase) {
     auto* rt = RectTransform::CreateObject("mark", static_cast<SceneObject*>(nullptr));
-    auto* shaker = rt->sceneObject()->AddComponent<ExclamationShaker>();
+    auto* shaker = rt->sceneObject()->CreateComponent<ExclamationShaker>();
     shaker->rotationSize = 20;
     shaker->rotationSpeed = 3;
     Frames(3);
@@ -220,7 +220,7 @@ TEST_F(MotionTest, CompassNeedleTurnsByTheHeadingTowardsTheNorthPoint) {
     };
     SceneObject* compass = scene().CreateObject("compass");
     auto* needle = RectTransform::CreateObject("needle", static_cast<SceneObject*>(nullptr));
-    auto* c = scene().CreateObject("ui")->AddComponent<Compass>();
+    auto* c = scene().CreateObject("ui")->CreateComponent<Compass>();
     c->compassTransform = compass;
     c->CompassNeedle = needle;
     for (const auto& k : cases) {
@@ -238,14 +238,14 @@ TEST_F(MotionTest, SetToObjectPositionFollowsTheTargetOrItsFirstChild) {
     SceneObject* child = scene().CreateObject("child", target);
     child->SetLocalPosition({1, 0, 0});
     SceneObject* follower = scene().CreateObject("follower");
-    auto* f = follower->AddComponent<SetToObjectPosition>();
+    auto* f = follower->CreateComponent<SetToObjectPosition>();
     f->target = target;
     Frames(1);
     ExpectNear(follower->position(), {3, 4, 5}, "follows the target");
     f->useChild = true;
     Frames(1);
     ExpectNear(follower->position(), {4, 4, 5}, "follows its first child");
-    DestroyImmediate(child);
+    DestroyNow(child);
     target->SetPosition({0, 0, 0});
     Frames(1);
     ExpectNear(follower->position(), {4, 4, 5}, "no child: stays");
@@ -253,7 +253,7 @@ TEST_F(MotionTest, SetToObjectPositionFollowsTheTargetOrItsFirstChild) {
 
 TEST_F(MotionTest, RotateTurnsTenDegreesASecondWhateverTheSceneSet) {
     SceneObject* spinner = scene().CreateObject("spinner");
-    auto* r = spinner->AddComponent<Rotate>();
+    auto* r = spinner->CreateComponent<Rotate>();
     r->rotationSpeed = {5, 5, 99};
     Frames(1 + 4);  // the starting frame turns too: five quarter seconds
     EXPECT_FLOAT_EQ(r->rotationSpeed.z, 10);
@@ -265,9 +265,9 @@ TEST_F(MotionTest, RotateTurnsTenDegreesASecondWhateverTheSceneSet) {
 
 TEST_F(MotionTest, DefaultVelocityGivesTheBodyItsStartingSpeed) {
     SceneObject* o = scene().CreateObject("ball");
-    auto* body = o->AddComponent<Rigidbody>();
+    auto* body = o->CreateComponent<Rigidbody>();
     body->useGravity = false;
-    auto* d = o->AddComponent<DefaultVelocity>();
+    auto* d = o->CreateComponent<DefaultVelocity>();
     d->velocity = {1, 2, 3};
     Frames(1);
     ExpectNear(body->velocity(), {1, 2, 3}, "velocity");
@@ -275,7 +275,7 @@ TEST_F(MotionTest, DefaultVelocityGivesTheBodyItsStartingSpeed) {
 
 TEST_F(MotionTest, FpsDisplayAveragesTheFrameTimeInTheTopLeftCorner) {
     host->SetFrameSeconds(0.02f);
-    auto* fps = scene().CreateObject("fps")->AddComponent<FPSDisplay>();
+    auto* fps = scene().CreateObject("fps")->CreateComponent<FPSDisplay>();
     Frames(1);
     EXPECT_NEAR(fps->deltaTime, 0.002f, 1e-6f);
     Frames(199);

@@ -47,7 +47,7 @@ protected:
     }
     std::string Title() const { return box->TitleLabel_ugui->text; }
     std::string Body() const { return box->MainTextLabel_ugui->text; }
-    bool Shown(const ObjectRef<Button>& b) const { return b->sceneObject()->activeInHierarchy(); }
+    bool Shown(const ObjectRef<Button>& b) const { return b->sceneObject()->activeInTree(); }
 
     VmMessageBox* box = nullptr;
     BackKey* back = nullptr;
@@ -61,7 +61,7 @@ TEST_F(VmMessageBoxTest, SecondRequestOfAFrameFollowsTheFirstAnswerAtOnce) {
     Frames(1);
     ASSERT_TRUE(VmMessageBox::IsShowingDialog());
     EXPECT_EQ(Title(), "FIRST");
-    EXPECT_TRUE(box->PanelParent->activeSelf());
+    EXPECT_TRUE(box->PanelParent->activeFlag());
 
     ASSERT_TRUE(UiInput::Click(box->ButtonYes.Get()));
     EXPECT_EQ(answers, (std::vector<VmMsgBoxResponse>{VmMsgBoxResponse::YES}));
@@ -73,7 +73,7 @@ TEST_F(VmMessageBoxTest, SecondRequestOfAFrameFollowsTheFirstAnswerAtOnce) {
     UiInput::Click(box->ButtonOk.Get());
     EXPECT_EQ(answers.back(), VmMsgBoxResponse::OK);
     EXPECT_FALSE(VmMessageBox::IsShowingDialog());
-    EXPECT_FALSE(box->PanelParent->activeSelf());
+    EXPECT_FALSE(box->PanelParent->activeFlag());
 }
 
 TEST_F(VmMessageBoxTest, RequestMadeInsideACallbackIsShownRightAfterIt) {
@@ -109,7 +109,7 @@ TEST_F(VmMessageBoxTest, CountdownOfSevenRoundsHalvesToEvenAndAnswersOkAtTheEnd)
     host->SetFrameSeconds(0.25f);
     VmMessageBox::Show("VR ENABLED", "Place Device In VR Headset", VmMsgBoxType::COUNTDOWN, Record(), 7);
     Frames(1);
-    ASSERT_TRUE(box->CountdownText->sceneObject()->activeSelf());
+    ASSERT_TRUE(box->CountdownText->sceneObject()->activeFlag());
     EXPECT_EQ(box->CountdownText->text, "7");
     for (const auto* button : {&box->ButtonYes, &box->ButtonNo, &box->ButtonOk, &box->ButtonAdvert})
         EXPECT_FALSE(Shown(*button));
@@ -189,7 +189,7 @@ TEST_F(VmMessageBoxTest, EachTypeShowsItsButtons) {
         EXPECT_EQ(Shown(box->ButtonNo), c.no);
         EXPECT_EQ(Shown(box->ButtonOk), c.ok);
         EXPECT_EQ(Shown(box->ButtonAdvert), c.advert);
-        EXPECT_EQ(box->CountdownText->sceneObject()->activeInHierarchy(), c.countdown);
+        EXPECT_EQ(box->CountdownText->sceneObject()->activeInTree(), c.countdown);
         VmMessageBox::Close();
     }
 }
@@ -197,19 +197,19 @@ TEST_F(VmMessageBoxTest, EachTypeShowsItsButtons) {
 TEST_F(VmMessageBoxTest, ButtonsAnswerThroughThePointerAndTheBoxBlocksWhatIsBehindIt) {
     // A button of another screen, under where the box's buttons appear.
     auto* rt = RectTransform::CreateObject("Screen", static_cast<SceneObject*>(nullptr));
-    rt->sceneObject()->AddComponent<Canvas>();
+    rt->sceneObject()->CreateComponent<Canvas>();
     auto* under = RectTransform::CreateObject("Under", rt);
     under->StretchToParent();
-    under->sceneObject()->AddComponent<Image>();
+    under->sceneObject()->CreateComponent<Image>();
     int underClicks = 0;
-    under->sceneObject()->AddComponent<Button>()->onClick.Subscribe([&] { ++underClicks; });
+    under->sceneObject()->CreateComponent<Button>()->onClick.Subscribe([&] { ++underClicks; });
 
     VmMessageBox::Show("t", "m", VmMsgBoxType::ADVERT, Record());
     Frames(1);
     const Vector2 screen = Canvas::CurrentScreenSize();
     UiLayout::RebuildAll(host->scene(), screen);  // the button row lays out the shown buttons
     for (auto* b : {box->ButtonAdvert.Get(), box->ButtonNo.Get()}) {
-        Vector2 centre = b->GetComponent<RectTransform>()->GetScreenRect(screen).center();
+        Vector2 centre = b->FindComponent<RectTransform>()->GetScreenRect(screen).center();
         UiInput::PointerDown(centre);
         UiInput::PointerUp(centre);
     }
@@ -262,7 +262,7 @@ TEST_F(VmMessageBoxTest, MissingPartIsReportedAndTheRequestAnsweredAtOnce) {
     };
     for (const auto& p : parts) {
         SCOPED_TRACE(p.warning);
-        DestroyImmediate(box->sceneObject());
+        DestroyNow(box->sceneObject());
         box = VmMessageBoxTemplate::Create();
         p.clear(*box);
         for (auto [type, answer] : {std::pair{VmMsgBoxType::OK, VmMsgBoxResponse::OK},
@@ -285,14 +285,14 @@ TEST_F(VmMessageBoxTest, MissingPartIsReportedAndTheRequestAnsweredAtOnce) {
 
 TEST_F(VmMessageBoxTest, ChecksPartsInOrderAndIgnoresTheOptionalOnes) {
     SceneObject* bare = host->scene().CreateObject("bare");
-    auto* empty = bare->AddComponent<VmMessageBox>();
+    auto* empty = bare->CreateComponent<VmMessageBox>();
     {
         LogCapture log;
         EXPECT_FALSE(empty->CanMsgBoxShow());
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(log.Lines()[0].text, "VmMsgBox: PanelParent is null");
     }
-    DestroyImmediate(bare);
+    DestroyNow(bare);
     EXPECT_EQ(VmMessageBox::_Instance(), nullptr);
     box = VmMessageBoxTemplate::Create();
     box->ButtonAdvert.Reset();
@@ -306,7 +306,7 @@ TEST_F(VmMessageBoxTest, ChecksPartsInOrderAndIgnoresTheOptionalOnes) {
 }
 
 TEST_F(VmMessageBoxTest, WithoutABoxRequestsAreLostWithAWarning) {
-    DestroyImmediate(box->sceneObject());
+    DestroyNow(box->sceneObject());
     ASSERT_EQ(VmMessageBox::_Instance(), nullptr);
     LogCapture log;
     VmMessageBox::Show("t", "m", VmMsgBoxType::YES_NO, Record());
@@ -340,7 +340,7 @@ TEST_F(VmMessageBoxTest, CloseFromInsideACallbackDoesNotLoseTheNextRequest) {
 }
 
 TEST_F(VmMessageBoxTest, SummonPromptHelperMakesABoxWhenNoneLives) {
-    DestroyImmediate(box->sceneObject());
+    DestroyNow(box->sceneObject());
     VmMessageBoxTemplate::ShowSummonDragonPrompt();
     ASSERT_NE(VmMessageBox::_Instance(), nullptr);
     box = VmMessageBox::_Instance();
@@ -349,7 +349,7 @@ TEST_F(VmMessageBoxTest, SummonPromptHelperMakesABoxWhenNoneLives) {
     EXPECT_EQ(Body(), "你想把你的龙召唤到你的位置吗?");
     EXPECT_TRUE(Shown(box->ButtonYes));
     EXPECT_TRUE(Shown(box->ButtonNo));
-    EXPECT_EQ(box->ButtonYes->GetComponentInChildren<Text>()->text, "是");
+    EXPECT_EQ(box->ButtonYes->FindComponentBelow<Text>()->text, "是");
 }
 
 }  // namespace

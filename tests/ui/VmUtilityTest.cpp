@@ -218,7 +218,7 @@ TEST_F(VmUtilitySceneTest, CreatePlaneBuildsTheScriptedQuad) {
     SceneObject* o = VmUtility::CreatePlane(2);
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->name(), "New_Plane_Fom_Script");
-    auto* r = o->GetComponent<MeshRenderer>();
+    auto* r = o->FindComponent<MeshRenderer>();
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->mesh->name, "Scripted_Plane_New_Mesh");
     EXPECT_EQ(r->mesh->vertices(),
@@ -235,13 +235,13 @@ TEST_F(VmUtilitySceneTest, CreatePlaneWithTextureShowsTheImageOrNothing) {
     Resources::RegisterBytes("Textures/NotAnImage", {'h', 'i'});
     SceneObject* p = VmUtility::CreatePlaneWithTexture("Textures/Test");
     ASSERT_NE(p, nullptr);
-    auto tex = p->GetComponent<MeshRenderer>()->material->texture;
+    auto tex = p->FindComponent<MeshRenderer>()->material->texture;
     ASSERT_NE(tex, nullptr);
     EXPECT_EQ(tex->width(), 4);
     EXPECT_EQ(tex->pixels()[0], 200);
     SceneObject* plain = VmUtility::CreatePlaneWithTexture("Textures/NotAnImage");
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(plain->GetComponent<MeshRenderer>()->material->texture, nullptr);
+    EXPECT_EQ(plain->FindComponent<MeshRenderer>()->material->texture, nullptr);
 }
 
 TEST(VmUtilityNoSceneTest, CreatePlaneWithTextureWithoutASceneLogsAndReturnsNothing) {

@@ -4,7 +4,7 @@
 #include "VoxelFixture.h"
 #include "blocks/BlockFlower.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/RaycastHit.h"
+#include "platform/physics/RayHit.h"
 #include "world/BlockAir.h"
 #include "world/Terrain.h"
 
@@ -59,7 +59,7 @@ TEST(TerrainPos, HitCellAndTheCellInFrontOfTheFace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y << "," << c.point.z);
-        RaycastHit hit;
+        RayHit hit;
         hit.point = c.point;
         hit.normal = c.normal;
         EXPECT_EQ(Terrain::GetBlockPos(hit, false), c.hitCell);
@@ -76,8 +76,8 @@ protected:
         Put(chunk, 3, 20, 4, stone);
         chunk->updateFromUser = false;
     }
-    RaycastHit Hit(Collider* c, Vector3 point = {3, 20.5f, 4}, Vector3 normal = {0, 1, 0}) {
-        RaycastHit h;
+    RayHit Hit(Collider* c, Vector3 point = {3, 20.5f, 4}, Vector3 normal = {0, 1, 0}) {
+        RayHit h;
         h.point = point;
         h.normal = normal;
         h.collider = c;
@@ -89,7 +89,7 @@ protected:
 
 TEST_F(AddressingTest, ARealRayOnTheChunkColliderFindsTheBlock) {
     chunk->UpdateChunkFromUser();
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast(Vector3(3.1f, 30, 4.2f), Vector3(0, -1, 0), hit, 20.0f));
     EXPECT_NEAR(hit.point.y, 20.5f, 1e-4f);
     EXPECT_EQ(Terrain::GetBlockPos(hit, false), WorldPos(3, 20, 4));
@@ -100,7 +100,7 @@ TEST_F(AddressingTest, ARealRayOnTheChunkColliderFindsTheBlock) {
 
 TEST_F(AddressingTest, HitsOnObjectsWithoutAChunkAnswerNothing) {
     auto* other = host->scene().CreateObject("Rock");
-    auto* col = other->AddComponent<MeshCollider>();
+    auto* col = other->CreateComponent<MeshCollider>();
     EXPECT_EQ(Terrain::GetBlock(Hit(col)), nullptr);
     EXPECT_FALSE(Terrain::SetBlock(Hit(col), std::make_shared<Block>()));
     EXPECT_FALSE(Terrain::SetBlockFromUser(Hit(col), std::make_shared<Block>()));
@@ -114,7 +114,7 @@ TEST_F(AddressingTest, TheNoWalkColliderIsFoundOnlyByThePlayerWrite) {
     MeshCollider* noWalk = chunk->transparentNoWalkCollider.Get();
     ASSERT_NE(noWalk, nullptr);
     ASSERT_NE(noWalk->sceneObject(), chunk->sceneObject());
-    const RaycastHit h = Hit(noWalk, {6, 20.5f, 6});
+    const RayHit h = Hit(noWalk, {6, 20.5f, 6});
     EXPECT_EQ(Terrain::GetBlock(h), nullptr);
     EXPECT_FALSE(Terrain::SetBlock(h, std::make_shared<Block>()));
     auto n = std::make_shared<Block>();

@@ -59,7 +59,7 @@ std::set<std::tuple<int, int, int>> Normals(const std::vector<Vector3>& v) {
     std::set<std::tuple<int, int, int>> out;
     for (std::size_t q = 0; q < v.size() / 4; ++q) {
         const Vector3 n = QuadNormal(v, q);
-        out.insert({Math::RoundToInt(n.x), Math::RoundToInt(n.y), Math::RoundToInt(n.z)});
+        out.insert({Math::RoundInt(n.x), Math::RoundInt(n.y), Math::RoundInt(n.z)});
     }
     return out;
 }

@@ -251,7 +251,7 @@ TEST_F(ChunkRebuild, BothRebuildsGiveThePlainCullingsLists) {
             ExpectPublished(centre, want);
         }
         // The next case starts from an empty world.
-        for (Chunk* ch : chunks) host->scene().DestroyImmediate(ch->sceneObject());
+        for (Chunk* ch : chunks) host->scene().DestroyNow(ch->sceneObject());
     }
 }
 

@@ -173,7 +173,7 @@ TEST_F(ChunkTest, SubObjectsComeFromTheirTemplatesOnce) {
     int built = 0;
     chunk->waterChunkTemplate = {"Test/Water", [&built](SceneObject& o) {
                                      ++built;
-                                     o.AddComponent<MeshRenderer>();
+                                     o.CreateComponent<MeshRenderer>();
                                  }};
     Put(chunk, 1, 1, 1, std::make_shared<BlockWater>());
     chunk->UpdateChunkFromUser();

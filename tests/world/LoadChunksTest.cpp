@@ -39,10 +39,10 @@ class LoadChunksTest : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        world = host->scene().CreateObject("World")->AddComponent<World>();
+        world = host->scene().CreateObject("World")->CreateComponent<World>();
         world->loader = &loader;
         player = host->scene().CreateObject("Player");
-        streamer = player->AddComponent<LoadChunks>();
+        streamer = player->CreateComponent<LoadChunks>();
         streamer->world = world;
     }
 
@@ -348,7 +348,7 @@ protected:
         LoadChunksTest::SetUp();
         SceneObject* screen = host->scene().CreateObject("Loading Screen");
         panel = host->scene().CreateObject("Panel", screen);
-        loading = screen->AddComponent<Loading>();
+        loading = screen->CreateComponent<Loading>();
         loading->loadingPanel = panel;
         ConnectLoadingScreen(*streamer);
     }
@@ -376,9 +376,9 @@ TEST_F(LoadChunksLoadingScreen, HidesOnceTheFirstPassIsBuiltAndThePanelGoesASeco
 
     // The panel stays for one second (60 frames of 1/60 s), then goes.
     Stream(58);
-    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(panel->activeFlag());
     Stream(3);
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->activeFlag());
 
     // Later builds are no longer counted.
     const int queued = streamer->chunkyCount, done = streamer->chunksDone;
@@ -432,7 +432,7 @@ TEST_F(LoadChunksLoadingScreen, ADisabledScreenIsNotHidden) {
     for (int i = 0; i < 400 && !streamer->doneOnce; ++i) Stream();
     Stream(2);
     EXPECT_TRUE(Loading::Showing());
-    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(panel->activeFlag());
 }
 
 }  // namespace

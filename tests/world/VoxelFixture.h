@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         worldObject = host->scene().CreateObject("World");
-        world = worldObject->AddComponent<World>();
+        world = worldObject->CreateComponent<World>();
     }
 
     /// Stores a block directly and raises the column bound to cover it.
@@ -42,8 +42,8 @@ protected:
         c->BlockHeights[x][z] = std::max(c->BlockHeights[x][z], y);
         c->maxHeight = std::max(c->maxHeight, y);
     }
-    static Mesh& OpaqueMesh(VmVoxel::Chunk* c) { return *c->GetComponent<MeshRenderer>()->mesh; }
-    static MeshCollider* MainCollider(VmVoxel::Chunk* c) { return c->GetComponent<MeshCollider>(); }
+    static Mesh& OpaqueMesh(VmVoxel::Chunk* c) { return *c->FindComponent<MeshRenderer>()->mesh; }
+    static MeshCollider* MainCollider(VmVoxel::Chunk* c) { return c->FindComponent<MeshCollider>(); }
     static std::size_t Quads(const Mesh& m) { return m.vertices().size() / 4; }
 
     SceneObject* worldObject = nullptr;

@@ -146,8 +146,8 @@ TEST_F(WorldTest, CreateChunkRunsItsStepsInOrder) {
 TEST_F(WorldTest, CreateChunkWithoutSourcesOrTemplateStillWorks) {
     Chunk* c = world->CreateChunk(0, 0, 0);
     ASSERT_NE(c, nullptr);
-    EXPECT_NE(c->GetComponent<MeshRenderer>(), nullptr);
-    EXPECT_NE(c->GetComponent<MeshCollider>(), nullptr);
+    EXPECT_NE(c->FindComponent<MeshRenderer>(), nullptr);
+    EXPECT_NE(c->FindComponent<MeshCollider>(), nullptr);
     // A second chunk at the same key is refused, keeping the first.
     LogCapture log;
     EXPECT_EQ(world->CreateChunk(0, 0, 0), c);
@@ -253,7 +253,7 @@ TEST_F(WorldTest, DestroyChunkSavesReleasesAndForgets) {
     c->UpdateChunkFromUser();
     ObjectRef<Chunk> ref = c;
     Mesh& mesh = OpaqueMesh(c);
-    auto keepMesh = c->GetComponent<MeshRenderer>()->mesh;
+    auto keepMesh = c->FindComponent<MeshRenderer>()->mesh;
     ASSERT_FALSE(mesh.vertices().empty());
 
     world->DestroyChunk(0, 0, 0);  // nothing there: nothing happens

@@ -84,7 +84,7 @@ class TerrainGenGolden : public test::HostTest, public ::testing::WithParamInter
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        world = host->scene().CreateObject("World")->AddComponent<World>();
+        world = host->scene().CreateObject("World")->CreateComponent<World>();
         Structure::LoadDecorations(*world);
     }
     World* world = nullptr;

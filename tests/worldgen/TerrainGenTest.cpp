@@ -56,7 +56,7 @@ class TerrainGenTest : public test::HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        world = host->scene().CreateObject("World")->AddComponent<World>();
+        world = host->scene().CreateObject("World")->CreateComponent<World>();
     }
     // An empty chunk (no generator is set on the world).
     Chunk& NewChunk(int x, int z) { return *world->CreateChunk(x, 0, z); }

@@ -107,7 +107,7 @@ bool Has(const Structure& s, BT t) {
 }
 
 TEST_F(TerrainBuiltInStructures, EverySetLoadsAndFollowsTheGeneratorsConventions) {
-    World* world = host->scene().CreateObject("World")->AddComponent<World>();
+    World* world = host->scene().CreateObject("World")->CreateComponent<World>();
     LogCapture log;
     Structure::LoadDecorations(*world);
     EXPECT_EQ(log.CountOf(LogLevel::Error), 0u);

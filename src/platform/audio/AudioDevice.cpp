@@ -41,8 +41,8 @@ void AudioDevice::DetachSources() {
     sources_.clear();
 }
 
-void AudioDevice::Update(float unscaledDt) {
-    Advance(std::max(unscaledDt, 0.0f));
+void AudioDevice::Update(float realDt) {
+    Advance(std::max(realDt, 0.0f));
     Vector3 position{0};
     Quaternion rotation{1, 0, 0, 0};
     if (AudioListener* l = AudioListener::Active(); l && l->sceneObject()) {

@@ -43,7 +43,7 @@ public:
 
     /// Called once per frame after the frame's callbacks, with unscaled frame time:
     /// sound goes on while the game's time scale is 0.
-    void Update(float unscaledDt);
+    void Update(float realDt);
 
     static std::unique_ptr<AudioDevice> CreateNull();
     /// The system's default output; a null device (and one log line) when there is none.
@@ -71,7 +71,7 @@ public:
 protected:
     AudioDevice();
     /// Advances the back end by one frame (the null device moves its play clocks).
-    virtual void Advance(float unscaledDt) {}
+    virtual void Advance(float realDt) {}
     /// Places the listener; volume is the master volume, already clamped to 0..1.
     virtual void SetListener(const Vector3& position, const Quaternion& rotation, float volume) {}
     /// Derived destructors call this first so no source reaches a half-destroyed device.

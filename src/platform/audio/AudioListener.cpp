@@ -11,12 +11,12 @@ AudioListener* AudioListener::Active() {
     return enabled.empty() ? nullptr : enabled.front();
 }
 
-void AudioListener::OnEnable() {
+void AudioListener::OnSwitchedOn() {
     auto& enabled = Now().enabled;
     if (std::find(enabled.begin(), enabled.end(), this) == enabled.end()) enabled.push_back(this);
 }
 
-void AudioListener::OnDisable() { Remove(); }
+void AudioListener::OnSwitchedOff() { Remove(); }
 
 void AudioListener::Remove() { std::erase(Now().enabled, this); }
 

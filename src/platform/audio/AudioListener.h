@@ -17,8 +17,8 @@ public:
     static AudioListener* Active();
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnSwitchedOn() override;
+    void OnSwitchedOff() override;
 
 private:
     void Remove();

@@ -9,29 +9,29 @@ namespace emberloft {
 
 AudioSource::~AudioSource() { Detach(); }
 
-void AudioSource::Awake() {
+void AudioSource::OnAdded() {
     device_ = AudioDevice::Current();
     if (device_) device_->Register(this);
 }
 
 void AudioSource::Start() {
     started_ = true;
-    if (playOnAwake) Play();
+    if (playOnStart) Play();
 }
 
-void AudioSource::OnEnable() {
+void AudioSource::OnSwitchedOn() {
     // Before Start the clip may not be set yet; Start plays it then.
-    if (started_ && playOnAwake) Play();
+    if (started_ && playOnStart) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnSwitchedOff() { Stop(); }
 
 VoiceParams AudioSource::Params(float volumeScale) const {
     VoiceParams p;
     p.gain = mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f) * std::max(volumeScale, 0.0f);
     p.pitch = std::max(pitch, 0.0f);
     p.loop = loop;
-    p.spatial = spatialBlend >= 0.5f;
+    p.spatial = positionalMix >= 0.5f;
     if (p.spatial && sceneObject()) p.position = sceneObject()->position();
     p.minDistance = std::max(minDistance, 0.0f);
     p.maxDistance = std::max(maxDistance, p.minDistance);
@@ -39,7 +39,7 @@ VoiceParams AudioSource::Params(float volumeScale) const {
 }
 
 void AudioSource::Play() {
-    if (!clip || !isActiveAndEnabled()) return;
+    if (!clip || !isSwitchedOn()) return;
     float offset = state_ == State::Stopped ? time_ : 0.0f;
     if (offset >= clip->length()) offset = 0.0f;
     if (device_ && voice_) device_->StopVoice(voice_);
@@ -59,7 +59,7 @@ void AudioSource::Pause() {
     for (auto& s : oneShots_) device_->PauseVoice(s.voice, true);
 }
 
-void AudioSource::UnPause() {
+void AudioSource::Resume() {
     if (state_ != State::Paused) return;
     state_ = State::Playing;
     if (!device_) return;
@@ -75,7 +75,7 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
-    if (!oneShot || !device_ || !isActiveAndEnabled()) return;
+    if (!oneShot || !device_ || !isSwitchedOn()) return;
     VoiceParams p = Params(volumeScale);
     p.loop = false;
     if (VoiceId v = device_->StartVoice(oneShot, p, 0.0f)) oneShots_.push_back({v, volumeScale, p.pitch});

@@ -22,9 +22,9 @@ public:
     bool loop = false;
     bool mute = false;
     /// Plays the clip on the first frame after the source was added, and whenever it is enabled again.
-    bool playOnAwake = false;
+    bool playOnStart = false;
     /// 0 plays flat; 0.5 and above places the sound at the object's position (mono clips).
-    float spatialBlend = 0.0f;
+    float positionalMix = 0.0f;
     float minDistance = 1.0f;
     float maxDistance = 500.0f;
 
@@ -34,7 +34,7 @@ public:
     /// or while the source is disabled.
     void Play();
     void Pause();
-    void UnPause();
+    void Resume();
     /// Stops the clip and every one-shot; the time goes back to 0.
     void Stop();
     /// Plays another clip once over whatever is playing; isPlaying is not affected.
@@ -49,10 +49,10 @@ public:
     std::size_t PlayingOneShots() const { return oneShots_.size(); }
 
 protected:
-    void Awake() override;
+    void OnAdded() override;
     void Start() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnSwitchedOn() override;
+    void OnSwitchedOff() override;
 
 private:
     friend class AudioDevice;

@@ -22,14 +22,14 @@ namespace emberloft {
 /// Frame time as Time:: exposes it.
 struct TimeState {
     float deltaTime = 0.0f;
-    float unscaledDeltaTime = 0.0f;
+    float realDeltaTime = 0.0f;
     float fixedDeltaTime = 0.02f;
     double time = 0.0;
-    double unscaledTime = 0.0;
-    double fixedTime = 0.0;
+    double realTime = 0.0;
+    double physicsTime = 0.0;
     std::int64_t frameCount = 0;
     float timeScale = 1.0f;
-    bool inFixedTimeStep = false;
+    bool inPhysicsStep = false;
 };
 
 class HostContext {

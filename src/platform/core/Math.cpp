@@ -2,28 +2,28 @@
 
 namespace emberloft::Math {
 
-float DeltaAngle(float current, float target) {
-    float d = Repeat(target - current, 360.0f);
+float AngleDiff(float current, float target) {
+    float d = WrapBelow(target - current, 360.0f);
     if (d > 180.0f) d -= 360.0f;
     return d;
 }
 
-float Repeat(float t, float length) {
+float WrapBelow(float t, float length) {
     return Clamp(t - std::floor(t / length) * length, 0.0f, length);
 }
 
-float PingPong(float t, float length) {
-    t = Repeat(t, length * 2.0f);
+float BounceBetween(float t, float length) {
+    t = WrapBelow(t, length * 2.0f);
     return length - std::fabs(t - length);
 }
 
-Quaternion AngleAxis(float degrees, const Vector3& axis) {
-    return glm::angleAxis(degrees * Deg2Rad, Normalized(axis));
+Quaternion RotationAbout(float degrees, const Vector3& axis) {
+    return glm::angleAxis(degrees * DegToRad, Normalized(axis));
 }
 
 Quaternion Euler(float x, float y, float z) {
     // Applied right to left: z, then x, then y.
-    return AngleAxis(y, Vec3::up) * AngleAxis(x, Vec3::right) * AngleAxis(z, Vec3::forward);
+    return RotationAbout(y, Vec3::up) * RotationAbout(x, Vec3::right) * RotationAbout(z, Vec3::forward);
 }
 
 Vector3 EulerAngles(const Quaternion& qIn) {
@@ -48,7 +48,7 @@ Vector3 EulerAngles(const Quaternion& qIn) {
         if (deg >= 359.9999f) deg = 0;
         return deg;
     };
-    return {x * Rad2Deg, wrap(y * Rad2Deg), wrap(z * Rad2Deg)};
+    return {x * RadToDeg, wrap(y * RadToDeg), wrap(z * RadToDeg)};
 }
 
 Quaternion LookRotation(const Vector3& forwardIn, const Vector3& upIn) {
@@ -63,12 +63,12 @@ Quaternion LookRotation(const Vector3& forwardIn, const Vector3& upIn) {
 }
 
 Vector3 RotateY(const Vector3& v, float degrees) {
-    float t = degrees * Deg2Rad;
+    float t = degrees * DegToRad;
     float c = std::cos(t), s = std::sin(t);
     return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c};
 }
 
-Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Clamp01(t); }
+Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * ClampUnit(t); }
 
 Vector3 ProjectOnPlane(const Vector3& v, const Vector3& normal) {
     Vector3 n = Normalized(normal);

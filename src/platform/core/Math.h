@@ -47,35 +47,35 @@ struct Ray {
 
 namespace Math {
 constexpr float PI = 3.14159265358979323846f;
-constexpr float Deg2Rad = PI / 180.0f;
-constexpr float Rad2Deg = 180.0f / PI;
+constexpr float DegToRad = PI / 180.0f;
+constexpr float RadToDeg = 180.0f / PI;
 
 inline float Clamp(float v, float lo, float hi) { return std::clamp(v, lo, hi); }
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float MoveTowards(float cur, float target, float maxDelta) {
+inline float ClampUnit(float v) { return std::clamp(v, 0.0f, 1.0f); }
+inline float Lerp(float a, float b, float t) { return a + (b - a) * ClampUnit(t); }
+inline float LerpFree(float a, float b, float t) { return a + (b - a) * t; }
+inline float StepTowards(float cur, float target, float maxDelta) {
     if (std::fabs(target - cur) <= maxDelta) return target;
     return cur + (target > cur ? maxDelta : -maxDelta);
 }
 /// Rounds halves to the nearest even integer (banker's rounding).
 inline float RoundHalfEven(float v) { return std::nearbyint(v); }
-inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+inline int RoundInt(float v) { return static_cast<int>(std::nearbyint(v)); }
+inline int FloorInt(float v) { return static_cast<int>(std::floor(v)); }
+inline int CeilInt(float v) { return static_cast<int>(std::ceil(v)); }
 /// Angle difference in degrees wrapped to (-180, 180].
-float DeltaAngle(float current, float target);
+float AngleDiff(float current, float target);
 /// Repeats t into [0, length).
-float Repeat(float t, float length);
+float WrapBelow(float t, float length);
 /// Goes 0 -> length -> 0 as t grows.
-float PingPong(float t, float length);
+float BounceBetween(float t, float length);
 
 /// Euler angles in degrees: z first, then x, then y.
 Quaternion Euler(float x, float y, float z);
 inline Quaternion Euler(const Vector3& e) { return Euler(e.x, e.y, e.z); }
 /// Inverse of Euler(): x in [-90, 90], y and z in [0, 360).
 Vector3 EulerAngles(const Quaternion& q);
-Quaternion AngleAxis(float degrees, const Vector3& axis);
+Quaternion RotationAbout(float degrees, const Vector3& axis);
 /// Rotation whose +z looks along forward with the given up.
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = {0, 1, 0});
 /// Rotates v by `degrees` about the vertical axis.

@@ -62,7 +62,7 @@ void Seconds::await_suspend(Routine::Handle h) const noexcept {
 void RealSeconds::await_suspend(Routine::Handle h) const noexcept {
     RoutineTask* t = h.promise().task;
     t->wait = WaitKind::RealSeconds;
-    t->until = Time::unscaledTime() + seconds;
+    t->until = Time::realTime() + seconds;
 }
 void Until::await_suspend(Routine::Handle h) const {
     RoutineTask* t = h.promise().task;
@@ -169,7 +169,7 @@ void RoutineScheduler::ResumeFrame() {
         switch (t.wait) {
             case WaitKind::NextFrame: due = Time::frameCount() > t.frame; break;
             case WaitKind::Seconds: due = Time::time() >= t.until; break;
-            case WaitKind::RealSeconds: due = Time::unscaledTime() >= t.until; break;
+            case WaitKind::RealSeconds: due = Time::realTime() >= t.until; break;
             case WaitKind::Until: due = !t.predicate || t.predicate(); break;
             default: break;
         }

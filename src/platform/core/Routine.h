@@ -2,7 +2,7 @@
 // Timed routines as C++20 coroutines.
 //
 //   Routine Blink(SceneObject* o) {
-//       while (true) { o->SetActive(!o->activeSelf()); co_await Seconds{0.5f}; }
+//       while (true) { o->SetActive(!o->activeFlag()); co_await Seconds{0.5f}; }
 //   }
 //   component->StartRoutine(Blink(obj));
 //

@@ -11,21 +11,21 @@ struct Time {
     /// Scaled seconds of the current frame (0 while timeScale is 0).
     static float& deltaTime() { return Now().deltaTime; }
     /// Unscaled seconds of the current frame.
-    static float& unscaledDeltaTime() { return Now().unscaledDeltaTime; }
+    static float& realDeltaTime() { return Now().realDeltaTime; }
     /// The physics step (seconds of scaled time per fixed step).
     static float& fixedDeltaTime() { return Now().fixedDeltaTime; }
     /// Scaled seconds since start.
     static double& time() { return Now().time; }
     /// Unscaled seconds since start.
-    static double& unscaledTime() { return Now().unscaledTime; }
+    static double& realTime() { return Now().realTime; }
     /// Scaled time up to the last fixed step.
-    static double& fixedTime() { return Now().fixedTime; }
+    static double& physicsTime() { return Now().physicsTime; }
     /// Frames started since start (the first frame is 1).
     static std::int64_t& frameCount() { return Now().frameCount; }
     /// Global time scale; 0 pauses scaled time (routines waiting on Seconds, physics).
     static float& timeScale() { return Now().timeScale; }
     /// True while the fixed-step callbacks run.
-    static bool& inFixedTimeStep() { return Now().inFixedTimeStep; }
+    static bool& inPhysicsStep() { return Now().inPhysicsStep; }
 
 private:
     static TimeState& Now() { return HostContext::Current().time; }

@@ -73,8 +73,8 @@ void Host::RunFrame() {
     UiEventQueue::Deliver();
 
     // 2. time
-    Time::unscaledDeltaTime() = dt;
-    Time::unscaledTime() += dt;
+    Time::realDeltaTime() = dt;
+    Time::realTime() += dt;
     Time::deltaTime() = dt * Time::timeScale();
     Time::time() += Time::deltaTime();
     fixedAccumulator_ += Time::deltaTime();
@@ -86,12 +86,12 @@ void Host::RunFrame() {
     const float frameDelta = Time::deltaTime();
     while (fixedAccumulator_ >= Time::fixedDeltaTime() - 1e-9) {
         fixedAccumulator_ -= Time::fixedDeltaTime();
-        Time::fixedTime() += Time::fixedDeltaTime();
-        Time::inFixedTimeStep() = true;
+        Time::physicsTime() += Time::fixedDeltaTime();
+        Time::inPhysicsStep() = true;
         Time::deltaTime() = Time::fixedDeltaTime();
-        scene_->RunFixedUpdate();
+        scene_->RunPhysicsStep();
         physics_->Step(Time::fixedDeltaTime());
-        Time::inFixedTimeStep() = false;
+        Time::inPhysicsStep() = false;
     }
     Time::deltaTime() = frameDelta;
 
@@ -100,7 +100,7 @@ void Host::RunFrame() {
     // 5. routines
     routines_->ResumeFrame();
     // 6. late callbacks, then the UI layout (after them: the message box shows there)
-    scene_->RunLateUpdate();
+    scene_->RunAfterUpdate();
     LayOutUi();
     audio_->Update(dt);
     auto t1 = Clock::now();

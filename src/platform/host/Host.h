@@ -3,11 +3,11 @@
 //   1. poll input: the host's events (queued, UI ones included), the screen facts, the
 //      named controls, then the UI's queued events are delivered, each once;
 //   2. advance time (frame time scaled by Time::timeScale(); fixed 0.02 s steps accumulated);
-//   3. pending Start callbacks, then for each due physics step: FixedUpdate callbacks,
+//   3. pending Start callbacks, then for each due physics step: PhysicsStep callbacks,
 //      then the physics world steps;
 //   4. Update callbacks of components, in creation order;
 //   5. routines waiting for the next frame, or whose wait is over, resume;
-//   6. LateUpdate callbacks, then the UI is laid out for this frame (LayOutUi: what the
+//   6. AfterUpdate callbacks, then the UI is laid out for this frame (LayOutUi: what the
 //      render draws and what the next frame's pointer hits; the desktop host decides the
 //      mouse capture there);
 //   7. render (nothing headless; it only reads the scene), then the draw requests it

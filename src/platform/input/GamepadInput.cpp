@@ -106,7 +106,7 @@ void GamepadInput::Poll(Input& input) {
     writer_.Axis(input, "Horizontal", mx);
     writer_.Axis(input, "Vertical", -my);
     // Last frame's length stands in for this one's (the input step comes before time moves).
-    float frames = std::clamp(Time::unscaledDeltaTime() * 60.0f, 0.0f, 4.0f);
+    float frames = std::clamp(Time::realDeltaTime() * 60.0f, 0.0f, 4.0f);
     writer_.Axis(input, "Mouse X", lx * lookSpeed_ * frames);
     writer_.Axis(input, "Mouse Y", -ly * lookSpeed_ * frames);
     for (const auto& b : bound_) {

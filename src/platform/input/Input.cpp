@@ -39,10 +39,10 @@ bool Input::Toggle(std::string_view name) const {
     return it != toggles_.end() && it->second;
 }
 
-float Input::GetAxis(std::string_view n) { return gCurrent ? gCurrent->Axis(n) : 0.0f; }
-bool Input::GetButton(std::string_view n) { return gCurrent && gCurrent->Button(n); }
-bool Input::GetButtonDown(std::string_view n) { return gCurrent && gCurrent->ButtonDown(n); }
-bool Input::GetButtonUp(std::string_view n) { return gCurrent && gCurrent->ButtonUp(n); }
+float Input::AxisValue(std::string_view n) { return gCurrent ? gCurrent->Axis(n) : 0.0f; }
+bool Input::ButtonIsHeld(std::string_view n) { return gCurrent && gCurrent->Button(n); }
+bool Input::ButtonPressed(std::string_view n) { return gCurrent && gCurrent->ButtonDown(n); }
+bool Input::ButtonReleased(std::string_view n) { return gCurrent && gCurrent->ButtonUp(n); }
 bool Input::GetToggle(std::string_view n) { return gCurrent && gCurrent->Toggle(n); }
 void Input::SetToggle(std::string_view n, bool on) {
     if (gCurrent) gCurrent->toggles_[std::string(n)] = on;
@@ -56,12 +56,12 @@ void Input::RestoreAxisConfiguration(std::string_view n) {
     auto it = gCurrent->removed_.find(n);
     if (it != gCurrent->removed_.end()) gCurrent->removed_.erase(it);
 }
-Vector2 Input::mousePosition() { return gCurrent ? gCurrent->pointer_ : Vector2(0); }
-bool Input::GetMouseButton(int b) { return gCurrent && b >= 0 && b < 3 && gCurrent->mouse_[b]; }
-bool Input::GetMouseButtonDown(int b) {
+Vector2 Input::pointerPosition() { return gCurrent ? gCurrent->pointer_ : Vector2(0); }
+bool Input::MouseIsHeld(int b) { return gCurrent && b >= 0 && b < 3 && gCurrent->mouse_[b]; }
+bool Input::MousePressed(int b) {
     return gCurrent && b >= 0 && b < 3 && gCurrent->mouse_[b] && !gCurrent->mousePrev_[b];
 }
-bool Input::GetMouseButtonUp(int b) {
+bool Input::MouseReleased(int b) {
     return gCurrent && b >= 0 && b < 3 && !gCurrent->mouse_[b] && gCurrent->mousePrev_[b];
 }
 int Input::touchCount() { return gCurrent ? gCurrent->touches_ : 0; }

@@ -34,10 +34,10 @@ public:
     static Input* Current();
 
     // --- reading (game code)
-    static float GetAxis(std::string_view name);
-    static bool GetButton(std::string_view name);
-    static bool GetButtonDown(std::string_view name);
-    static bool GetButtonUp(std::string_view name);
+    static float AxisValue(std::string_view name);
+    static bool ButtonIsHeld(std::string_view name);
+    static bool ButtonPressed(std::string_view name);
+    static bool ButtonReleased(std::string_view name);
     static bool GetToggle(std::string_view name);
     static void SetToggle(std::string_view name, bool on);
     /// False once the configuration was removed (a removed control reads 0 / released).
@@ -45,10 +45,10 @@ public:
     static void RemoveAxisConfiguration(std::string_view name);
     static void RestoreAxisConfiguration(std::string_view name);
     // Pointer (mouse or primary touch), in pixels from the top-left of the screen.
-    static Vector2 mousePosition();
-    static bool GetMouseButton(int button);
-    static bool GetMouseButtonDown(int button);
-    static bool GetMouseButtonUp(int button);
+    static Vector2 pointerPosition();
+    static bool MouseIsHeld(int button);
+    static bool MousePressed(int button);
+    static bool MouseReleased(int button);
     static int touchCount();
     /// The screen size the pointer positions refer to.
     static Vector2 screenSize();

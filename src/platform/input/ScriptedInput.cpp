@@ -84,9 +84,9 @@ void ScriptedInput::Poll(Input& input) {
         if (n.rfind("Toggle ", 0) == 0) {
             if (c.value != 0) input.PressToggle(n.substr(7));
         } else if (n == "Pointer X") {
-            input.SetPointer({c.value, Input::mousePosition().y});
+            input.SetPointer({c.value, Input::pointerPosition().y});
         } else if (n == "Pointer Y") {
-            input.SetPointer({Input::mousePosition().x, c.value});
+            input.SetPointer({Input::pointerPosition().x, c.value});
         } else if (n == "Click") {
             input.SetMouseButton(0, c.value != 0);
         } else if (n == "Horizontal" || n == "Vertical" || n == "Mouse X" || n == "Mouse Y") {

@@ -26,14 +26,14 @@ bool Collider::IsLive() const {
     if (!enabled() || IsDestroying() || !sceneObject()) return false;
     // One walk up for both: active all the way, and no ancestor on its way out.
     for (const SceneObject* o = sceneObject(); o; o = o->parent())
-        if (!o->activeSelf() || o->IsDestroying()) return false;
+        if (!o->activeFlag() || o->IsDestroying()) return false;
     return true;
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return GetComponent<Rigidbody>(); }
+Rigidbody* Collider::attachedBody() const { return FindComponent<Rigidbody>(); }
 
 Bounds Collider::bounds() {
-    if (world_) world_->SyncTransforms();
+    if (world_) world_->PushTransforms();
     Bounds b;
     if (live_ && shape_) {
         btVector3 lo, hi;

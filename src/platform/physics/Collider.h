@@ -39,7 +39,7 @@ public:
     /// World bounds of the shape (a point at the object when it has no shape).
     Bounds bounds();
     /// The rigid body on the same object, if any.
-    Rigidbody* attachedRigidbody() const;
+    Rigidbody* attachedBody() const;
     /// Enabled, active in the hierarchy and not being destroyed.
     bool IsLive() const;
 
@@ -78,7 +78,7 @@ private:
     friend class PhysicsWorld;
     friend class Physics;
     friend class Rigidbody;
-    friend class CharacterController;
+    friend class CharacterBody;
 
     PhysicsWorld* world_ = nullptr;
     std::unique_ptr<btCollisionObject> object_;
@@ -88,7 +88,7 @@ private:
     bool inWorld_ = false;     // object_ is in the Bullet world
     bool inRigidbody_ = false; // a Rigidbody carries the shape instead of object_
     bool triggerApplied_ = false;
-    signed char character_ = -1;  // is a CharacterController; found on the first sync
+    signed char character_ = -1;  // is a CharacterBody; found on the first sync
     Vector3 builtScale_{1};
     Vector3 shapePosition_{0};
     Quaternion shapeRotation_{1, 0, 0, 0};

@@ -29,7 +29,7 @@ public:
     void Clear();
     std::size_t TriangleCount() const;
     /// Corners of a kept triangle in world space as of the last synchronisation
-    /// (RaycastHit::triangleIndex names one).
+    /// (RayHit::triangleIndex names one).
     void GetWorldTriangle(int index, Vector3 out[3]) const;
 
 protected:

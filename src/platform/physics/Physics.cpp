@@ -20,8 +20,8 @@ namespace emberloft {
 using BulletConvert::FromBt;
 using BulletConvert::ToBt;
 
-SceneObject* RaycastHit::sceneObject() const { return collider ? collider->sceneObject() : nullptr; }
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+SceneObject* RayHit::sceneObject() const { return collider ? collider->sceneObject() : nullptr; }
+Rigidbody* RayHit::rigidbody() const { return collider ? collider->attachedBody() : nullptr; }
 
 struct Physics::Detail {
     struct Query {
@@ -32,13 +32,13 @@ struct Physics::Detail {
         bool triggers = false;
     };
 
-    static bool HitsTriggers(QueryTriggerInteraction q) {
-        return q == QueryTriggerInteraction::Collide ||
-               (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers());
+    static bool HitsTriggers(TriggerQuery q) {
+        return q == TriggerQuery::Collide ||
+               (q == TriggerQuery::ByDefault && Physics::hitTriggersByDefault());
     }
 
     static bool Prepare(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask mask,
-                        QueryTriggerInteraction triggers, Query& q) {
+                        TriggerQuery triggers, Query& q) {
         if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return false;
         const float len = glm::length(direction);
         if (!(len > 1e-8f) || !std::isfinite(len)) return false;
@@ -111,7 +111,7 @@ struct Physics::Detail {
         }
     };
 
-    static bool RayMesh(const MeshCollider* mesh, const btCollisionObject* obj, const Query& q, RaycastHit& out) {
+    static bool RayMesh(const MeshCollider* mesh, const btCollisionObject* obj, const Query& q, RayHit& out) {
         const auto* shape = static_cast<const GridTriangleShape*>(obj->getCollisionShape());
         const glm::dvec3 pos(mesh->shapePosition());
         const glm::dmat3 rot = glm::mat3_cast(glm::dquat(mesh->shapeRotation()));
@@ -161,10 +161,10 @@ struct Physics::Detail {
 
     struct RayCollector : btCollisionWorld::RayResultCallback {
         Query q;
-        mutable std::vector<RaycastHit> hits;  // one per collider, its nearest
+        mutable std::vector<RayHit> hits;  // one per collider, its nearest
 
-        void Add(const RaycastHit& h) const {
-            for (RaycastHit& e : hits) {
+        void Add(const RayHit& h) const {
+            for (RayHit& e : hits) {
                 if (e.collider == h.collider) {
                     if (h.distance < e.distance) e = h;
                     return;
@@ -177,7 +177,7 @@ struct Physics::Detail {
             const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             const Collider* c = ColliderOf(obj);
             if (!Sees(c, q.mask, q.triggers)) return false;
-            RaycastHit h;
+            RayHit h;
             if (c->HasExactRay()) {
                 float t;
                 Vector3 n;
@@ -198,7 +198,7 @@ struct Physics::Detail {
         }
 
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-            RaycastHit h;
+            RayHit h;
             h.distance = float(r.m_hitFraction) * q.length;
             h.point = q.origin + q.dir * h.distance;
             const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
@@ -210,10 +210,10 @@ struct Physics::Detail {
         }
     };
 
-    static std::vector<RaycastHit> Ray(const Query& q) {
+    static std::vector<RayHit> Ray(const Query& q) {
         PhysicsWorld* world = PhysicsWorld::Current();
         if (!world) return {};
-        world->SyncTransforms();
+        world->PushTransforms();
         RayCollector cb;
         cb.q = q;
         const btVector3 from = ToBt(q.origin), to = ToBt(q.origin + q.dir * q.length);
@@ -221,10 +221,10 @@ struct Physics::Detail {
         return std::move(cb.hits);
     }
 
-    static bool Nearest(std::vector<RaycastHit> hits, RaycastHit& hit) {
+    static bool Nearest(std::vector<RayHit> hits, RayHit& hit) {
         if (hits.empty()) return false;
         hit = *std::min_element(hits.begin(), hits.end(),
-                                [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+                                [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
         return true;
     }
 
@@ -265,12 +265,12 @@ struct Physics::Detail {
     struct SphereSweep : btCollisionWorld::ConvexResultCallback {
         Query q;
         std::vector<const btCollisionObject*> ignore;  // convex colliders overlapping the start
-        RaycastHit best;
+        RayHit best;
         bool found = false;
 
         double radius = 0;
         mutable bool meshFound = false;
-        mutable RaycastHit meshBest;
+        mutable RayHit meshBest;
 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -317,52 +317,52 @@ struct Physics::Detail {
     };
 };
 
-bool& Physics::queriesHitTriggers() {
+bool& Physics::hitTriggersByDefault() {
     struct Setting {
         bool on = true;
     };
     return HostContext::Current().Part<Setting>().on;
 }
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                      LayerMask layerMask, QueryTriggerInteraction triggers) {
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit, float maxDistance,
+                      LayerMask layerMask, TriggerQuery triggers) {
     Detail::Query q;
     if (!Detail::Prepare(origin, direction, maxDistance, layerMask, triggers, q)) return false;
     return Detail::Nearest(Detail::Ray(q), hit);
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask layerMask,
-                      QueryTriggerInteraction triggers) {
-    RaycastHit hit;
+                      TriggerQuery triggers) {
+    RayHit hit;
     return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask layerMask,
-                      QueryTriggerInteraction triggers) {
+bool Physics::Raycast(const Ray& ray, RayHit& hit, float maxDistance, LayerMask layerMask,
+                      TriggerQuery triggers) {
     return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                            LayerMask layerMask, QueryTriggerInteraction triggers) {
+std::vector<RayHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                            LayerMask layerMask, TriggerQuery triggers) {
     Detail::Query q;
     if (!Detail::Prepare(origin, direction, maxDistance, layerMask, triggers, q)) return {};
     return Detail::Ray(q);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, LayerMask layerMask,
-                                            QueryTriggerInteraction triggers) {
+std::vector<RayHit> Physics::RaycastAll(const Ray& ray, float maxDistance, LayerMask layerMask,
+                                            TriggerQuery triggers) {
     return RaycastAll(ray.origin, ray.direction, maxDistance, layerMask, triggers);
 }
 
-bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
-                         float maxDistance, LayerMask layerMask, QueryTriggerInteraction triggers) {
+bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RayHit& hit,
+                         float maxDistance, LayerMask layerMask, TriggerQuery triggers) {
     if (!(radius >= 0) || !std::isfinite(radius)) return false;
     if (radius == 0) return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
     Detail::Query q;
     if (!Detail::Prepare(origin, direction, maxDistance, layerMask, triggers, q)) return false;
     PhysicsWorld* world = PhysicsWorld::Current();
     if (!world) return false;
-    world->SyncTransforms();
+    world->PushTransforms();
 
     Detail::SphereSweep cb;
     cb.q = q;
@@ -382,18 +382,18 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
     return true;
 }
 
-bool Physics::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance, LayerMask layerMask,
-                         QueryTriggerInteraction triggers) {
+bool Physics::SphereCast(const Ray& ray, float radius, RayHit& hit, float maxDistance, LayerMask layerMask,
+                         TriggerQuery triggers) {
     return SphereCast(ray.origin, radius, ray.direction, hit, maxDistance, layerMask, triggers);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, LayerMask layerMask,
-                                              QueryTriggerInteraction triggers) {
+std::vector<Collider*> Physics::CollidersInSphere(const Vector3& center, float radius, LayerMask layerMask,
+                                              TriggerQuery triggers) {
     std::vector<Collider*> out;
     PhysicsWorld* world = PhysicsWorld::Current();
     if (!world || !(radius > 0) || !std::isfinite(radius)) return out;
     if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) return out;
-    world->SyncTransforms();
+    world->PushTransforms();
     for (const btCollisionObject* o :
          Detail::Overlaps(*world, center, radius, layerMask, Detail::HitsTriggers(triggers))) {
         Collider* c = const_cast<Collider*>(Detail::ColliderOf(o));
@@ -402,9 +402,9 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
     return out;
 }
 
-bool Physics::CheckSphere(const Vector3& center, float radius, LayerMask layerMask,
-                          QueryTriggerInteraction triggers) {
-    return !OverlapSphere(center, radius, layerMask, triggers).empty();
+bool Physics::AnyInSphere(const Vector3& center, float radius, LayerMask layerMask,
+                          TriggerQuery triggers) {
+    return !CollidersInSphere(center, radius, layerMask, triggers).empty();
 }
 
 Vector3 Physics::gravity() {
@@ -416,8 +416,8 @@ void Physics::SetGravity(const Vector3& g) {
     if (PhysicsWorld* world = PhysicsWorld::Current()) world->SetGravity(g);
 }
 
-void Physics::SyncTransforms() {
-    if (PhysicsWorld* world = PhysicsWorld::Current()) world->SyncTransforms();
+void Physics::PushTransforms() {
+    if (PhysicsWorld* world = PhysicsWorld::Current()) world->PushTransforms();
 }
 
 }  // namespace emberloft

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/physics/BulletConvert.h"
-#include "platform/physics/CharacterController.h"
+#include "platform/physics/CharacterBody.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
@@ -125,7 +125,7 @@ void PhysicsWorld::Detach(Rigidbody* b) {
     }
 }
 
-void PhysicsWorld::SyncTransforms() {
+void PhysicsWorld::PushTransforms() {
     for (Collider* c : colliders_) {
         UpdateShape(c);
         c->inRigidbody_ = false;
@@ -143,7 +143,7 @@ void PhysicsWorld::UpdateShape(Collider* c) {
     bool rebuild = c->shapeDirty_ || c->ShapeParamsChanged();
     Vector3 scale = c->builtScale_;
     if (c->version_ != c->scaleVersion_) {
-        scale = so->lossyScale();
+        scale = so->worldScale();
         c->scaleVersion_ = c->version_;
         rebuild = rebuild || scale != c->builtScale_;
     }
@@ -158,7 +158,7 @@ void PhysicsWorld::UpdateShape(Collider* c) {
 void PhysicsWorld::SyncCollider(Collider* c) {
     auto& world = impl_->world;
     const bool want = c->live_ && c->shape_ && !c->inRigidbody_;
-    if (c->character_ < 0) c->character_ = dynamic_cast<CharacterController*>(c) ? 1 : 0;
+    if (c->character_ < 0) c->character_ = dynamic_cast<CharacterBody*>(c) ? 1 : 0;
     const bool character = c->character_ == 1;
     if (!want) {
         if (c->inWorld_) {
@@ -224,7 +224,7 @@ void PhysicsWorld::SyncBody(Rigidbody* b) {
     Collider* col = nullptr;
     for (const auto& comp : so->components()) {
         auto* c = dynamic_cast<Collider*>(comp.get());
-        if (c && c->live_ && c->shape_ && c->character_ != 1 && !dynamic_cast<CharacterController*>(c)) {
+        if (c && c->live_ && c->shape_ && c->character_ != 1 && !dynamic_cast<CharacterBody*>(c)) {
             col = c;
             break;
         }
@@ -280,7 +280,7 @@ void PhysicsWorld::SyncBody(Rigidbody* b) {
     body->setCollisionFlags(flags);
     body->setGravity(b->useGravity && dynamic ? ToBt(gravity_) : btVector3(0, 0, 0));
     body->setDamping(std::clamp(b->drag, 0.0f, 1.0f), std::clamp(b->angularDrag, 0.0f, 1.0f));
-    body->setAngularFactor(b->freezeRotation ? 0.0f : 1.0f);
+    body->setAngularFactor(b->lockRotation ? 0.0f : 1.0f);
 
     const std::uint64_t version = so->TransformVersion();
     const bool moved = version != b->syncedVersion_;
@@ -310,7 +310,7 @@ void PhysicsWorld::SyncBody(Rigidbody* b) {
 }
 
 void PhysicsWorld::Step(float dt) {
-    SyncTransforms();
+    PushTransforms();
     if (!(dt > 0)) return;
     impl_->world.stepSimulation(dt, 0);
     for (Rigidbody* b : bodies_) {

@@ -1,6 +1,6 @@
 #pragma once
 // The physics world of the host (Bullet). Owned by the Host, stepped once per fixed
-// step after the FixedUpdate callbacks. Colliders and rigid bodies register with the
+// step after the PhysicsStep callbacks. Colliders and rigid bodies register with the
 // current world when they are created; their Bullet objects are brought up to date
 // with the scene (transform, shape, enabled state, trigger flag) lazily, before every
 // query and step, so a collider added or moved this frame is found at once.
@@ -30,7 +30,7 @@ public:
     /// Advances rigid bodies by one fixed step and writes their poses back to their objects.
     void Step(float dt);
     /// Brings every collider and body up to date with its scene object.
-    void SyncTransforms();
+    void PushTransforms();
 
     const Vector3& gravity() const { return gravity_; }
     void SetGravity(const Vector3& g);

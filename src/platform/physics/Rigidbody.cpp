@@ -22,12 +22,12 @@ Rigidbody::~Rigidbody() {
 bool Rigidbody::IsLive() const {
     if (IsDestroying() || !sceneObject()) return false;
     for (const SceneObject* o = sceneObject(); o; o = o->parent())
-        if (!o->activeSelf() || o->IsDestroying()) return false;
+        if (!o->activeFlag() || o->IsDestroying()) return false;
     return true;
 }
 
 void Rigidbody::Sync() {
-    if (world_) world_->SyncTransforms();
+    if (world_) world_->PushTransforms();
 }
 
 Vector3 Rigidbody::velocity() {
@@ -54,13 +54,13 @@ void Rigidbody::SetAngularVelocity(const Vector3& v) {
     body_->activate(true);
 }
 
-void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+void Rigidbody::ApplyForce(const Vector3& force, ForceKind mode) {
     Sync();
     if (!body_ || !inWorld_) return;
-    AddForceAtPosition(force, FromBt(body_->getCenterOfMassPosition()), mode);
+    ApplyForceAt(force, FromBt(body_->getCenterOfMassPosition()), mode);
 }
 
-void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
+void Rigidbody::ApplyForceAt(const Vector3& force, const Vector3& position, ForceKind mode) {
     Sync();
     // Kinematic bodies follow their transform; forces mean nothing to them.
     if (!body_ || !inWorld_ || !dynamic_) return;
@@ -68,30 +68,30 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
     const btVector3 rel = ToBt(position) - body_->getCenterOfMassPosition();
     const btScalar m = btScalar(appliedMass_);
     switch (mode) {
-        case ForceMode::Force: body_->applyForce(f, rel); break;
-        case ForceMode::Acceleration: body_->applyForce(f * m, rel); break;
-        case ForceMode::Impulse: body_->applyImpulse(f, rel); break;
-        case ForceMode::VelocityChange: body_->applyImpulse(f * m, rel); break;
+        case ForceKind::Force: body_->applyForce(f, rel); break;
+        case ForceKind::Acceleration: body_->applyForce(f * m, rel); break;
+        case ForceKind::Impulse: body_->applyImpulse(f, rel); break;
+        case ForceKind::VelocityChange: body_->applyImpulse(f * m, rel); break;
     }
     body_->activate(true);
 }
 
-void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+void Rigidbody::ApplyTorque(const Vector3& torque, ForceKind mode) {
     Sync();
     if (!body_ || !inWorld_ || !dynamic_) return;
     const btVector3 t = ToBt(torque);
     switch (mode) {
-        case ForceMode::Force: body_->applyTorque(t); break;
-        case ForceMode::Impulse: body_->applyTorqueImpulse(t); break;
-        case ForceMode::Acceleration:
-        case ForceMode::VelocityChange: {
+        case ForceKind::Force: body_->applyTorque(t); break;
+        case ForceKind::Impulse: body_->applyTorqueImpulse(t); break;
+        case ForceKind::Acceleration:
+        case ForceKind::VelocityChange: {
             // Scale by the inertia so every body turns alike.
             const btVector3 inv = body_->getInvInertiaDiagLocal();
             const btMatrix3x3& basis = body_->getWorldTransform().getBasis();
             btVector3 local = basis.transpose() * t;
             for (int k = 0; k < 3; ++k) local[k] = inv[k] > 0 ? local[k] / inv[k] : 0;
             const btVector3 scaled = basis * local;
-            if (mode == ForceMode::Acceleration)
+            if (mode == ForceKind::Acceleration)
                 body_->applyTorque(scaled);
             else
                 body_->applyTorqueImpulse(scaled);

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/core/Math.h"
-#include "platform/physics/ForceMode.h"
+#include "platform/physics/ForceKind.h"
 #include "platform/scene/Component.h"
 
 class btRigidBody;
@@ -30,17 +30,17 @@ public:
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;
-    bool freezeRotation = false;
+    bool lockRotation = false;
 
     Vector3 velocity();
     void SetVelocity(const Vector3& v);
     Vector3 angularVelocity();
     void SetAngularVelocity(const Vector3& v);
 
-    void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
+    void ApplyForce(const Vector3& force, ForceKind mode = ForceKind::Force);
     /// A force or impulse at a world point: pushes and spins the body.
-    void AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode = ForceMode::Force);
-    void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
+    void ApplyForceAt(const Vector3& force, const Vector3& position, ForceKind mode = ForceKind::Force);
+    void ApplyTorque(const Vector3& torque, ForceKind mode = ForceKind::Force);
 
     /// World centre of mass.
     Vector3 worldCenterOfMass();

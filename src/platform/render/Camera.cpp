@@ -12,16 +12,16 @@ Camera* Camera::main() {
     Scene* s = Scene::Current();
     if (!s) return nullptr;
     Camera* first = nullptr;
-    for (Camera* c : s->FindObjectsOfType<Camera>()) {
-        if (!c->isActiveAndEnabled() || c->targetTexture) continue;
-        if (c->sceneObject()->CompareTag("MainCamera")) return c;
+    for (Camera* c : s->FindComponentsInScene<Camera>()) {
+        if (!c->isSwitchedOn() || c->renderTarget) continue;
+        if (c->sceneObject()->HasTag("MainCamera")) return c;
         if (!first) first = c;
     }
     return first;
 }
 
 Vector2 Camera::pixelSize() const {
-    if (targetTexture) return {static_cast<float>(targetTexture->width()), static_cast<float>(targetTexture->height())};
+    if (renderTarget) return {static_cast<float>(renderTarget->width()), static_cast<float>(renderTarget->height())};
     return Screen::size();
 }
 
@@ -40,13 +40,13 @@ Matrix4 Camera::ViewMatrix() const {
 
 Matrix4 Camera::ProjectionMatrix() const {
     if (orthographic) {
-        float h = orthographicSize, w = h * aspect();
+        float h = orthoHalfHeight, w = h * aspect();
         return glm::orthoLH_NO(-w, w, -h, h, nearClipPlane, farClipPlane);
     }
-    return glm::perspectiveLH_NO(fieldOfView * Math::Deg2Rad, aspect(), nearClipPlane, farClipPlane);
+    return glm::perspectiveLH_NO(fieldOfView * Math::DegToRad, aspect(), nearClipPlane, farClipPlane);
 }
 
-Ray Camera::ViewportPointToRay(const Vector2& vp) const {
+Ray Camera::RayThroughViewportPoint(const Vector2& vp) const {
     Matrix4 inv = glm::inverse(ProjectionMatrix() * ViewMatrix());
     Vector2 ndc{vp.x * 2.0f - 1.0f, vp.y * 2.0f - 1.0f};
     Vector4 nearP = inv * Vector4(ndc, -1.0f, 1.0f);
@@ -59,12 +59,12 @@ Ray Camera::ViewportPointToRay(const Vector2& vp) const {
     return r;
 }
 
-Ray Camera::ScreenPointToRay(const Vector2& sp) const {
+Ray Camera::RayThroughScreenPoint(const Vector2& sp) const {
     Vector2 s = pixelSize();
-    return ViewportPointToRay({sp.x / s.x, 1.0f - sp.y / s.y});
+    return RayThroughViewportPoint({sp.x / s.x, 1.0f - sp.y / s.y});
 }
 
-Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+Vector3 Camera::ScreenPointOf(const Vector3& world) const {
     Vector4 clip = ProjectionMatrix() * ViewMatrix() * Vector4(world, 1.0f);
     Vector2 s = pixelSize();
     if (std::fabs(clip.w) < 1e-6f) return {0, 0, 0};

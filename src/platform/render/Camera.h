@@ -11,7 +11,7 @@
 
 namespace emberloft {
 
-enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+enum class CameraClear { SkyFill, ColorFill, Depth, Nothing };
 
 class Camera : public Component {
 public:
@@ -19,13 +19,13 @@ public:
     float nearClipPlane = 0.1f;
     float farClipPlane = 150.0f;
     bool orthographic = false;
-    float orthographicSize = 5.0f;
+    float orthoHalfHeight = 5.0f;
     Color backgroundColor{0.62f, 0.78f, 0.95f, 1};
-    CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
-    LayerMask cullingMask = Layers::AllLayers;
+    CameraClear clearWith = CameraClear::ColorFill;
+    LayerMask drawnLayers = Layers::AllLayers;
     float depth = 0;
     /// When set, the camera draws into this texture instead of the screen.
-    std::shared_ptr<Texture> targetTexture;
+    std::shared_ptr<Texture> renderTarget;
 
     /// The main camera of the current scene, or nullptr.
     static Camera* main();
@@ -34,13 +34,13 @@ public:
     Vector2 pixelSize() const;
     float aspect() const;
     /// A world ray through a screen point in pixels (origin top-left, y down).
-    Ray ScreenPointToRay(const Vector2& screenPoint) const;
+    Ray RayThroughScreenPoint(const Vector2& screenPoint) const;
     /// A world ray through a viewport point ((0,0) bottom-left, (1,1) top-right).
-    Ray ViewportPointToRay(const Vector2& viewportPoint) const;
+    Ray RayThroughViewportPoint(const Vector2& viewportPoint) const;
     Matrix4 ViewMatrix() const;
     Matrix4 ProjectionMatrix() const;
     /// Projects a world point to the screen in pixels (origin top-left); z is the view depth.
-    Vector3 WorldToScreenPoint(const Vector3& world) const;
+    Vector3 ScreenPointOf(const Vector3& world) const;
 };
 
 }  // namespace emberloft

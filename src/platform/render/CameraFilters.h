@@ -54,7 +54,7 @@ public:
     float refraction = 0.03f;
     /// How wet the lens looks: 1 at Distortion 4, 0 at dryDistortion.
     float Wetness() const {
-        return Math::Clamp01((dryDistortion - Distortion) / (dryDistortion - 4.0f));
+        return Math::ClampUnit((dryDistortion - Distortion) / (dryDistortion - 4.0f));
     }
 };
 

@@ -121,7 +121,7 @@ void QuadNormals(const Vector3* v, Vector3* out, std::size_t n) {
 #endif
 }  // namespace
 
-void Mesh::RecalculateNormals() {
+void Mesh::RecomputeNormals() {
     const std::size_t n = vertices_.size();
     if (SeparateQuads(vertices_, triangles_)) {
         normals_.resize(n);

@@ -23,7 +23,7 @@ public:
     // The setters take their lists by value: pass them with std::move to hand them over without a copy.
     void SetVertices(std::vector<Vector3> v) { vertices_ = std::move(v); VerticesChanged(); }
     void SetTriangles(std::vector<int> t) { triangles_ = std::move(t); Touch(); }
-    void SetUVs(std::vector<Vector2> uv) { uv_ = std::move(uv); Touch(); }
+    void SetTexCoords(std::vector<Vector2> uv) { uv_ = std::move(uv); Touch(); }
     void SetNormals(std::vector<Vector3> n) { normals_ = std::move(n); Touch(); }
     void SetColors(std::vector<Color> c) { colors_ = std::move(c); Touch(); }
     /// Sets all three lists in one go (one version bump).
@@ -31,7 +31,7 @@ public:
     /// Area-weighted smooth normals per vertex from the triangles (front faces clockwise).
     /// Lists made only of separate quads (four vertices each, triangles (0, 1, 2) and
     /// (0, 2, 3)) take a shorter path with the same result.
-    void RecalculateNormals();
+    void RecomputeNormals();
     void Clear();
     bool Empty() const { return triangles_.empty(); }
 

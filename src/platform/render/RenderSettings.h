@@ -7,19 +7,19 @@ namespace emberloft {
 
 struct RenderSettings {
     static bool& fog() { return Now().fog; }
-    static Color& fogColor() { return Now().fogColor; }
+    static Color& fogTint() { return Now().fogTint; }
     /// Linear fog starts here; it ends at the camera's far clip plane.
-    static float& fogStartDistance() { return Now().fogStartDistance; }
-    static Color& ambientLight() { return Now().ambientLight; }
-    static float& ambientIntensity() { return Now().ambientIntensity; }
+    static float& fogStart() { return Now().fogStart; }
+    static Color& ambientTint() { return Now().ambientTint; }
+    static float& ambientStrength() { return Now().ambientStrength; }
 
 private:
     struct State {
         bool fog = true;
-        Color fogColor{0.62f, 0.78f, 0.95f, 1};
-        float fogStartDistance = 0.0f;
-        Color ambientLight{0.45f, 0.45f, 0.5f, 1};
-        float ambientIntensity = 1.0f;
+        Color fogTint{0.62f, 0.78f, 0.95f, 1};
+        float fogStart = 0.0f;
+        Color ambientTint{0.45f, 0.45f, 0.5f, 1};
+        float ambientStrength = 1.0f;
     };
     static State& Now() { return HostContext::Current().Part<State>(); }
 };

@@ -17,8 +17,8 @@ public:
 std::unique_ptr<Renderer> Renderer::CreateNull() { return std::make_unique<NullRenderer>(); }
 
 void Renderer::RequestDraw(Camera& camera) {
-    if (!camera.targetTexture || HasDrawRequest(camera)) return;
-    requests_.push_back({ObjectRef<Camera>(&camera), camera.targetTexture});
+    if (!camera.renderTarget || HasDrawRequest(camera)) return;
+    requests_.push_back({ObjectRef<Camera>(&camera), camera.renderTarget});
 }
 
 bool Renderer::HasDrawRequest(const Camera& camera) const {

@@ -17,18 +17,18 @@ const std::string& Component::name() const { return owner_ ? owner_->name() : kN
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (!owner_ || !owner_->activeInHierarchy() || IsDestroying()) return;
+    if (!owner_ || !owner_->activeInTree() || IsDestroying()) return;
     if (on && !enabledNotified_) {
         enabledNotified_ = true;
-        OnEnable();
+        OnSwitchedOn();
     } else if (!on && enabledNotified_) {
         enabledNotified_ = false;
-        OnDisable();
+        OnSwitchedOff();
     }
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && owner_ && !IsDestroying() && owner_->activeInHierarchy();
+bool Component::isSwitchedOn() const {
+    return enabled_ && owner_ && !IsDestroying() && owner_->activeInTree();
 }
 
 RoutineId Component::StartRoutine(Routine routine) {

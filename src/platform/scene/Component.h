@@ -1,10 +1,10 @@
 #pragma once
 // Base of everything attached to a SceneObject.
 //
-// Host callbacks, all optional: Awake (when added), Start (at the beginning of the
+// Host callbacks, all optional: OnAdded (when added), Start (at the beginning of the
 // first frame after it was added, before any other callback of that frame),
-// FixedUpdate (each physics step), Update (each frame, in creation order),
-// LateUpdate (after routines), OnEnable/OnDisable, OnDestroy.
+// PhysicsStep (each physics step), Update (each frame, in creation order),
+// AfterUpdate (after routines), OnSwitchedOn/OnSwitchedOff, OnDestroy.
 // Gameplay components the game manager drives expose OnUpdate(dt) etc. instead and
 // leave these empty.
 #include <string>
@@ -27,11 +27,11 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     /// Enabled and its object active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    bool isSwitchedOn() const;
 
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent() const;
+    template <class T> T* FindComponent() const;
+    template <class T> T* FindComponentBelow(bool includeInactive = false) const;
+    template <class T> T* FindComponentAbove() const;
 
     /// Starts a routine owned by this component; it runs at once until its first wait.
     RoutineId StartRoutine(Routine routine);
@@ -41,13 +41,13 @@ public:
 
 protected:
     Component() = default;
-    virtual void Awake() {}
+    virtual void OnAdded() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
+    virtual void PhysicsStep() {}
     virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void OnEnable() {}
-    virtual void OnDisable() {}
+    virtual void AfterUpdate() {}
+    virtual void OnSwitchedOn() {}
+    virtual void OnSwitchedOff() {}
     virtual void OnDestroy() {}
 
 private:
@@ -56,7 +56,7 @@ private:
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
     bool started_ = false;
-    bool awoken_ = false;
+    bool addedNotified_ = false;
     bool enabledNotified_ = false;
 };
 

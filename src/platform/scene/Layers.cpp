@@ -11,7 +11,7 @@ struct LayerNames {
     std::array<std::string, 32> n = [] {
         std::array<std::string, 32> a{};
         a[0] = "Default";
-        a[1] = "TransparentFX";
+        a[1] = "Effects";
         a[2] = "Ignore Raycast";
         a[4] = "Water";
         a[5] = "UI";
@@ -21,21 +21,21 @@ struct LayerNames {
 std::array<std::string, 32>& Names() { return HostContext::Current().Part<LayerNames>().n; }
 }  // namespace
 
-int NameToLayer(std::string_view name) {
+int LayerByName(std::string_view name) {
     auto& n = Names();
     for (int i = 0; i < 32; ++i)
         if (!n[i].empty() && n[i] == name) return i;
     return -1;
 }
-std::string LayerToName(int layer) { return layer >= 0 && layer < 32 ? Names()[layer] : std::string(); }
+std::string NameOfLayer(int layer) { return layer >= 0 && layer < 32 ? Names()[layer] : std::string(); }
 bool SetLayerName(int layer, std::string_view name) {
     if (layer < 8 || layer >= 32) return false;
     Names()[layer] = std::string(name);
     return true;
 }
-LayerMask GetMask(std::initializer_list<std::string_view> names) {
+LayerMask MaskOf(std::initializer_list<std::string_view> names) {
     LayerMask m = 0;
-    for (auto n : names) m |= Mask(NameToLayer(n));
+    for (auto n : names) m |= Mask(LayerByName(n));
     return m;
 }
 }  // namespace emberloft::Layers

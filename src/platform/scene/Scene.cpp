@@ -67,20 +67,20 @@ SceneObject* Scene::Find(std::string_view nameOrPath) const {
     return FindByName(roots_, nameOrPath);
 }
 
-SceneObject* Scene::FindWithTag(std::string_view tag) const {
+SceneObject* Scene::FindTagged(std::string_view tag) const {
     for (auto& r : roots_) {
-        if (r->CompareTag(tag) && r->activeInHierarchy()) return r.get();
-        for (SceneObject* d : r->FindDescendantsWithTag(tag))
-            if (d->activeInHierarchy()) return d;
+        if (r->HasTag(tag) && r->activeInTree()) return r.get();
+        for (SceneObject* d : r->FindTaggedBelow(tag))
+            if (d->activeInTree()) return d;
     }
     return nullptr;
 }
 
-std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
+std::vector<SceneObject*> Scene::FindAllTagged(std::string_view tag) const {
     std::vector<SceneObject*> out;
     for (auto& r : roots_) {
-        if (r->CompareTag(tag)) out.push_back(r.get());
-        auto d = r->FindDescendantsWithTag(tag);
+        if (r->HasTag(tag)) out.push_back(r.get());
+        auto d = r->FindTaggedBelow(tag);
         out.insert(out.end(), d.begin(), d.end());
     }
     return out;
@@ -137,7 +137,7 @@ void Scene::CallOnDestroy(SceneObject* o) {
     for (auto& c : o->components_) {
         if (c->enabledNotified_) {
             c->enabledNotified_ = false;
-            c->OnDisable();
+            c->OnSwitchedOff();
         }
         c->StopAllRoutines();
         c->OnDestroy();
@@ -159,17 +159,17 @@ void Scene::DestroyTree(SceneObject* o) {
     owned.reset();
 }
 
-void Scene::DestroyImmediate(SceneObject* o) {
+void Scene::DestroyNow(SceneObject* o) {
     if (!o) return;
     DestroyTree(o);
 }
 
-void Scene::DestroyImmediate(Component* c) {
+void Scene::DestroyNow(Component* c) {
     if (!c) return;
     SceneObject* owner = c->sceneObject();
     if (c->enabledNotified_) {
         c->enabledNotified_ = false;
-        c->OnDisable();
+        c->OnSwitchedOff();
     }
     c->StopAllRoutines();
     c->OnDestroy();
@@ -191,7 +191,7 @@ void Scene::FlushDestroys() {
         auto comps = std::move(pendingComponents_);
         pendingComponents_.clear();
         for (auto& ref : comps)
-            if (Component* c = ref.Get()) DestroyImmediate(c);
+            if (Component* c = ref.Get()) DestroyNow(c);
         auto objs = std::move(pendingObjects_);
         pendingObjects_.clear();
         for (auto& ref : objs)
@@ -216,18 +216,18 @@ void Scene::RunStarts() {
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && !c->started_ && c->isActiveAndEnabled()) {
+        if (c && !c->started_ && c->isSwitchedOn()) {
             c->started_ = true;
             c->Start();
         }
     }
 }
 
-void Scene::RunFixedUpdate() {
+void Scene::RunPhysicsStep() {
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+        if (c && c->started_ && c->isSwitchedOn()) c->PhysicsStep();
     }
 }
 
@@ -235,15 +235,15 @@ void Scene::RunUpdate() {
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+        if (c && c->started_ && c->isSwitchedOn()) c->Update();
     }
 }
 
-void Scene::RunLateUpdate() {
+void Scene::RunAfterUpdate() {
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+        if (c && c->started_ && c->isSwitchedOn()) c->AfterUpdate();
     }
 }
 
@@ -255,11 +255,11 @@ void Destroy(SceneObject* o) {
 void Destroy(Component* c) {
     if (c && c->sceneObject() && c->sceneObject()->scene()) c->sceneObject()->scene()->Destroy(c);
 }
-void DestroyImmediate(SceneObject* o) {
-    if (o && o->scene()) o->scene()->DestroyImmediate(o);
+void DestroyNow(SceneObject* o) {
+    if (o && o->scene()) o->scene()->DestroyNow(o);
 }
-void DestroyImmediate(Component* c) {
-    if (c && c->sceneObject() && c->sceneObject()->scene()) c->sceneObject()->scene()->DestroyImmediate(c);
+void DestroyNow(Component* c) {
+    if (c && c->sceneObject() && c->sceneObject()->scene()) c->sceneObject()->scene()->DestroyNow(c);
 }
 
 }  // namespace emberloft

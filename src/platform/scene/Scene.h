@@ -25,17 +25,17 @@ public:
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
     /// First object with this name anywhere in the scene (active or not), or a '/' path from a root.
     SceneObject* Find(std::string_view nameOrPath) const;
-    SceneObject* FindWithTag(std::string_view tag) const;
-    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+    SceneObject* FindTagged(std::string_view tag) const;
+    std::vector<SceneObject*> FindAllTagged(std::string_view tag) const;
     template <class T>
-    T* FindObjectOfType() const {
+    T* FindComponentInScene() const {
         for (Component* c : components_)
             if (c && !c->IsDestroying())
                 if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
     template <class T>
-    std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> FindComponentsInScene() const {
         std::vector<T*> out;
         for (Component* c : components_)
             if (c && !c->IsDestroying())
@@ -46,16 +46,16 @@ public:
     // Deferred and immediate destruction.
     void Destroy(SceneObject* o);
     void Destroy(Component* c);
-    void DestroyImmediate(SceneObject* o);
-    void DestroyImmediate(Component* c);
+    void DestroyNow(SceneObject* o);
+    void DestroyNow(Component* c);
     /// Destroys everything (used when a scene is left).
     void Clear();
 
     // Host frame steps.
     void RunStarts();
-    void RunFixedUpdate();
+    void RunPhysicsStep();
     void RunUpdate();
-    void RunLateUpdate();
+    void RunAfterUpdate();
     void FlushDestroys();
     std::size_t ComponentCount() const;
     std::size_t PendingDestroys() const { return pendingObjects_.size() + pendingComponents_.size(); }
@@ -81,7 +81,7 @@ private:
 // Free helpers that act on the current scene (or the object's own scene).
 void Destroy(SceneObject* o);
 void Destroy(Component* c);
-void DestroyImmediate(SceneObject* o);
-void DestroyImmediate(Component* c);
+void DestroyNow(SceneObject* o);
+void DestroyNow(Component* c);
 
 }  // namespace emberloft

@@ -33,12 +33,12 @@ std::uint64_t SceneObject::TransformVersion() const {
     return v;
 }
 
-void SceneObject::SetLayerRecursively(int layer) {
+void SceneObject::SetLayerInTree(int layer) {
     layer_ = layer;
-    for (auto& c : children_) c->SetLayerRecursively(layer);
+    for (auto& c : children_) c->SetLayerInTree(layer);
 }
 
-bool SceneObject::activeInHierarchy() const {
+bool SceneObject::activeInTree() const {
     for (const SceneObject* o = this; o; o = o->parent_)
         if (!o->active_) return false;
     return true;
@@ -49,10 +49,10 @@ void SceneObject::NotifyActive(bool nowActive) {
         if (c->IsDestroying() || !c->enabled_) continue;
         if (nowActive && !c->enabledNotified_) {
             c->enabledNotified_ = true;
-            c->OnEnable();
+            c->OnSwitchedOn();
         } else if (!nowActive && c->enabledNotified_) {
             c->enabledNotified_ = false;
-            c->OnDisable();
+            c->OnSwitchedOff();
         }
     }
     for (auto& ch : children_)
@@ -61,7 +61,7 @@ void SceneObject::NotifyActive(bool nowActive) {
 
 void SceneObject::SetActive(bool on) {
     if (active_ == on) return;
-    bool parentActive = !parent_ || parent_->activeInHierarchy();
+    bool parentActive = !parent_ || parent_->activeInTree();
     active_ = on;
     if (parentActive) NotifyActive(on);
 }
@@ -77,11 +77,11 @@ Matrix4 SceneObject::localToWorldMatrix() const {
 Matrix4 SceneObject::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 Vector3 SceneObject::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    return parent_ ? parent_->LocalToWorldPoint(localPosition_) : localPosition_;
 }
 
 void SceneObject::SetPosition(const Vector3& p) {
-    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+    SetLocalPosition(parent_ ? parent_->WorldToLocalPoint(p) : p);
 }
 
 Quaternion SceneObject::rotation() const {
@@ -92,15 +92,15 @@ void SceneObject::SetRotation(const Quaternion& q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
-Vector3 SceneObject::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+Vector3 SceneObject::worldScale() const {
+    return parent_ ? parent_->worldScale() * localScale_ : localScale_;
 }
 
-Vector3 SceneObject::TransformPoint(const Vector3& p) const {
+Vector3 SceneObject::LocalToWorldPoint(const Vector3& p) const {
     return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
 }
 
-Vector3 SceneObject::InverseTransformPoint(const Vector3& p) const {
+Vector3 SceneObject::WorldToLocalPoint(const Vector3& p) const {
     return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f));
 }
 
@@ -112,13 +112,13 @@ void SceneObject::LookAt(const Vector3& worldPoint, const Vector3& upDir) {
 
 // --- hierarchy
 
-void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
+void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPlace) {
     if (newParent == parent_) return;
     if (newParent == this || (newParent && newParent->IsChildOf(this))) return;  // would make a cycle
     Vector3 wp = position();
     Quaternion wr = rotation();
-    Vector3 ws = lossyScale();
-    bool wasActive = activeInHierarchy();
+    Vector3 ws = worldScale();
+    bool wasActive = activeInTree();
 
     std::unique_ptr<SceneObject> self = scene_->Detach(this);
     parent_ = newParent;
@@ -127,28 +127,28 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     } else {
         scene_->AdoptRoot(std::move(self), scene_->roots_.size());
     }
-    if (worldPositionStays) {
-        localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
+    if (keepWorldPlace) {
+        localPosition_ = parent_ ? parent_->WorldToLocalPoint(wp) : wp;
         localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * wr) : wr;
-        Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
+        Vector3 ps = parent_ ? parent_->worldScale() : Vector3(1);
         localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                               ps.z != 0 ? ws.z / ps.z : ws.z);
     }
     Touch();
-    bool nowActive = activeInHierarchy();
+    bool nowActive = activeInTree();
     if (wasActive != nowActive && active_) NotifyActive(nowActive);
 }
 
-int SceneObject::GetSiblingIndex() const {
+int SceneObject::IndexInParent() const {
     const auto& list = parent_ ? parent_->children_ : scene_->roots_;
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == this) return static_cast<int>(i);
     return -1;
 }
 
-void SceneObject::SetSiblingIndex(int index) {
+void SceneObject::MoveToIndex(int index) {
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
-    int cur = GetSiblingIndex();
+    int cur = IndexInParent();
     if (cur < 0) return;
     int last = static_cast<int>(list.size()) - 1;
     index = std::clamp(index, 0, last);
@@ -173,11 +173,11 @@ SceneObject* SceneObject::Find(std::string_view path) const {
     return nullptr;
 }
 
-std::vector<SceneObject*> SceneObject::FindDescendantsWithTag(std::string_view tag) const {
+std::vector<SceneObject*> SceneObject::FindTaggedBelow(std::string_view tag) const {
     std::vector<SceneObject*> out;
     for (auto& c : children_) {
         if (c->tag_ == tag) out.push_back(c.get());
-        auto sub = c->FindDescendantsWithTag(tag);
+        auto sub = c->FindTaggedBelow(tag);
         out.insert(out.end(), sub.begin(), sub.end());
     }
     return out;
@@ -200,11 +200,11 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
     raw->owner_ = this;
     components_.push_back(std::move(c));
     if (scene_) scene_->Register(raw);
-    raw->awoken_ = true;
-    raw->Awake();
-    if (activeInHierarchy() && raw->enabled_ && !raw->IsDestroying()) {
+    raw->addedNotified_ = true;
+    raw->OnAdded();
+    if (activeInTree() && raw->enabled_ && !raw->IsDestroying()) {
         raw->enabledNotified_ = true;
-        raw->OnEnable();
+        raw->OnSwitchedOn();
     }
 }
 

@@ -29,15 +29,15 @@ public:
     void SetName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
     void SetTag(std::string t) { tag_ = std::move(t); }
-    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    bool HasTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
-    void SetLayerRecursively(int layer);
+    void SetLayerInTree(int layer);
     Scene* scene() const { return scene_; }
 
     // --- activity
-    bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeFlag() const { return active_; }
+    bool activeInTree() const;
     void SetActive(bool on);
 
     // --- transform (local)
@@ -57,7 +57,7 @@ public:
     void SetRotation(const Quaternion& q);
     Vector3 eulerAngles() const { return Math::EulerAngles(rotation()); }
     void SetEulerAngles(const Vector3& e) { SetRotation(Math::Euler(e)); }
-    Vector3 lossyScale() const;
+    Vector3 worldScale() const;
     Vector3 forward() const { return rotation() * Vec3::forward; }
     Vector3 right() const { return rotation() * Vec3::right; }
     Vector3 up() const { return rotation() * Vec3::up; }
@@ -68,33 +68,33 @@ public:
 
     Matrix4 localToWorldMatrix() const;
     Matrix4 worldToLocalMatrix() const;
-    Vector3 TransformPoint(const Vector3& p) const;
-    Vector3 InverseTransformPoint(const Vector3& p) const;
-    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
-    Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+    Vector3 LocalToWorldPoint(const Vector3& p) const;
+    Vector3 WorldToLocalPoint(const Vector3& p) const;
+    Vector3 LocalToWorldDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 WorldToLocalDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
     /// Grows whenever this object's world transform may have changed (self or any ancestor).
     std::uint64_t TransformVersion() const;
 
     // --- hierarchy
     SceneObject* parent() const { return parent_; }
-    /// Re-parents (nullptr: to the scene root). With worldPositionStays the world transform is kept.
-    void SetParent(SceneObject* newParent, bool worldPositionStays = true);
+    /// Re-parents (nullptr: to the scene root). With keepWorldPlace the world transform is kept.
+    void SetParent(SceneObject* newParent, bool keepWorldPlace = true);
     std::size_t childCount() const { return children_.size(); }
     SceneObject* GetChild(std::size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
-    int GetSiblingIndex() const;
-    void SetSiblingIndex(int index);
-    void SetAsFirstSibling() { SetSiblingIndex(0); }
-    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    int IndexInParent() const;
+    void MoveToIndex(int index);
+    void MoveToFirst() { MoveToIndex(0); }
+    void MoveToLast() { MoveToIndex(1 << 30); }
     /// Child by name, or by a path of names separated by '/'.
     SceneObject* Find(std::string_view path) const;
     /// All descendants (not self) with this tag, depth first, including inactive ones.
-    std::vector<SceneObject*> FindDescendantsWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindTaggedBelow(std::string_view tag) const;
     SceneObject* root();
     bool IsChildOf(const SceneObject* ancestor) const;
 
     // --- components
     template <class T, class... Args>
-    T* AddComponent(Args&&... args) {
+    T* CreateComponent(Args&&... args) {
         auto c = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
         T* raw = c.get();
         Attach(std::move(c));
@@ -104,21 +104,21 @@ public:
     /// default-initialised, so its storage is not zero-filled before the constructor runs.
     /// For one holding large arrays (a chunk's cells) that fill is half its creation cost.
     template <class T>
-    T* AddInitializedComponent() {
+    T* CreateInitializedComponent() {
         auto c = std::unique_ptr<T>(new T);
         T* raw = c.get();
         Attach(std::move(c));
         return raw;
     }
     template <class T>
-    T* GetComponent() const {
+    T* FindComponent() const {
         for (auto& c : components_)
             if (!c->IsDestroying())
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
     template <class T>
-    std::vector<T*> GetComponents() const {
+    std::vector<T*> FindComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->IsDestroying())
@@ -126,23 +126,23 @@ public:
         return out;
     }
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy()) return nullptr;
-        if (auto* t = GetComponent<T>()) return t;
+    T* FindComponentBelow(bool includeInactive = false) const {
+        if (!includeInactive && !activeInTree()) return nullptr;
+        if (auto* t = FindComponent<T>()) return t;
         for (auto& ch : children_)
-            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+            if (auto* t = ch->FindComponentBelow<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> FindComponentsBelow(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
     template <class T>
-    T* GetComponentInParent() const {
+    T* FindComponentAbove() const {
         for (const SceneObject* o = this; o; o = o->parent_)
-            if (auto* t = o->GetComponent<T>()) return t;
+            if (auto* t = o->FindComponent<T>()) return t;
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -156,8 +156,8 @@ private:
     void NotifyActive(bool wasActive);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy()) return;
-        for (auto* t : GetComponents<T>()) out.push_back(t);
+        if (!includeInactive && !activeInTree()) return;
+        for (auto* t : FindComponents<T>()) out.push_back(t);
         for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
     }
 
@@ -175,12 +175,12 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-template <class T> T* Component::GetComponent() const { return owner_ ? owner_->GetComponent<T>() : nullptr; }
-template <class T> T* Component::GetComponentInChildren(bool inc) const {
-    return owner_ ? owner_->GetComponentInChildren<T>(inc) : nullptr;
+template <class T> T* Component::FindComponent() const { return owner_ ? owner_->FindComponent<T>() : nullptr; }
+template <class T> T* Component::FindComponentBelow(bool inc) const {
+    return owner_ ? owner_->FindComponentBelow<T>(inc) : nullptr;
 }
-template <class T> T* Component::GetComponentInParent() const {
-    return owner_ ? owner_->GetComponentInParent<T>() : nullptr;
+template <class T> T* Component::FindComponentAbove() const {
+    return owner_ ? owner_->FindComponentAbove<T>() : nullptr;
 }
 
 }  // namespace emberloft

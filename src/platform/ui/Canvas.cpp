@@ -8,38 +8,38 @@
 
 namespace emberloft {
 
-bool Canvas::isRootCanvas() const {
+bool Canvas::isTopCanvas() const {
     const SceneObject* o = sceneObject();
     for (const SceneObject* p = o ? o->parent() : nullptr; p; p = p->parent())
-        if (p->GetComponent<Canvas>()) return false;
+        if (p->FindComponent<Canvas>()) return false;
     return true;
 }
 
 float Canvas::ScaleFactor(const Vector2& screenSize) const {
-    if (scaleMode == ScaleMode::ConstantPixelSize || renderMode == RenderMode::WorldSpace)
-        return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenSize.x <= 0 || screenSize.y <= 0)
+    if (scaleMode == ScaleMode::FixedPixels || renderMode == RenderMode::InWorld)
+        return fixedScale > 0 ? fixedScale : 1.0f;
+    if (designSize.x <= 0 || designSize.y <= 0 || screenSize.x <= 0 || screenSize.y <= 0)
         return 1.0f;
     // Blending the logarithms keeps a 2× wider and 2× shorter screen at scale 1 for match 0.5.
-    float logW = std::log2(screenSize.x / referenceResolution.x);
-    float logH = std::log2(screenSize.y / referenceResolution.y);
-    float m = Math::Clamp01(matchWidthOrHeight);
+    float logW = std::log2(screenSize.x / designSize.x);
+    float logH = std::log2(screenSize.y / designSize.y);
+    float m = Math::ClampUnit(heightWeight);
     return std::exp2(logW + (logH - logW) * m);
 }
 
 Vector2 Canvas::CanvasSize(const Vector2& screenSize) const { return screenSize / ScaleFactor(screenSize); }
 
 void Canvas::ApplyScreenSize(const Vector2& screenSize) {
-    if (renderMode == RenderMode::WorldSpace || !isRootCanvas()) return;
-    auto* rt = GetComponent<RectTransform>();
+    if (renderMode == RenderMode::InWorld || !isTopCanvas()) return;
+    auto* rt = FindComponent<RectTransform>();
     if (!rt) return;
     rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-    rt->anchoredPosition = {0, 0};
-    rt->sizeDelta = CanvasSize(screenSize);
+    rt->anchorOffset = {0, 0};
+    rt->sizeOverAnchors = CanvasSize(screenSize);
 }
 
 bool Canvas::TryCanvasToScreen(const Vector2& c, const Vector2& screenSize, Vector2& out) const {
-    if (renderMode == RenderMode::ScreenSpaceOverlay) {
+    if (renderMode == RenderMode::OnScreen) {
         float s = ScaleFactor(screenSize);
         out = {c.x * s, screenSize.y - c.y * s};
         return true;
@@ -49,7 +49,7 @@ bool Canvas::TryCanvasToScreen(const Vector2& c, const Vector2& screenSize, Vect
         out = {0, 0};
         return false;
     }
-    Vector3 p = cam->WorldToScreenPoint(CanvasToWorld(c));
+    Vector3 p = cam->ScreenPointOf(CanvasToWorld(c));
     out = {p.x, p.y};
     return p.z > 0;
 }
@@ -61,7 +61,7 @@ Vector2 Canvas::CanvasToScreen(const Vector2& c, const Vector2& screenSize) cons
 }
 
 bool Canvas::ScreenToCanvas(const Vector2& p, const Vector2& screenSize, Vector2& out) const {
-    if (renderMode == RenderMode::ScreenSpaceOverlay) {
+    if (renderMode == RenderMode::OnScreen) {
         float s = ScaleFactor(screenSize);
         out = {p.x / s, (screenSize.y - p.y) / s};
         return true;
@@ -69,20 +69,20 @@ bool Canvas::ScreenToCanvas(const Vector2& p, const Vector2& screenSize, Vector2
     Camera* cam = Camera::main();
     const SceneObject* o = sceneObject();
     if (!cam || !o) return false;
-    Ray ray = cam->ScreenPointToRay(p);
+    Ray ray = cam->RayThroughScreenPoint(p);
     Vector3 normal = o->forward();
     float denom = glm::dot(ray.direction, normal);
     if (std::fabs(denom) < 1e-6f) return false;
     float t = glm::dot(o->position() - ray.origin, normal) / denom;
     if (t < 0) return false;
-    Vector3 local = o->InverseTransformPoint(ray.GetPoint(t));
+    Vector3 local = o->WorldToLocalPoint(ray.GetPoint(t));
     out = {local.x, local.y};
     return true;
 }
 
 Vector3 Canvas::CanvasToWorld(const Vector2& c) const {
     const SceneObject* o = sceneObject();
-    return o ? o->TransformPoint(Vector3(c, 0)) : Vector3(c, 0);
+    return o ? o->LocalToWorldPoint(Vector3(c, 0)) : Vector3(c, 0);
 }
 
 Vector2 Canvas::CurrentScreenSize() {
@@ -111,9 +111,9 @@ void Canvas::OnDestroy() {
     std::erase_if(Registry(), [this](const ObjectRef<Canvas>& c) { return !c || c.Get() == this; });
 }
 
-void Canvas::Awake() {
+void Canvas::OnAdded() {
     Registry().emplace_back(this);
-    if (!GetComponent<RectTransform>()) sceneObject()->AddComponent<RectTransform>();
+    if (!FindComponent<RectTransform>()) sceneObject()->CreateComponent<RectTransform>();
     ApplyScreenSize(CurrentScreenSize());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The root of a UI tree. Root canvases (no Canvas above them) are drawn in order of
-// sortingOrder (lower first; equal orders by creation), each tree depth first, parents
+// drawOrder (lower first; equal orders by creation), each tree depth first, parents
 // before children, earlier siblings before later ones; later drawn is on top and is
 // hit first. A Canvas under another canvas is only a container.
 //
@@ -20,20 +20,20 @@ class Scene;
 
 class Canvas : public Component {
 public:
-    enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
-    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    enum class RenderMode { OnScreen, InWorld };
+    enum class ScaleMode { FixedPixels, FollowScreen };
 
-    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-    int sortingOrder = 0;
-    ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+    RenderMode renderMode = RenderMode::OnScreen;
+    int drawOrder = 0;
+    ScaleMode scaleMode = ScaleMode::FollowScreen;
     /// The layout is authored for this screen size.
-    Vector2 referenceResolution{800, 480};
+    Vector2 designSize{800, 480};
     /// 0: scale with the width, 1: with the height, between: a logarithmic blend.
-    float matchWidthOrHeight = 0.5f;
-    /// ConstantPixelSize: canvas units per pixel are 1 / scaleFactor.
-    float constantScaleFactor = 1.0f;
+    float heightWeight = 0.5f;
+    /// FixedPixels: canvas units per pixel are 1 / scaleFactor.
+    float fixedScale = 1.0f;
 
-    bool isRootCanvas() const;
+    bool isTopCanvas() const;
     /// Pixels per canvas unit on a screen of this size.
     float ScaleFactor(const Vector2& screenSize) const;
     /// Canvas size in canvas units on a screen of this size.
@@ -58,7 +58,7 @@ public:
     static std::vector<Canvas*> All(const Scene& scene);
 
 protected:
-    void Awake() override;
+    void OnAdded() override;
     void Update() override;
     void OnDestroy() override;
 };

@@ -6,11 +6,11 @@
 
 namespace emberloft {
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const { return FindComponent<RectTransform>(); }
 
 Canvas* Graphic::canvas() const {
-    if (auto* rt = rectTransform()) return rt->rootCanvas();
-    return GetComponentInParent<Canvas>();
+    if (auto* rt = rectTransform()) return rt->topCanvas();
+    return FindComponentAbove<Canvas>();
 }
 
 }  // namespace emberloft

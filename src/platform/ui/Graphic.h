@@ -13,14 +13,14 @@ class Graphic : public Component {
 public:
     Color color{1, 1, 1, 1};
     /// Whether a pointer over the graphic hits it (and so the widget above it).
-    bool raycastTarget = true;
+    bool takesPointer = true;
     /// Multiplies the colour's alpha; a toggle fades its check mark with it. Not part of color.
-    float crossFadeAlpha = 1.0f;
+    float fadeAlpha = 1.0f;
 
     RectTransform* rectTransform() const;
     Canvas* canvas() const;
-    /// color with its alpha × crossFadeAlpha (the draw list also applies a selectable's tint).
-    Color ColorWithAlpha() const { return {color.r, color.g, color.b, color.a * crossFadeAlpha}; }
+    /// color with its alpha × fadeAlpha (the draw list also applies a selectable's tint).
+    Color ColorWithAlpha() const { return {color.r, color.g, color.b, color.a * fadeAlpha}; }
 };
 
 }  // namespace emberloft

@@ -15,7 +15,7 @@ namespace emberloft {
 class Image : public Graphic {
 public:
     enum class Type { Simple, Filled };
-    enum class FillMethod { Horizontal, Vertical, Radial360 };
+    enum class FillMethod { Horizontal, Vertical, Circular };
 
     /// A sprite registered in UiSprites by name; when set it wins over texture/uvRect.
     std::string sprite;
@@ -32,9 +32,9 @@ public:
     Color outlineColor{0, 0, 0, 1};
     /// Only the outline is drawn (a ring), not the inside; its alpha is the colour's.
     bool outlineOnly = false;
-    bool preserveAspect = false;
+    bool keepAspect = false;
 
-    void SetFillAmount(float f) { fillAmount = Math::Clamp01(f); }
+    void SetFillAmount(float f) { fillAmount = Math::ClampUnit(f); }
 };
 
 }  // namespace emberloft

@@ -13,7 +13,7 @@ std::string_view Limit(std::string_view t, int limit) {
 }  // namespace
 
 void InputField::Set(std::string_view t, bool notify) {
-    t = Limit(t, characterLimit);
+    t = Limit(t, maxChars);
     if (t == text_) return;
     text_ = std::string(t);
     UpdateLabel();
@@ -21,17 +21,17 @@ void InputField::Set(std::string_view t, bool notify) {
 }
 
 void InputField::SetText(std::string_view t) { Set(t, true); }
-void InputField::SetTextWithoutNotify(std::string_view t) { Set(t, false); }
+void InputField::SetTextQuietly(std::string_view t) { Set(t, false); }
 
 bool InputField::isFocused() const { return UiInput::Focused() == this; }
 
-bool InputField::ActivateInputField() {
+bool InputField::StartEditing() {
     if (!IsInteractable()) return false;
     UiInput::Focus(this);
     return isFocused();
 }
 
-void InputField::DeactivateInputField() {
+void InputField::StopEditing() {
     if (isFocused()) UiInput::ClearFocus();
 }
 
@@ -67,20 +67,20 @@ void InputField::SubmitText() {
     if (isFocused())
         UiInput::ClearFocus();
     else
-        onEndEdit.Invoke(t);
+        onEditDone.Invoke(t);
 }
 
-void InputField::OnPointerDown(const Vector2&) { ActivateInputField(); }
+void InputField::OnPointerDown(const Vector2&) { StartEditing(); }
 
 void InputField::UpdateLabel() {
-    if (Text* label = textComponent.Get()) label->text = text_;
-    if (Graphic* ph = placeholder.Get()) ph->crossFadeAlpha = text_.empty() ? 1.0f : 0.0f;
+    if (Text* label = textView.Get()) label->text = text_;
+    if (Graphic* ph = placeholder.Get()) ph->fadeAlpha = text_.empty() ? 1.0f : 0.0f;
 }
 
 void InputField::Start() { UpdateLabel(); }
 
-void InputField::OnDisable() {
-    Selectable::OnDisable();
+void InputField::OnSwitchedOff() {
+    Selectable::OnSwitchedOff();
     if (isFocused()) UiInput::ClearFocus();
 }
 

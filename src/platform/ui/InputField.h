@@ -1,7 +1,7 @@
 #pragma once
 // A single- or multi-line text entry. A pointer press focuses it; typed text goes to
 // the focused field (UiInput routes it); submitting (Enter) or losing focus ends the
-// edit and raises onEndEdit with the text. characterLimit counts characters (UTF-8
+// edit and raises onEditDone with the text. maxChars counts characters (UTF-8
 // code points), 0 = no limit.
 #include <string>
 #include <string_view>
@@ -17,10 +17,10 @@ class Text;
 class InputField : public Selectable {
 public:
     /// The label that shows the text (kept in step by the field).
-    ObjectRef<Text> textComponent;
-    /// Shown while the text is empty (hidden through its crossFadeAlpha otherwise).
+    ObjectRef<Text> textView;
+    /// Shown while the text is empty (hidden through its fadeAlpha otherwise).
     ObjectRef<Graphic> placeholder;
-    int characterLimit = 0;
+    int maxChars = 0;
     /// False: a line feed in typed text submits instead of being inserted.
     bool multiLine = false;
     bool readOnly = false;
@@ -30,18 +30,18 @@ public:
     /// Enter was pressed (the edit also ends).
     Event<std::string> onSubmit;
     /// The edit ended (submit or focus lost).
-    Event<std::string> onEndEdit;
+    Event<std::string> onEditDone;
 
     const std::string& text() const { return text_; }
-    /// Replaces the text (cut to characterLimit); notifies when it changed.
+    /// Replaces the text (cut to maxChars); notifies when it changed.
     void SetText(std::string_view t);
-    void SetTextWithoutNotify(std::string_view t);
+    void SetTextQuietly(std::string_view t);
     bool isFocused() const;
 
     /// Focus the field (as a press on it does); returns false when it cannot take focus.
-    bool ActivateInputField();
-    /// Ends the edit if focused (raises onEndEdit).
-    void DeactivateInputField();
+    bool StartEditing();
+    /// Ends the edit if focused (raises onEditDone).
+    void StopEditing();
     /// Inserts typed text at the end, as far as the limit allows.
     void AppendText(std::string_view utf8);
     /// Removes the last character.
@@ -50,11 +50,11 @@ public:
     void SubmitText();
 
     void OnPointerDown(const Vector2& localPoint) override;
-    void OnPointerClick() override { ActivateInputField(); }
+    void OnPointerClick() override { StartEditing(); }
 
 protected:
     void Start() override;
-    void OnDisable() override;
+    void OnSwitchedOff() override;
 
 private:
     void Set(std::string_view t, bool notify);

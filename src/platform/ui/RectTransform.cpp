@@ -11,7 +11,7 @@ RectTransform* RectTransform::CreateObject(std::string name, SceneObject* parent
     if (!scene) return nullptr;
     SceneObject* o = scene->CreateObject(std::move(name), parent);
     o->SetLayer(Layers::UI);
-    return o->AddComponent<RectTransform>();
+    return o->CreateComponent<RectTransform>();
 }
 
 RectTransform* RectTransform::CreateObject(std::string name, RectTransform* parent) {
@@ -21,7 +21,7 @@ RectTransform* RectTransform::CreateObject(std::string name, RectTransform* pare
 RectTransform* RectTransform::parentRect() const {
     SceneObject* o = sceneObject();
     if (!o || !o->parent()) return nullptr;
-    return o->parent()->GetComponent<RectTransform>();
+    return o->parent()->FindComponent<RectTransform>();
 }
 
 Vector2 RectTransform::ParentSize() const {
@@ -36,13 +36,13 @@ UiRect RectTransform::rect() const {
     return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
-void RectTransform::SetSize(const Vector2& s) { sizeDelta = s - ParentSize() * (anchorMax - anchorMin); }
+void RectTransform::SetSize(const Vector2& s) { sizeOverAnchors = s - ParentSize() * (anchorMax - anchorMin); }
 
 void RectTransform::StretchToParent() {
     anchorMin = {0, 0};
     anchorMax = {1, 1};
-    anchoredPosition = {0, 0};
-    sizeDelta = {0, 0};
+    anchorOffset = {0, 0};
+    sizeOverAnchors = {0, 0};
 }
 
 void RectTransform::SetAnchorsAndPivot(const Vector2& point) {
@@ -64,7 +64,7 @@ float RectTransform::localRotationZ() const {
     if (!sceneObject()) return 0;
     Vector2 xAxis, yAxis;
     Axes(*sceneObject(), xAxis, yAxis);
-    return std::atan2(xAxis.y, xAxis.x) * Math::Rad2Deg;
+    return std::atan2(xAxis.y, xAxis.x) * Math::RadToDeg;
 }
 
 Vector2 RectTransform::localScale2D() const {
@@ -76,7 +76,7 @@ Vector2 RectTransform::localScale2D() const {
 Vector2 RectTransform::PivotPositionFor(const UiRect& pr) const {
     Vector2 lo = pr.min() + pr.size() * anchorMin;
     Vector2 hi = pr.min() + pr.size() * anchorMax;
-    return lo + (hi - lo) * pivot + anchoredPosition;
+    return lo + (hi - lo) * pivot + anchorOffset;
 }
 
 Vector2 RectTransform::LocalPivotPosition() const {
@@ -98,7 +98,7 @@ glm::mat3 RectTransform::LocalToCanvasMatrix() const {
     const SceneObject* o = sceneObject();
     // A root canvas's own space is canvas space.
     if (!o) return glm::mat3(1.0f);
-    if (const auto* c = o->GetComponent<Canvas>(); c && c->isRootCanvas()) return glm::mat3(1.0f);
+    if (const auto* c = o->FindComponent<Canvas>(); c && c->isTopCanvas()) return glm::mat3(1.0f);
     RectTransform* p = parentRect();
     glm::mat3 local = LocalMatrixFor(p ? p->rect() : UiRect{});
     return p ? p->LocalToCanvasMatrix() * local : local;
@@ -117,7 +117,7 @@ void RectTransform::GetCanvasCorners(Vector2 out[4]) const {
 bool RectTransform::TryGetScreenQuad(const Vector2& screenSize, UiQuad& out) const {
     Vector2 corners[4];
     GetCanvasCorners(corners);
-    Canvas* canvas = rootCanvas();
+    Canvas* canvas = topCanvas();
     bool ok = true;
     for (int i = 0; i < 4; ++i) {
         if (canvas) {
@@ -139,7 +139,7 @@ UiRect RectTransform::GetScreenRect(const Vector2& screenSize) const { return Ge
 
 std::optional<Vector2> RectTransform::ScreenToLocal(const Vector2& screenPoint, const Vector2& screenSize) const {
     Vector2 c;
-    Canvas* canvas = rootCanvas();
+    Canvas* canvas = topCanvas();
     if (canvas) {
         if (!canvas->ScreenToCanvas(screenPoint, screenSize, c)) return std::nullopt;
     } else {
@@ -156,10 +156,10 @@ bool RectTransform::ContainsScreenPoint(const Vector2& screenPoint, const Vector
     return l && rect().Contains(*l);
 }
 
-Canvas* RectTransform::rootCanvas() const {
+Canvas* RectTransform::topCanvas() const {
     Canvas* found = nullptr;
     for (const SceneObject* o = sceneObject(); o; o = o->parent())
-        if (auto* c = o->GetComponent<Canvas>()) found = c;
+        if (auto* c = o->FindComponent<Canvas>()) found = c;
     return found;
 }
 

@@ -3,13 +3,13 @@
 //
 // The anchors are fractions of the parent's rectangle
 // (min = max: a point; min != max: stretch); the object's size is
-// parentSize × (anchorMax − anchorMin) + sizeDelta; the pivot (fractions of its own
-// rectangle) sits at anchoredPosition from the anchor reference point (the point
+// parentSize × (anchorMax − anchorMin) + sizeOverAnchors; the pivot (fractions of its own
+// rectangle) sits at anchorOffset from the anchor reference point (the point
 // between the anchors chosen by the pivot). y is up.
 //
 // Scale comes from the SceneObject's local scale (x, y) and rotation from its local
 // rotation about z (a widget may wobble); the SceneObject's local position is NOT used
-// for UI objects: move them with anchoredPosition.
+// for UI objects: move them with anchorOffset.
 //
 // Layout groups and size fitters place their children when the draw list or UiInput
 // is built, or when UiLayout::Rebuild is called: read the screen rectangle of a laid-out
@@ -28,8 +28,8 @@ class RectTransform : public Component {
 public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 anchoredPosition{0, 0};
-    Vector2 sizeDelta{100, 100};
+    Vector2 anchorOffset{0, 0};
+    Vector2 sizeOverAnchors{100, 100};
     Vector2 pivot{0.5f, 0.5f};
 
     /// Creates a UI object (a SceneObject with a RectTransform) under parent
@@ -47,7 +47,7 @@ public:
     float height() const { return size().y; }
     /// The rectangle in the object's own space, relative to its pivot.
     UiRect rect() const;
-    /// Sets sizeDelta so that size() becomes `s` with the current anchors.
+    /// Sets sizeOverAnchors so that size() becomes `s` with the current anchors.
     void SetSize(const Vector2& s);
     /// Stretches over the whole parent (anchors 0..1, no offsets).
     void StretchToParent();
@@ -61,7 +61,7 @@ public:
     Vector2 LocalPivotPosition() const;
     // The same for a given parent rectangle (in the parent's space), so a walk down the
     // tree can lay out each object from its parent's result instead of climbing to the root.
-    Vector2 SizeFor(const Vector2& parentSize) const { return parentSize * (anchorMax - anchorMin) + sizeDelta; }
+    Vector2 SizeFor(const Vector2& parentSize) const { return parentSize * (anchorMax - anchorMin) + sizeOverAnchors; }
     Vector2 PivotPositionFor(const UiRect& parentRect) const;
     /// From this object's space to its parent's, for that parent rectangle.
     glm::mat3 LocalMatrixFor(const UiRect& parentRect) const;
@@ -82,7 +82,7 @@ public:
     std::optional<Vector2> ScreenToLocal(const Vector2& screenPoint, const Vector2& screenSize) const;
 
     /// The outermost Canvas above (or on) this object, or nullptr.
-    Canvas* rootCanvas() const;
+    Canvas* topCanvas() const;
 };
 
 }  // namespace emberloft

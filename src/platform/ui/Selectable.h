@@ -11,8 +11,8 @@ class Selectable : public Component {
 public:
     bool interactable = true;
     /// The graphic tinted by state (colors); null: nothing is tinted.
-    ObjectRef<Graphic> targetGraphic;
-    ColorBlock colors;
+    ObjectRef<Graphic> tintTarget;
+    StateTints colors;
 
     /// Interactable, enabled and active in the hierarchy.
     bool IsInteractable() const;
@@ -28,7 +28,7 @@ public:
     virtual void OnDrag(const Vector2& /*localPoint*/) {}
 
 protected:
-    void OnDisable() override;
+    void OnSwitchedOff() override;
 
 private:
     friend class UiInput;

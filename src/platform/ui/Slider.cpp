@@ -8,7 +8,7 @@ namespace emberloft {
 float Slider::ClampValue(float v) const {
     float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
     v = std::clamp(v, lo, hi);
-    if (wholeNumbers) v = Math::RoundHalfEven(v);
+    if (integersOnly) v = Math::RoundHalfEven(v);
     return v;
 }
 
@@ -21,22 +21,22 @@ void Slider::Set(float v, bool notify) {
 }
 
 void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValueQuietly(float v) { Set(v, false); }
 
 float Slider::normalizedValue() const {
     if (minValue == maxValue) return 0.0f;
-    return Math::Clamp01((value_ - minValue) / (maxValue - minValue));
+    return Math::ClampUnit((value_ - minValue) / (maxValue - minValue));
 }
 
 void Slider::SetNormalizedValue(float n) {
-    SetValue(minValue + (maxValue - minValue) * Math::Clamp01(n));
+    SetValue(minValue + (maxValue - minValue) * Math::ClampUnit(n));
 }
 
 void Slider::UpdateVisuals() {
     const int axis = (direction == Direction::LeftToRight || direction == Direction::RightToLeft) ? 0 : 1;
     const bool reverse = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
     const float n = normalizedValue();
-    if (RectTransform* fill = fillRect.Get()) {
+    if (RectTransform* fill = fillPart.Get()) {
         fill->anchorMin = {0, 0};
         fill->anchorMax = {1, 1};
         if (reverse)
@@ -44,7 +44,7 @@ void Slider::UpdateVisuals() {
         else
             fill->anchorMax[axis] = n;
     }
-    if (RectTransform* handle = handleRect.Get()) {
+    if (RectTransform* handle = knobPart.Get()) {
         handle->anchorMin = {0, 0};
         handle->anchorMax = {1, 1};
         handle->anchorMin[axis] = handle->anchorMax[axis] = reverse ? 1 - n : n;
@@ -55,7 +55,7 @@ void Slider::OnPointerDown(const Vector2& p) { OnDrag(p); }
 
 void Slider::OnDrag(const Vector2& p) {
     if (!IsInteractable()) return;
-    auto* rt = GetComponent<RectTransform>();
+    auto* rt = FindComponent<RectTransform>();
     if (!rt) return;
     UiRect r = rt->rect();
     const bool horizontal = direction == Direction::LeftToRight || direction == Direction::RightToLeft;

@@ -16,16 +16,16 @@ public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
     /// Values round to whole numbers (halves to even).
-    bool wholeNumbers = false;
+    bool integersOnly = false;
     Direction direction = Direction::LeftToRight;
-    ObjectRef<RectTransform> fillRect;
-    ObjectRef<RectTransform> handleRect;
+    ObjectRef<RectTransform> fillPart;
+    ObjectRef<RectTransform> knobPart;
     Event<float> onValueChanged;
 
     float value() const { return value_; }
-    /// Clamps (and rounds for wholeNumbers); notifies when the value changed.
+    /// Clamps (and rounds for integersOnly); notifies when the value changed.
     void SetValue(float v);
-    void SetValueWithoutNotify(float v);
+    void SetValueQuietly(float v);
     float normalizedValue() const;
     void SetNormalizedValue(float n);
     /// Moves the fill and handle rectangles to the value.

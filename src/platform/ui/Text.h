@@ -12,7 +12,7 @@ public:
     std::string text;
     /// Height of a line's glyphs in canvas units.
     int fontSize = 14;
-    TextAnchor alignment = TextAnchor::UpperLeft;
+    TextAlign alignment = TextAlign::UpperLeft;
     /// Wrap at the rectangle's width (false: one line per "\n", overflowing).
     bool wrap = true;
     bool bold = false;
@@ -22,7 +22,7 @@ public:
     bool shadow = false;
     Color shadowColor{0, 0, 0, 0.5f};
 
-    Text() { raycastTarget = false; }
+    Text() { takesPointer = false; }
 
     /// Measures a text: returns its (width, height) in canvas units when wrapped at
     /// maxWidth (≤ 0: no wrapping). The desktop host installs its font's measure; the

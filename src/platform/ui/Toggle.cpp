@@ -5,17 +5,17 @@
 namespace emberloft {
 
 void Toggle::SetIsOn(bool on) { Set(on, true); }
-void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+void Toggle::SetIsOnQuietly(bool on) { Set(on, false); }
 
 void Toggle::Set(bool on, bool notify) {
     const bool before = isOn_;
     isOn_ = on;
     ToggleGroup* g = group_.Get();
-    if (g && g->isActiveAndEnabled() && isActiveAndEnabled()) {
+    if (g && g->isSwitchedOn() && isSwitchedOn()) {
         // A group that must keep one toggle on turns this one back on if it was the last.
-        if (isOn_ || (!g->allowSwitchOff && !g->AnyTogglesOn())) {
+        if (isOn_ || (!g->allowNoneOn && !g->AnyOn())) {
             isOn_ = true;
-            g->NotifyToggleOn(this, notify);
+            g->ToggleSwitchedOn(this, notify);
         }
     }
     UpdateGraphic();
@@ -27,7 +27,7 @@ void Toggle::SetGroup(ToggleGroup* g) {
     group_.Reset(g);
     if (g) {
         g->Register(this);
-        if (isOn_ && g->isActiveAndEnabled() && isActiveAndEnabled()) g->NotifyToggleOn(this);
+        if (isOn_ && g->isSwitchedOn() && isSwitchedOn()) g->ToggleSwitchedOn(this);
     }
 }
 
@@ -37,10 +37,10 @@ void Toggle::OnPointerClick() {
 }
 
 void Toggle::UpdateGraphic() {
-    if (Graphic* gr = graphic.Get()) gr->crossFadeAlpha = isOn_ ? 1.0f : 0.0f;
+    if (Graphic* gr = graphic.Get()) gr->fadeAlpha = isOn_ ? 1.0f : 0.0f;
 }
 
-void Toggle::OnEnable() { UpdateGraphic(); }
+void Toggle::OnSwitchedOn() { UpdateGraphic(); }
 
 void Toggle::OnDestroy() {
     if (ToggleGroup* g = group_.Get()) g->Unregister(this);

@@ -23,33 +23,33 @@ std::vector<Toggle*> ToggleGroup::Toggles() const {
     return out;
 }
 
-void ToggleGroup::NotifyToggleOn(Toggle* toggle, bool sendCallback) {
+void ToggleGroup::ToggleSwitchedOn(Toggle* toggle, bool sendCallback) {
     for (Toggle* t : Toggles()) {
         if (t == toggle || !t->isOn()) continue;
         if (sendCallback)
             t->SetIsOn(false);
         else
-            t->SetIsOnWithoutNotify(false);
+            t->SetIsOnQuietly(false);
     }
 }
 
-bool ToggleGroup::AnyTogglesOn() const {
+bool ToggleGroup::AnyOn() const {
     auto all = Toggles();
     return std::any_of(all.begin(), all.end(), [](Toggle* t) { return t->isOn(); });
 }
 
-std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
+std::vector<Toggle*> ToggleGroup::TogglesOn() const {
     std::vector<Toggle*> out;
     for (Toggle* t : Toggles())
         if (t->isOn()) out.push_back(t);
     return out;
 }
 
-void ToggleGroup::SetAllTogglesOff() {
-    bool keep = allowSwitchOff;
-    allowSwitchOff = true;
+void ToggleGroup::SwitchAllOff() {
+    bool keep = allowNoneOn;
+    allowNoneOn = true;
     for (Toggle* t : Toggles()) t->SetIsOn(false);
-    allowSwitchOff = keep;
+    allowNoneOn = keep;
 }
 
 }  // namespace emberloft

@@ -12,13 +12,13 @@ class Toggle;
 class ToggleGroup : public Component {
 public:
     /// False: clicking the toggle that is on leaves it on.
-    bool allowSwitchOff = false;
+    bool allowNoneOn = false;
 
     /// Turns every other toggle of the group off (with their notifications).
-    void NotifyToggleOn(Toggle* toggle, bool sendCallback = true);
-    bool AnyTogglesOn() const;
-    std::vector<Toggle*> ActiveToggles() const;
-    void SetAllTogglesOff();
+    void ToggleSwitchedOn(Toggle* toggle, bool sendCallback = true);
+    bool AnyOn() const;
+    std::vector<Toggle*> TogglesOn() const;
+    void SwitchAllOff();
     std::vector<Toggle*> Toggles() const;
 
 private:

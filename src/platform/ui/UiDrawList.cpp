@@ -5,7 +5,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/RectMask2D.h"
+#include "platform/ui/ClipRect.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiKind.h"
@@ -16,7 +16,7 @@ namespace emberloft::UiDrawList {
 Selectable* SelectableTinting(const Graphic& g) {
     for (const SceneObject* o = g.sceneObject(); o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* s = UiKind::As<Selectable>(c.get()); s && !s->IsDestroying() && s->targetGraphic.Get() == &g)
+            if (auto* s = UiKind::As<Selectable>(c.get()); s && !s->IsDestroying() && s->tintTarget.Get() == &g)
                 return s;
     return nullptr;
 }
@@ -30,11 +30,11 @@ struct Walker {
     Vector2 screen;
     std::vector<UiDrawItem>& out;
     std::vector<std::pair<const Graphic*, Selectable*>> tinting;  // on the current path
-    bool screenCanvas = canvas->renderMode == Canvas::RenderMode::ScreenSpaceOverlay;
+    bool screenCanvas = canvas->renderMode == Canvas::RenderMode::OnScreen;
     float pixelsPerUnit = canvas->ScaleFactor(screen);
 
     void Visit(SceneObject& o, const glm::mat3& parentMatrix, const UiRect& parentRect, UiRect clip) {
-        if (!o.activeSelf() || o.IsDestroying()) return;
+        if (!o.activeFlag() || o.IsDestroying()) return;
         RectTransform* rt = nullptr;
         Canvas* nested = nullptr;
         unsigned kinds = 0;
@@ -63,7 +63,7 @@ struct Walker {
         if (kinds & UiKind::Selectable)
             for (auto& c : o.components())
                 if (auto* s = UiKind::As<Selectable>(c.get()); s && !s->IsDestroying())
-                    if (const Graphic* g = s->targetGraphic.Get()) tinting.emplace_back(g, s);
+                    if (const Graphic* g = s->tintTarget.Get()) tinting.emplace_back(g, s);
 
         UiQuad quad;
         bool visible = rt && Project(matrix, rect, quad);
@@ -79,7 +79,7 @@ struct Walker {
         bool masked = false;
         if (kinds & UiKind::Mask)
             for (auto& c : o.components())
-                if (auto* m = UiKind::As<RectMask2D>(c.get()); m && m->enabled() && !m->IsDestroying()) masked = true;
+                if (auto* m = UiKind::As<ClipRect>(c.get()); m && m->enabled() && !m->IsDestroying()) masked = true;
         if (masked) {
             clip = visible ? UiRect::Intersect(clip, quad.Bounds()) : UiRect{};
         }
@@ -126,7 +126,7 @@ struct Walker {
             item.scale = glm::length(across) / rect.width;
         else
             item.scale = pixelsPerUnit * glm::length(Vector2(m[0].x, m[0].y));
-        item.rotationDegrees = glm::length(across) > 1e-6f ? std::atan2(across.y, across.x) * Math::Rad2Deg : 0.0f;
+        item.rotationDegrees = glm::length(across) > 1e-6f ? std::atan2(across.y, across.x) * Math::RadToDeg : 0.0f;
         return item;
     }
 };
@@ -136,9 +136,9 @@ std::vector<UiDrawItem> Build(Scene& scene, const Vector2& screenSize) {
     UiLayout::RebuildAll(scene, screenSize);
     std::vector<Canvas*> roots;
     for (Canvas* c : Canvas::All(scene))
-        if (c->isRootCanvas() && c->isActiveAndEnabled()) roots.push_back(c);
+        if (c->isTopCanvas() && c->isSwitchedOn()) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+                     [](const Canvas* a, const Canvas* b) { return a->drawOrder < b->drawOrder; });
     std::vector<UiDrawItem> out;
     const UiRect screenRect{0, 0, screenSize.x, screenSize.y};
     for (Canvas* c : roots) {

@@ -23,7 +23,7 @@ struct UiDrawItem {
     UiQuad quad;
     /// Clip rectangle on the screen in pixels (the whole screen when not clipped).
     UiRect clip;
-    /// Final colour: the graphic's colour × its selectable's tint, alpha × crossFadeAlpha.
+    /// Final colour: the graphic's colour × its selectable's tint, alpha × fadeAlpha.
     Color color;
     /// Pixels per canvas unit (font sizes, corner radii and outlines scale with it).
     float scale = 1.0f;
@@ -34,7 +34,7 @@ struct UiDrawItem {
 namespace UiDrawList {
 /// Lays out (UiLayout::RebuildAll) and lists every graphic of the scene.
 std::vector<UiDrawItem> Build(Scene& scene, const Vector2& screenSize);
-/// The selectable whose targetGraphic is g (searched from g's object upward), or nullptr.
+/// The selectable whose tintTarget is g (searched from g's object upward), or nullptr.
 Selectable* SelectableTinting(const Graphic& g);
 }  // namespace UiDrawList
 

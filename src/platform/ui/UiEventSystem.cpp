@@ -17,7 +17,7 @@ std::vector<ObjectRef<UiEventSystem>>& Systems() {
 }
 }  // namespace
 
-void UiEventSystem::Awake() { Systems().emplace_back(this); }
+void UiEventSystem::OnAdded() { Systems().emplace_back(this); }
 
 void UiEventSystem::OnDestroy() {
     std::erase_if(Systems(), [this](const ObjectRef<UiEventSystem>& s) { return !s || s.Get() == this; });
@@ -27,7 +27,7 @@ UiEventSystem* UiEventSystem::Active() {
     auto& all = Systems();
     std::erase_if(all, [](const ObjectRef<UiEventSystem>& s) { return !s; });
     for (auto it = all.rbegin(); it != all.rend(); ++it)
-        if (UiEventSystem* s = it->Get(); s && !s->IsDestroying() && s->isActiveAndEnabled()) return s;
+        if (UiEventSystem* s = it->Get(); s && !s->IsDestroying() && s->isSwitchedOn()) return s;
     return nullptr;
 }
 
@@ -36,14 +36,14 @@ bool UiEventSystem::pointerOnUi() const { return wasDown_ && UiInput::PressStart
 void UiEventSystem::QueueFromInput() {
     Input* in = Input::Current();
     if (!in) return;
-    Vector2 p = Input::mousePosition();
-    if (Input::GetMouseButtonDown(0)) {
+    Vector2 p = Input::pointerPosition();
+    if (Input::MousePressed(0)) {
         UiEventQueue::PointerDown(p);
         wasDown_ = true;
     } else if (p != last_) {
         UiEventQueue::PointerMove(p);
     }
-    if (wasDown_ && !Input::GetMouseButton(0)) {
+    if (wasDown_ && !Input::MouseIsHeld(0)) {
         UiEventQueue::PointerUp(p);
         wasDown_ = false;
     }

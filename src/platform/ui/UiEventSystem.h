@@ -20,7 +20,7 @@ public:
     void QueueFromInput();
 
 protected:
-    void Awake() override;
+    void OnAdded() override;
     void OnDestroy() override;
 
 private:

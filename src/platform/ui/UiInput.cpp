@@ -7,7 +7,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/ScrollRect.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiKind.h"
@@ -19,8 +19,8 @@ struct State {
     ObjectRef<InputField> focused;
     ObjectRef<Selectable> pressed;
     ObjectRef<Selectable> hovered;
-    ObjectRef<ScrollRect> dragCandidate;
-    ObjectRef<ScrollRect> dragging;
+    ObjectRef<ScrollView> dragCandidate;
+    ObjectRef<ScrollView> dragging;
     Vector2 pressPoint{0};
     Vector2 lastPoint{0};
     Vector2 screenOverride{0};
@@ -29,7 +29,7 @@ struct State {
 State& S() { return HostContext::Current().Part<State>(); }
 
 Vector2 Local(const Component& c, const Vector2& screenPoint) {
-    auto* rt = c.GetComponent<RectTransform>();
+    auto* rt = c.FindComponent<RectTransform>();
     if (!rt) return {0, 0};
     return rt->ScreenToLocal(screenPoint, UiInput::ScreenSize()).value_or(Vector2(0));
 }
@@ -38,14 +38,14 @@ Vector2 Local(const Component& c, const Vector2& screenPoint) {
 Selectable* HandlerOf(Graphic* g) {
     for (SceneObject* o = g ? g->sceneObject() : nullptr; o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* s = UiKind::As<Selectable>(c.get()); s && s->isActiveAndEnabled()) return s;
+            if (auto* s = UiKind::As<Selectable>(c.get()); s && s->isSwitchedOn()) return s;
     return nullptr;
 }
 
-ScrollRect* ScrollOf(Graphic* g) {
+ScrollView* ScrollOf(Graphic* g) {
     for (SceneObject* o = g ? g->sceneObject() : nullptr; o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* s = UiKind::As<ScrollRect>(c.get()); s && s->isActiveAndEnabled()) return s;
+            if (auto* s = UiKind::As<ScrollView>(c.get()); s && s->isSwitchedOn()) return s;
     return nullptr;
 }
 }  // namespace
@@ -78,7 +78,7 @@ std::vector<Graphic*> UiInput::RaycastAll(const Vector2& p, const Vector2& scree
     if (!scene) return hits;
     auto items = UiDrawList::Build(*scene, screenSize);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (!it->graphic->raycastTarget) continue;
+        if (!it->graphic->takesPointer) continue;
         if (!it->clip.Contains(p) || !it->quad.Contains(p)) continue;
         hits.push_back(it->graphic);
     }
@@ -118,7 +118,7 @@ bool UiInput::PointerDown(const Vector2& p) {
 void UiInput::PointerMove(const Vector2& p) {
     State& st = S();
     Selectable* pressed = st.pressed.Get();
-    ScrollRect* candidate = st.dragCandidate.Get();
+    ScrollView* candidate = st.dragCandidate.Get();
     if (!st.dragging && candidate && glm::length(p - st.pressPoint) > dragThreshold &&
         !dynamic_cast<Slider*>(pressed)) {
         // The press becomes a drag of the scroll view: the widget under it is not clicked.
@@ -129,7 +129,7 @@ void UiInput::PointerMove(const Vector2& p) {
         st.pressed.Reset();
         pressed = nullptr;
     }
-    if (ScrollRect* s = st.dragging.Get()) {
+    if (ScrollView* s = st.dragging.Get()) {
         if (RectTransform* v = s->viewRect()) {
             auto a = v->ScreenToLocal(st.lastPoint, ScreenSize());
             auto b = v->ScreenToLocal(p, ScreenSize());
@@ -165,7 +165,7 @@ void UiInput::PointerUp(const Vector2& p) {
 bool UiInput::PressStartedOnUi() { return S().pressOnUi; }
 
 void UiInput::Scroll(const Vector2& p, float steps) {
-    if (ScrollRect* s = ScrollOf(Raycast(p))) s->ScrollBy({0, -steps * s->scrollSensitivity});
+    if (ScrollView* s = ScrollOf(Raycast(p))) s->ScrollBy({0, -steps * s->scrollSensitivity});
 }
 
 void UiInput::TypeText(std::string_view utf8) {
@@ -204,13 +204,13 @@ void UiInput::Focus(InputField* field) {
     if (!field->IsInteractable() || Focused() == field) return;
     InputField* old = Focused();
     S().focused.Reset(field);
-    if (old) old->onEndEdit.Invoke(old->text());
+    if (old) old->onEditDone.Invoke(old->text());
 }
 
 void UiInput::ClearFocus() {
     InputField* old = Focused();
     S().focused.Reset();
-    if (old) old->onEndEdit.Invoke(old->text());
+    if (old) old->onEditDone.Invoke(old->text());
 }
 
 void UiInput::Reset() {

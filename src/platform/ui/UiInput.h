@@ -2,7 +2,7 @@
 // Routes pointer presses, typed text and focus to the widget tree. Hosts reach it
 // through UiEventQueue, delivered once per frame; tests call it directly.
 //
-// Hit-testing walks the draw list front to back: the first graphic with raycastTarget
+// Hit-testing walks the draw list front to back: the first graphic with takesPointer
 // that contains the point (and is inside its clip) is hit; the nearest Selectable above it
 // receives the press, and a non-interactable one swallows it. A click is a press and a
 // release over the same selectable; moving the pointer by more than dragThreshold pixels
@@ -17,7 +17,7 @@ namespace emberloft {
 class Button;
 class Toggle;
 class InputField;
-class ScrollRect;
+class ScrollView;
 
 class UiInput {
 public:
@@ -56,7 +56,7 @@ public:
     static void Backspace();
     static void SubmitFocused();
     /// Focuses the field and submits this text as if typed and Enter pressed: the text
-    /// replaces the field's (within its limit), then onSubmit and onEndEdit fire.
+    /// replaces the field's (within its limit), then onSubmit and onEditDone fire.
     /// Returns false when the field cannot take focus (inactive, not interactable).
     static bool Submit(InputField* field, std::string_view text);
 

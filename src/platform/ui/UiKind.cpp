@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "platform/ui/Canvas.h"
-#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/FitToContent.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/LayoutElement.h"
-#include "platform/ui/LayoutGroup.h"
-#include "platform/ui/RectMask2D.h"
+#include "platform/ui/LayoutHints.h"
+#include "platform/ui/ChildLayout.h"
+#include "platform/ui/ClipRect.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/ScrollRect.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Selectable.h"
 
 namespace emberloft::UiKind {
@@ -27,11 +27,11 @@ unsigned Of(const Component& c) {
     if (dynamic_cast<emberloft::Graphic*>(p)) kinds |= Graphic;
     if (dynamic_cast<emberloft::Selectable*>(p)) kinds |= Selectable;
     if (dynamic_cast<emberloft::Canvas*>(p)) kinds |= Canvas;
-    if (dynamic_cast<emberloft::RectMask2D*>(p)) kinds |= Mask;
-    if (dynamic_cast<emberloft::LayoutGroup*>(p)) kinds |= Layout;
-    if (dynamic_cast<emberloft::ContentSizeFitter*>(p)) kinds |= Fitter;
-    if (dynamic_cast<emberloft::ScrollRect*>(p)) kinds |= Scroll;
-    if (dynamic_cast<emberloft::LayoutElement*>(p)) kinds |= Element;
+    if (dynamic_cast<emberloft::ClipRect*>(p)) kinds |= Mask;
+    if (dynamic_cast<emberloft::ChildLayout*>(p)) kinds |= Layout;
+    if (dynamic_cast<emberloft::FitToContent*>(p)) kinds |= Fitter;
+    if (dynamic_cast<emberloft::ScrollView*>(p)) kinds |= Scroll;
+    if (dynamic_cast<emberloft::LayoutHints*>(p)) kinds |= Element;
     cache.emplace_back(type, kinds);
     return kinds;
 }

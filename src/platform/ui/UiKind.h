@@ -12,11 +12,11 @@ class RectTransform;
 class Graphic;
 class Selectable;
 class Canvas;
-class RectMask2D;
-class LayoutGroup;
-class ContentSizeFitter;
-class ScrollRect;
-class LayoutElement;
+class ClipRect;
+class ChildLayout;
+class FitToContent;
+class ScrollView;
+class LayoutHints;
 
 namespace UiKind {
 enum : unsigned {
@@ -39,11 +39,11 @@ template <> constexpr unsigned FlagOf<emberloft::RectTransform>() { return Rect;
 template <> constexpr unsigned FlagOf<emberloft::Graphic>() { return Graphic; }
 template <> constexpr unsigned FlagOf<emberloft::Selectable>() { return Selectable; }
 template <> constexpr unsigned FlagOf<emberloft::Canvas>() { return Canvas; }
-template <> constexpr unsigned FlagOf<emberloft::RectMask2D>() { return Mask; }
-template <> constexpr unsigned FlagOf<emberloft::LayoutGroup>() { return Layout; }
-template <> constexpr unsigned FlagOf<emberloft::ContentSizeFitter>() { return Fitter; }
-template <> constexpr unsigned FlagOf<emberloft::ScrollRect>() { return Scroll; }
-template <> constexpr unsigned FlagOf<emberloft::LayoutElement>() { return Element; }
+template <> constexpr unsigned FlagOf<emberloft::ClipRect>() { return Mask; }
+template <> constexpr unsigned FlagOf<emberloft::ChildLayout>() { return Layout; }
+template <> constexpr unsigned FlagOf<emberloft::FitToContent>() { return Fitter; }
+template <> constexpr unsigned FlagOf<emberloft::ScrollView>() { return Scroll; }
+template <> constexpr unsigned FlagOf<emberloft::LayoutHints>() { return Element; }
 
 /// c as a T when its class is one (T derives from Component along a single line).
 template <class T>
@@ -51,7 +51,7 @@ T* As(Component* c) {
     return (c && (Of(*c) & FlagOf<T>())) ? static_cast<T*>(c) : nullptr;
 }
 
-/// The first live component of role T on o (like GetComponent<T>, without dynamic_cast).
+/// The first live component of role T on o (like FindComponent<T>, without dynamic_cast).
 template <class T, class Owner>
 T* Find(const Owner& o) {
     for (auto& c : o.components())

@@ -2,8 +2,8 @@
 
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/ContentSizeFitter.h"
-#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/FitToContent.h"
+#include "platform/ui/ChildLayout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiKind.h"
@@ -12,24 +12,24 @@ namespace emberloft::UiLayout {
 
 namespace {
 void ApplyGroups(SceneObject& o) {
-    if (!o.activeSelf()) return;
-    if (auto* g = UiKind::Find<LayoutGroup>(o); g && g->enabled()) g->Apply();
+    if (!o.activeFlag()) return;
+    if (auto* g = UiKind::Find<ChildLayout>(o); g && g->enabled()) g->Apply();
     for (std::size_t i = 0; i < o.childCount(); ++i) ApplyGroups(*o.GetChild(i));
 }
 
 void ApplyFitters(SceneObject& o) {
-    if (!o.activeSelf()) return;
+    if (!o.activeFlag()) return;
     for (std::size_t i = 0; i < o.childCount(); ++i) ApplyFitters(*o.GetChild(i));
-    auto* f = UiKind::Find<ContentSizeFitter>(o);
+    auto* f = UiKind::Find<FitToContent>(o);
     if (!f || !f->enabled()) return;
     auto* rt = UiKind::Find<RectTransform>(o);
     if (!rt) return;
-    using Fit = ContentSizeFitter::FitMode;
+    using Fit = FitToContent::FitMode;
     if (f->horizontalFit == Fit::Unconstrained && f->verticalFit == Fit::Unconstrained) return;
     Vector2 pref = rt->size();
-    if (auto* g = UiKind::Find<LayoutGroup>(o); g && g->enabled())
+    if (auto* g = UiKind::Find<ChildLayout>(o); g && g->enabled())
         pref = g->PreferredSize();
-    else if (auto* t = o.GetComponent<Text>(); t && t->enabled())
+    else if (auto* t = o.FindComponent<Text>(); t && t->enabled())
         pref = t->PreferredSize();
     Vector2 s = rt->size();
     if (f->horizontalFit == Fit::PreferredSize) s.x = pref.x;
@@ -48,7 +48,7 @@ void Rebuild(SceneObject& root) {
 
 void RebuildAll(Scene& scene, const Vector2& screenSize) {
     for (Canvas* c : Canvas::All(scene)) {
-        if (!c->isRootCanvas() || !c->sceneObject()->activeInHierarchy()) continue;
+        if (!c->isTopCanvas() || !c->sceneObject()->activeInTree()) continue;
         c->ApplyScreenSize(screenSize);
         Rebuild(*c->sceneObject());
     }

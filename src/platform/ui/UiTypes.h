@@ -6,7 +6,7 @@
 //    screen canvas the origin is its bottom-left corner and its size is the screen size
 //    divided by Canvas::ScaleFactor;
 //  - screen space: pixels, origin at the top-left of the screen, y down, the same as
-//    Input::mousePosition and as Dear ImGui's draw lists.
+//    Input::pointerPosition and as Dear ImGui's draw lists.
 #include "platform/core/Math.h"
 
 namespace emberloft {
@@ -46,24 +46,24 @@ struct RectOffset {
 };
 
 /// Where content sits inside its rectangle (text alignment, layout child alignment).
-enum class TextAnchor {
+enum class TextAlign {
     UpperLeft, UpperCenter, UpperRight,
     MiddleLeft, MiddleCenter, MiddleRight,
     LowerLeft, LowerCenter, LowerRight,
 };
 
 /// 0 left, 0.5 centre, 1 right.
-inline float HorizontalFraction(TextAnchor a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
+inline float HorizontalFraction(TextAlign a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
 /// 0 bottom, 0.5 middle, 1 top (canvas space is y up).
-inline float VerticalFraction(TextAnchor a) { return 1.0f - static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
+inline float VerticalFraction(TextAlign a) { return 1.0f - static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
 
 /// Tints a selectable widget's target graphic by state (multiplied with its colour).
-struct ColorBlock {
+struct StateTints {
     Color normalColor{1, 1, 1, 1};
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
-    float colorMultiplier = 1.0f;
+    float tintScale = 1.0f;
 };
 
 inline Color operator*(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }

@@ -26,7 +26,7 @@ protected:
         HostTest::SetUp();
         host->SetFrameSeconds(kFrame);
         object = host->scene().CreateObject("speaker");
-        source = object->AddComponent<AudioSource>();
+        source = object->CreateComponent<AudioSource>();
     }
     AudioDevice& device() { return host->audio(); }
 
@@ -80,7 +80,7 @@ TEST_F(AudioSourceTest, PauseHoldsTheClockAndStopRewinds) {
     EXPECT_TRUE(source->isPaused());
     Frames(100);
     EXPECT_FLOAT_EQ(source->time(), 8 * kFrame);
-    source->UnPause();
+    source->Resume();
     EXPECT_TRUE(source->isPlaying());
     Frames(23);
     EXPECT_TRUE(source->isPlaying());
@@ -93,7 +93,7 @@ TEST_F(AudioSourceTest, PauseHoldsTheClockAndStopRewinds) {
     EXPECT_FALSE(source->isPlaying());
     EXPECT_FALSE(source->isPaused());
     EXPECT_EQ(source->time(), 0.0f);
-    source->UnPause();  // nothing to resume
+    source->Resume();  // nothing to resume
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(device().ActiveVoiceCount(), 0u);
 }
@@ -148,11 +148,11 @@ TEST_F(AudioSourceTest, SwappingTheClipWhilePlayingStopsIt) {
     EXPECT_EQ(device().ActiveVoiceCount(), 0u);
 }
 
-TEST_F(AudioSourceTest, PlayOnAwakeStartsOnTheFirstFrameAndOnReEnable) {
-    auto* music = host->scene().CreateObject("music")->AddComponent<AudioSource>();
+TEST_F(AudioSourceTest, PlayOnStartBeginsOnTheFirstFrameAndOnReEnable) {
+    auto* music = host->scene().CreateObject("music")->CreateComponent<AudioSource>();
     music->clip = Clip(0.5f);
     music->loop = true;
-    music->playOnAwake = true;
+    music->playOnStart = true;
     EXPECT_FALSE(music->isPlaying());
     Frames(1);
     EXPECT_TRUE(music->isPlaying());
@@ -202,7 +202,7 @@ TEST_F(AudioSourceTest, ASourceOutlivingItsDeviceIsSafe) {
     {
         auto inner = AudioDevice::CreateNull();
         EXPECT_EQ(AudioDevice::Current(), inner.get());
-        orphan = host->scene().CreateObject("orphan")->AddComponent<AudioSource>();
+        orphan = host->scene().CreateObject("orphan")->CreateComponent<AudioSource>();
         orphan->clip = Clip(0.5f);
         orphan->loop = true;
         orphan->Play();
@@ -219,12 +219,12 @@ TEST_F(AudioSourceTest, ASourceOutlivingItsDeviceIsSafe) {
 
 TEST_F(AudioSourceTest, TheFirstEnabledListenerIsTheEar) {
     EXPECT_EQ(AudioListener::Active(), nullptr);
-    auto* a = host->scene().CreateObject("a")->AddComponent<AudioListener>();
-    auto* b = host->scene().CreateObject("b")->AddComponent<AudioListener>();
+    auto* a = host->scene().CreateObject("a")->CreateComponent<AudioListener>();
+    auto* b = host->scene().CreateObject("b")->CreateComponent<AudioListener>();
     EXPECT_EQ(AudioListener::Active(), a);
     a->SetEnabled(false);
     EXPECT_EQ(AudioListener::Active(), b);
-    host->scene().DestroyImmediate(b->sceneObject());
+    host->scene().DestroyNow(b->sceneObject());
     EXPECT_EQ(AudioListener::Active(), nullptr);
 }
 

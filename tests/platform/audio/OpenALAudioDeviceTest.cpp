@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(device);
         if (device->IsNull()) GTEST_SKIP() << "OpenAL could not open its null output here";
         scene = std::make_unique<Scene>();
-        source = scene->CreateObject("speaker")->AddComponent<AudioSource>();
+        source = scene->CreateObject("speaker")->CreateComponent<AudioSource>();
     }
     void TearDown() override {
         scene.reset();
@@ -68,7 +68,7 @@ TEST_F(OpenALNullTest, LoopingKeepsPlayingAndPauseHoldsTheClock) {
     Wait(0.2);
     EXPECT_TRUE(source->isPaused());
     EXPECT_FLOAT_EQ(source->time(), held);
-    source->UnPause();
+    source->Resume();
     source->Stop();
     EXPECT_EQ(device->ActiveVoiceCount(), 0u);
 }

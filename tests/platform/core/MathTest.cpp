@@ -41,7 +41,7 @@ TEST(MathTest, RotateYMatchesTheQuaternionRule) {
     for (float deg : {0.f, 30.f, 90.f, 135.f, 270.f, -45.f}) {
         Vector3 v{0.3f, 2.0f, -1.7f};
         ExpectNear(Math::RotateY(v, deg), Math::Euler(0, deg, 0) * v);
-        float t = deg * Math::Deg2Rad;
+        float t = deg * Math::DegToRad;
         ExpectNear(Math::RotateY(v, deg),
                    {v.x * std::cos(t) + v.z * std::sin(t), v.y, -v.x * std::sin(t) + v.z * std::cos(t)});
     }
@@ -65,17 +65,17 @@ TEST(MathTest, LookRotationFacesItsForward) {
 }
 
 TEST(MathTest, RoundingHalvesToEven) {
-    EXPECT_EQ(Math::RoundToInt(2.5f), 2);
-    EXPECT_EQ(Math::RoundToInt(3.5f), 4);
-    EXPECT_EQ(Math::RoundToInt(-2.5f), -2);
-    EXPECT_EQ(Math::RoundToInt(0.49f), 0);
+    EXPECT_EQ(Math::RoundInt(2.5f), 2);
+    EXPECT_EQ(Math::RoundInt(3.5f), 4);
+    EXPECT_EQ(Math::RoundInt(-2.5f), -2);
+    EXPECT_EQ(Math::RoundInt(0.49f), 0);
 }
 
-TEST(MathTest, PingPongAndRepeat) {
-    EXPECT_NEAR(Math::PingPong(3.0f, 2.0f), 1.0f, 1e-5f);
-    EXPECT_NEAR(Math::PingPong(4.0f, 2.0f), 0.0f, 1e-5f);
-    EXPECT_NEAR(Math::Repeat(-1.0f, 360.0f), 359.0f, 1e-4f);
-    EXPECT_NEAR(Math::DeltaAngle(350.0f, 10.0f), 20.0f, 1e-4f);
+TEST(MathTest, BounceBetweenAndWrapBelow) {
+    EXPECT_NEAR(Math::BounceBetween(3.0f, 2.0f), 1.0f, 1e-5f);
+    EXPECT_NEAR(Math::BounceBetween(4.0f, 2.0f), 0.0f, 1e-5f);
+    EXPECT_NEAR(Math::WrapBelow(-1.0f, 360.0f), 359.0f, 1e-4f);
+    EXPECT_NEAR(Math::AngleDiff(350.0f, 10.0f), 20.0f, 1e-4f);
 }
 
 }  // namespace

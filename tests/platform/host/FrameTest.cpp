@@ -16,7 +16,7 @@ struct Recorder : Component {
     Trace* trace = nullptr;
     bool routinesStarted = false;
     void Start() override { trace->push_back("start"); }
-    void FixedUpdate() override { trace->push_back("fixed"); }
+    void PhysicsStep() override { trace->push_back("fixed"); }
     void Update() override {
         trace->push_back("update");
         if (!routinesStarted) {
@@ -25,7 +25,7 @@ struct Recorder : Component {
             StartRoutine(AtEnd());
         }
     }
-    void LateUpdate() override { trace->push_back("late"); }
+    void AfterUpdate() override { trace->push_back("late"); }
     void OnDestroy() override { trace->push_back("destroy"); }
     Routine EachFrame() {
         while (true) {
@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(FrameTest, CallbacksRoutinesAndDestroysRunInHostOrder) {
-    auto* r = host->scene().CreateObject("rec")->AddComponent<Recorder>();
+    auto* r = host->scene().CreateObject("rec")->CreateComponent<Recorder>();
     r->trace = &trace;
     host->SetFrameSeconds(0.02f);  // exactly one physics step per frame
 
@@ -67,7 +67,7 @@ TEST_F(FrameTest, CallbacksRoutinesAndDestroysRunInHostOrder) {
 }
 
 TEST_F(FrameTest, FixedStepsAccumulateAndStopUnderTimeScaleZero) {
-    host->scene().CreateObject("rec")->AddComponent<Recorder>()->trace = &trace;
+    host->scene().CreateObject("rec")->CreateComponent<Recorder>()->trace = &trace;
     host->SetFrameSeconds(0.05f);  // 2.5 steps per frame
     Frames(2);                     // 0.1 s: 5 steps
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "fixed"), 5);
@@ -78,7 +78,7 @@ TEST_F(FrameTest, FixedStepsAccumulateAndStopUnderTimeScaleZero) {
     Frames(3);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "fixed"), 0);
     EXPECT_EQ(Time::deltaTime(), 0.0f);
-    EXPECT_NEAR(Time::unscaledDeltaTime(), 0.05f, 1e-6f);
+    EXPECT_NEAR(Time::realDeltaTime(), 0.05f, 1e-6f);
     EXPECT_EQ(Time::frameCount(), 5);
 }
 
@@ -109,7 +109,7 @@ struct Waiter : Component {
 };
 
 TEST_F(FrameTest, ScaledSecondsStallUnderTimeScaleZeroWhileRealSecondsPass) {
-    auto* w = host->scene().CreateObject("w")->AddComponent<Waiter>();
+    auto* w = host->scene().CreateObject("w")->CreateComponent<Waiter>();
     w->StartRoutine(w->Scaled());
     w->StartRoutine(w->Real());
     Time::timeScale() = 0;
@@ -124,7 +124,7 @@ TEST_F(FrameTest, ScaledSecondsStallUnderTimeScaleZeroWhileRealSecondsPass) {
 }
 
 TEST_F(FrameTest, UntilAndNestedRoutines) {
-    auto* w = host->scene().CreateObject("w")->AddComponent<Waiter>();
+    auto* w = host->scene().CreateObject("w")->CreateComponent<Waiter>();
     w->StartRoutine(w->WaitFlag());
     w->StartRoutine(w->Outer());
     Frames(1);
@@ -148,7 +148,7 @@ struct Twin : Component {
 };
 
 TEST_F(FrameTest, TwoRoutinesOfOneComponentRunTogetherAndStopTogether) {
-    auto* t = host->scene().CreateObject("t")->AddComponent<Twin>();
+    auto* t = host->scene().CreateObject("t")->CreateComponent<Twin>();
     t->StartRoutine(t->Count(&t->a));
     t->StartRoutine(t->Count(&t->b));
     EXPECT_EQ(t->a, 1);  // ran at once to the first wait

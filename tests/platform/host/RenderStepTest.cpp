@@ -14,10 +14,10 @@
 #include "platform/render/Texture.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/LayoutElement.h"
+#include "platform/ui/LayoutHints.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiLayout.h"
-#include "platform/ui/VerticalLayoutGroup.h"
+#include "platform/ui/ColumnLayout.h"
 #include "support/HostFixture.h"
 
 namespace emberloft {
@@ -48,10 +48,10 @@ protected:
 struct LateAdder : Component {
     RectTransform* group = nullptr;
     RectTransform* added = nullptr;
-    void LateUpdate() override {
+    void AfterUpdate() override {
         if (added) return;
         added = RectTransform::CreateObject("Late", group);
-        added->sceneObject()->AddComponent<LayoutElement>()->preferredHeight = 40;
+        added->sceneObject()->CreateComponent<LayoutHints>()->preferredHeight = 40;
     }
 };
 
@@ -64,21 +64,21 @@ protected:
 
 TEST_F(RenderStepTest, UiChangedInALateCallbackIsLaidOutBeforeTheRender) {
     RectTransform* root = RectTransform::CreateObject("Canvas");
-    root->sceneObject()->AddComponent<Canvas>();
+    root->sceneObject()->CreateComponent<Canvas>();
     RectTransform* list = RectTransform::CreateObject("List", root);
     list->SetSize({200, 300});
-    list->sceneObject()->AddComponent<VerticalLayoutGroup>();
+    list->sceneObject()->CreateComponent<ColumnLayout>();
     RectTransform* first = RectTransform::CreateObject("First", list);
-    first->sceneObject()->AddComponent<LayoutElement>()->preferredHeight = 60;
-    auto* adder = host->scene().CreateObject("Adder")->AddComponent<LateAdder>();
+    first->sceneObject()->CreateComponent<LayoutHints>()->preferredHeight = 60;
+    auto* adder = host->scene().CreateObject("Adder")->CreateComponent<LateAdder>();
     adder->group = list;
 
     Vector2 atRender{-1, -1};
     Vector2 sizeAtRender{-1, -1};
     host->peek().onRender = [&](const Scene&) {
         ASSERT_NE(adder->added, nullptr);
-        atRender = adder->added->anchoredPosition;
-        sizeAtRender = adder->added->sizeDelta;
+        atRender = adder->added->anchorOffset;
+        sizeAtRender = adder->added->sizeOverAnchors;
     };
     const Vector2 unlaid = Vector2(0, 0);
     host->RunFrame();
@@ -86,18 +86,18 @@ TEST_F(RenderStepTest, UiChangedInALateCallbackIsLaidOutBeforeTheRender) {
     EXPECT_NE(atRender, unlaid) << "the group placed the late child before the render";
     // Laying out again changes nothing: the render saw the finished layout.
     UiLayout::RebuildAll(host->scene(), Screen::size());
-    EXPECT_EQ(adder->added->anchoredPosition, atRender);
-    EXPECT_EQ(adder->added->sizeDelta, sizeAtRender);
+    EXPECT_EQ(adder->added->anchorOffset, atRender);
+    EXPECT_EQ(adder->added->sizeOverAnchors, sizeAtRender);
 }
 
 TEST_F(RenderStepTest, DrawRequestsAreServedAtTheRenderAndReadDoneAfter) {
     auto target = std::make_shared<Texture>(8, 8);
     target->isRenderTarget = true;
     SceneObject* camObj = host->scene().CreateObject("Icon Camera");
-    auto* cam = camObj->AddComponent<Camera>();
-    cam->targetTexture = target;
+    auto* cam = camObj->CreateComponent<Camera>();
+    cam->renderTarget = target;
     camObj->SetActive(false);
-    auto* plain = host->scene().CreateObject("Screen Camera")->AddComponent<Camera>();
+    auto* plain = host->scene().CreateObject("Screen Camera")->CreateComponent<Camera>();
 
     struct Seen {
         bool requested = false;
@@ -124,9 +124,9 @@ TEST_F(RenderStepTest, DrawRequestsAreServedAtTheRenderAndReadDoneAfter) {
     // A camera that goes before the render leaves nothing behind.
     auto other = std::make_shared<Texture>(8, 8);
     other->isRenderTarget = true;
-    cam->targetTexture = other;
+    cam->renderTarget = other;
     host->renderer().RequestDraw(*cam);
-    DestroyImmediate(camObj);
+    DestroyNow(camObj);
     host->RunFrame();
     EXPECT_FALSE(other->drawn) << "nothing drew into it";
     EXPECT_FALSE(host->renderer().HasDrawRequest(*plain));

@@ -33,7 +33,7 @@ struct Case {
 };
 
 Vector2 MeasureOf(Host& h, const char* s) {
-    auto* t = h.scene().CreateObject("label")->AddComponent<Text>();
+    auto* t = h.scene().CreateObject("label")->CreateComponent<Text>();
     t->text = s;
     t->fontSize = 10;
     return Text::Measure(*t, 0);
@@ -47,28 +47,28 @@ const std::vector<Case>& Cases() {
              for (int i = 0; i < 5; ++i) h.RunFrame();
          },
          [](Host&) {
-             return Time::frameCount() == 0 && Time::time() == 0.0 && Time::unscaledTime() == 0.0 &&
-                    Time::fixedTime() == 0.0 && Time::timeScale() == 1.0f && Time::fixedDeltaTime() == 0.02f;
+             return Time::frameCount() == 0 && Time::time() == 0.0 && Time::realTime() == 0.0 &&
+                    Time::physicsTime() == 0.0 && Time::timeScale() == 1.0f && Time::fixedDeltaTime() == 0.02f;
          }},
         {"render settings",
          [](Host&) {
              RenderSettings::fog() = false;
-             RenderSettings::fogColor() = {1, 0, 0, 1};
-             RenderSettings::ambientIntensity() = 0.1f;
+             RenderSettings::fogTint() = {1, 0, 0, 1};
+             RenderSettings::ambientStrength() = 0.1f;
          },
          [](Host&) {
-             return RenderSettings::fog() && RenderSettings::fogColor() == Color{0.62f, 0.78f, 0.95f, 1} &&
-                    RenderSettings::ambientIntensity() == 1.0f;
+             return RenderSettings::fog() && RenderSettings::fogTint() == Color{0.62f, 0.78f, 0.95f, 1} &&
+                    RenderSettings::ambientStrength() == 1.0f;
          }},
         {"canvases",
-         [](Host& h) { h.scene().CreateObject("Canvas")->AddComponent<Canvas>(); },
+         [](Host& h) { h.scene().CreateObject("Canvas")->CreateComponent<Canvas>(); },
          [](Host& h) { return Canvas::All(h.scene()).empty(); }},
         {"ui input",
          [](Host&) {
              UiInput::SetScreenSize({111, 222});
              auto* rt = RectTransform::CreateObject("field", static_cast<SceneObject*>(nullptr));
-             rt->sceneObject()->AddComponent<Text>();
-             UiInput::Focus(rt->sceneObject()->AddComponent<InputField>());
+             rt->sceneObject()->CreateComponent<Text>();
+             UiInput::Focus(rt->sceneObject()->CreateComponent<InputField>());
          },
          [](Host&) { return UiInput::Focused() == nullptr && UiInput::ScreenSize() == Canvas::CurrentScreenSize(); }},
         {"text measure",
@@ -89,15 +89,15 @@ const std::vector<Case>& Cases() {
         {"listeners and master volume",
          [](Host& h) {
              AudioListener::volume() = 0.25f;
-             h.scene().CreateObject("Ears")->AddComponent<AudioListener>();
+             h.scene().CreateObject("Ears")->CreateComponent<AudioListener>();
          },
          [](Host&) { return AudioListener::volume() == 1.0f && AudioListener::Active() == nullptr; }},
         {"layer names",
          [](Host&) { Layers::SetLayerName(20, "Leaked"); },
-         [](Host&) { return Layers::NameToLayer("Leaked") == -1 && Layers::LayerToName(20).empty(); }},
+         [](Host&) { return Layers::LayerByName("Leaked") == -1 && Layers::NameOfLayer(20).empty(); }},
         {"trigger queries",
-         [](Host&) { Physics::queriesHitTriggers() = false; },
-         [](Host&) { return Physics::queriesHitTriggers(); }},
+         [](Host&) { Physics::hitTriggersByDefault() = false; },
+         [](Host&) { return Physics::hitTriggersByDefault(); }},
     };
     return cases;
 }

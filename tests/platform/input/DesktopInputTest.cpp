@@ -46,17 +46,17 @@ TEST_F(DesktopInputTest, DefaultKeysDriveTheNamedControls) {
         keys->OnKey(c.key, true);
         Frames(1);
         if (c.button) {
-            EXPECT_TRUE(Input::GetButtonDown(c.button)) << c.button;
+            EXPECT_TRUE(Input::ButtonPressed(c.button)) << c.button;
             Frames(1);
-            EXPECT_TRUE(Input::GetButton(c.button)) << c.button;
-            EXPECT_FALSE(Input::GetButtonDown(c.button)) << "down only once";
+            EXPECT_TRUE(Input::ButtonIsHeld(c.button)) << c.button;
+            EXPECT_FALSE(Input::ButtonPressed(c.button)) << "down only once";
         } else {
-            EXPECT_EQ(Input::GetAxis(c.axis), c.value) << c.axis;
+            EXPECT_EQ(Input::AxisValue(c.axis), c.value) << c.axis;
         }
         keys->OnKey(c.key, false);
         Frames(1);
-        if (c.button) EXPECT_TRUE(Input::GetButtonUp(c.button)) << c.button;
-        else EXPECT_EQ(Input::GetAxis(c.axis), 0.0f) << c.axis;
+        if (c.button) EXPECT_TRUE(Input::ButtonReleased(c.button)) << c.button;
+        else EXPECT_EQ(Input::AxisValue(c.axis), 0.0f) << c.axis;
     }
 }
 
@@ -66,29 +66,29 @@ TEST_F(DesktopInputTest, MouseButtonsDigAndPlaceAndOppositeKeysCancel) {
     keys->OnKey(SDL_SCANCODE_A, true);
     keys->OnKey(SDL_SCANCODE_D, true);
     Frames(1);
-    EXPECT_TRUE(Input::GetButtonDown("Dig"));
-    EXPECT_TRUE(Input::GetButtonDown("Place"));
-    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
-    EXPECT_FALSE(Input::GetButton("Reset")) << "unbound by default";
+    EXPECT_TRUE(Input::ButtonPressed("Dig"));
+    EXPECT_TRUE(Input::ButtonPressed("Place"));
+    EXPECT_EQ(Input::AxisValue("Horizontal"), 0.0f);
+    EXPECT_FALSE(Input::ButtonIsHeld("Reset")) << "unbound by default";
 }
 
 TEST_F(DesktopInputTest, ATapBetweenFramesStillCountsOnce) {
     keys->OnKey(SDL_SCANCODE_SPACE, true);
     keys->OnKey(SDL_SCANCODE_SPACE, false);
     Frames(1);
-    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+    EXPECT_TRUE(Input::ButtonPressed("Jump"));
     Frames(1);
-    EXPECT_TRUE(Input::GetButtonUp("Jump"));
+    EXPECT_TRUE(Input::ButtonReleased("Jump"));
 }
 
 TEST_F(DesktopInputTest, MouseMovementLooksForOneFrame) {
     keys->OnMouseMotion(10, 4);
     keys->OnMouseMotion(10, 0);
     Frames(1);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.0f) << "20 pixels at 0.1 each";
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -0.4f) << "moving the mouse down looks down";
+    EXPECT_FLOAT_EQ(Input::AxisValue("Mouse X"), 2.0f) << "20 pixels at 0.1 each";
+    EXPECT_FLOAT_EQ(Input::AxisValue("Mouse Y"), -0.4f) << "moving the mouse down looks down";
     Frames(1);
-    EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+    EXPECT_EQ(Input::AxisValue("Mouse X"), 0.0f);
 }
 
 TEST_F(DesktopInputTest, FlyKeyFlipsTheToggle) {
@@ -111,10 +111,10 @@ TEST_F(DesktopInputTest, TypingSuppressesKeysButNotThePointer) {
     keys->OnPointerButton(0, true);
     keys->OnText("你好");
     Frames(1);
-    EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f);
-    EXPECT_FALSE(Input::GetButton("Jump"));
-    EXPECT_EQ(Input::mousePosition(), Vector2(30, 40));
-    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::AxisValue("Vertical"), 0.0f);
+    EXPECT_FALSE(Input::ButtonIsHeld("Jump"));
+    EXPECT_EQ(Input::pointerPosition(), Vector2(30, 40));
+    EXPECT_TRUE(Input::MousePressed(0));
     EXPECT_EQ(host->input().TextThisFrame(), "你好");
     Frames(1);
     EXPECT_EQ(host->input().TextThisFrame(), "");
@@ -127,14 +127,14 @@ TEST_F(DesktopInputTest, SharesControlsWithAScript) {
     script->Add(1, "Jump", 1);
     host->input().AddSource(std::move(script));
     Frames(1);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.5f);
+    EXPECT_FLOAT_EQ(Input::AxisValue("Horizontal"), 0.5f);
     keys->OnKey(SDL_SCANCODE_D, true);
     Frames(1);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1.5f);
+    EXPECT_FLOAT_EQ(Input::AxisValue("Horizontal"), 1.5f);
     keys->OnKey(SDL_SCANCODE_D, false);
     Frames(1);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.5f) << "the keyboard takes back only its share";
-    EXPECT_TRUE(Input::GetButton("Jump")) << "the keyboard never released the script's button";
+    EXPECT_FLOAT_EQ(Input::AxisValue("Horizontal"), 0.5f) << "the keyboard takes back only its share";
+    EXPECT_TRUE(Input::ButtonIsHeld("Jump")) << "the keyboard never released the script's button";
 }
 
 TEST(DesktopBindingsTest, ParsesOverTheDefaultsAndWarnsPerLine) {
@@ -235,10 +235,10 @@ TEST_F(DesktopInputTest, RebindingMovesTheControlAndUnknownKeysAreSkipped) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "No Such Key"));
     keys->OnKey(SDL_SCANCODE_SPACE, true);
     Frames(1);
-    EXPECT_FALSE(Input::GetButton("Jump"));
+    EXPECT_FALSE(Input::ButtonIsHeld("Jump"));
     keys->OnKey(SDL_SCANCODE_J, true);
     Frames(1);
-    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+    EXPECT_TRUE(Input::ButtonPressed("Jump"));
 }
 
 class GamepadInputTest : public HostTest {
@@ -260,19 +260,19 @@ TEST_F(GamepadInputTest, SticksMoveAndLookButtonsAndTriggersPress) {
     pad->OnAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.3f);
     pad->OnButton(SDL_CONTROLLER_BUTTON_A, true);
     Frames(2);
-    EXPECT_NEAR(Input::GetAxis("Horizontal"), std::sqrt(0.5f), 1e-3f) << "the diagonal is clamped to length 1";
-    EXPECT_NEAR(Input::GetAxis("Vertical"), std::sqrt(0.5f), 1e-3f);
-    EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
-    EXPECT_TRUE(Input::GetButton("Dig"));
-    EXPECT_FALSE(Input::GetButton("Place")) << "a trigger counts past half-way";
-    EXPECT_TRUE(Input::GetButton("Jump"));
+    EXPECT_NEAR(Input::AxisValue("Horizontal"), std::sqrt(0.5f), 1e-3f) << "the diagonal is clamped to length 1";
+    EXPECT_NEAR(Input::AxisValue("Vertical"), std::sqrt(0.5f), 1e-3f);
+    EXPECT_EQ(Input::AxisValue("Mouse X"), 0.0f);
+    EXPECT_TRUE(Input::ButtonIsHeld("Dig"));
+    EXPECT_FALSE(Input::ButtonIsHeld("Place")) << "a trigger counts past half-way";
+    EXPECT_TRUE(Input::ButtonIsHeld("Jump"));
     pad->OnAxis(SDL_CONTROLLER_AXIS_RIGHTX, 1.0f);
     Frames(1);
-    EXPECT_NEAR(Input::GetAxis("Mouse X"), 1.6f, 1e-3f) << "full right stick at 60 fps";
+    EXPECT_NEAR(Input::AxisValue("Mouse X"), 1.6f, 1e-3f) << "full right stick at 60 fps";
     pad->OnRemoved();
     Frames(1);
-    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
-    EXPECT_FALSE(Input::GetButton("Jump"));
+    EXPECT_EQ(Input::AxisValue("Horizontal"), 0.0f);
+    EXPECT_FALSE(Input::ButtonIsHeld("Jump"));
 }
 
 TEST(GamepadInputNames, KnownAndUnknownButtons) {
@@ -309,16 +309,16 @@ TEST_F(TouchControlsTest, PadMovesLookAreaLooksButtonsPress) {
     touch->OnFingerDown(3, CenterOf("Jump"));
     Frames(1);
     EXPECT_TRUE(touch->visible());
-    EXPECT_NEAR(Input::GetAxis("Vertical"), 1.0f, 1e-4f);
-    EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.0f, 1e-4f);
-    EXPECT_NEAR(Input::GetAxis("Mouse X"), 10 * touch->lookSensitivity, 1e-4f);
-    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+    EXPECT_NEAR(Input::AxisValue("Vertical"), 1.0f, 1e-4f);
+    EXPECT_NEAR(Input::AxisValue("Horizontal"), 0.0f, 1e-4f);
+    EXPECT_NEAR(Input::AxisValue("Mouse X"), 10 * touch->lookSensitivity, 1e-4f);
+    EXPECT_TRUE(Input::ButtonPressed("Jump"));
     touch->OnFingerUp(1);
     touch->OnFingerUp(3);
     Frames(1);
-    EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f);
-    EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f) << "a finger held still does not look";
-    EXPECT_TRUE(Input::GetButtonUp("Jump"));
+    EXPECT_EQ(Input::AxisValue("Vertical"), 0.0f);
+    EXPECT_EQ(Input::AxisValue("Mouse X"), 0.0f) << "a finger held still does not look";
+    EXPECT_TRUE(Input::ButtonReleased("Jump"));
 }
 
 TEST_F(TouchControlsTest, EveryButtonSitsOnScreenApartFromTheOthers) {

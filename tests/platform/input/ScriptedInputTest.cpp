@@ -22,24 +22,24 @@ TEST_F(ScriptedInputTest, ScriptDrivesControlsFrameByFrame) {
     host->input().AddSource(std::make_unique<ScriptedInput>(std::move(*script)));
 
     Frames(1);
-    EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f);
+    EXPECT_EQ(Input::AxisValue("Vertical"), 0.0f);
     Frames(1);
-    EXPECT_EQ(Input::GetAxis("Vertical"), 1.0f);
+    EXPECT_EQ(Input::AxisValue("Vertical"), 1.0f);
     Frames(1);
-    EXPECT_TRUE(Input::GetButtonDown("Jump"));
-    EXPECT_TRUE(Input::GetButton("Jump"));
+    EXPECT_TRUE(Input::ButtonPressed("Jump"));
+    EXPECT_TRUE(Input::ButtonIsHeld("Jump"));
     Frames(1);
-    EXPECT_TRUE(Input::GetButtonUp("Jump"));
-    EXPECT_FALSE(Input::GetButton("Jump"));
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.5f);  // a space inside the control name
-    EXPECT_EQ(Input::GetAxis("Vertical"), 1.0f);      // values hold until changed
+    EXPECT_TRUE(Input::ButtonReleased("Jump"));
+    EXPECT_FALSE(Input::ButtonIsHeld("Jump"));
+    EXPECT_FLOAT_EQ(Input::AxisValue("Mouse X"), 2.5f);  // a space inside the control name
+    EXPECT_EQ(Input::AxisValue("Vertical"), 1.0f);      // values hold until changed
     EXPECT_FALSE(Input::GetToggle("Fly"));
     Frames(1);
     EXPECT_TRUE(Input::GetToggle("Fly"));
-    EXPECT_FALSE(Input::GetButtonUp("Jump"));
+    EXPECT_FALSE(Input::ButtonReleased("Jump"));
 
     Input::RemoveAxisConfiguration("Vertical");
-    EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f);
+    EXPECT_EQ(Input::AxisValue("Vertical"), 0.0f);
     EXPECT_FALSE(Input::HasAxisConfiguration("Vertical"));
 }
 

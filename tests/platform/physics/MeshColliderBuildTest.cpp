@@ -40,7 +40,7 @@ protected:
     MeshCollider* Collider(const char* name, int layer) {
         SceneObject* o = scene().CreateObject(name);
         o->SetLayer(layer);
-        return o->AddComponent<MeshCollider>();
+        return o->CreateComponent<MeshCollider>();
     }
 
     /// The corners of every kept triangle, in order.
@@ -73,7 +73,7 @@ protected:
             if (glm::length(d) < 0.1f) d = Vec3::down;
             d = Math::Normalized(d);
             const Vector3 origin = target - d * 6.0f;
-            RaycastHit ha, hb;
+            RayHit ha, hb;
             const bool ga = Physics::Raycast(origin, d, ha, 40.0f, Layers::Mask(kCopyLayer));
             const bool gb = Physics::Raycast(origin, d, hb, 40.0f, Layers::Mask(kMoveLayer));
             ASSERT_EQ(ga, gb) << "ray " << r;
@@ -118,8 +118,8 @@ TEST_F(MeshColliderBuild, MoveKeepsWhatCopyKeeps) {
         EXPECT_EQ(DroppedIn(copyLog), round % 2 ? 5u : 0u);  // the NaN vertex is in two triangles
         EXPECT_EQ(moved->TriangleCount(), mesh.triangles.size() / 3 - (round % 2 ? 4u : 0u));
         ExpectSame(copied, moved);
-        scene().DestroyImmediate(copied->sceneObject());
-        scene().DestroyImmediate(moved->sceneObject());
+        scene().DestroyNow(copied->sceneObject());
+        scene().DestroyNow(moved->sceneObject());
     }
 }
 
@@ -168,8 +168,8 @@ TEST_F(MeshColliderBuild, BadTrianglesAreDroppedAndCountedByEitherForm) {
         EXPECT_TRUE(handed.vertices.empty());
         EXPECT_TRUE(handed.triangles.empty());
         ExpectSame(copied, moved);
-        scene().DestroyImmediate(copied->sceneObject());
-        scene().DestroyImmediate(moved->sceneObject());
+        scene().DestroyNow(copied->sceneObject());
+        scene().DestroyNow(moved->sceneObject());
     }
 }
 
@@ -222,11 +222,11 @@ TEST_F(MeshColliderBuild, TwoListsMergeTheSameByMoveAndByCopy) {
         ASSERT_GE(corners.size(), 3u);
         EXPECT_TRUE(SameBits(corners[0], a.vertices[std::size_t(a.triangles[0])]));
         EXPECT_TRUE(SameBits(corners.back(), b.vertices[std::size_t(b.triangles.back())]));
-        RaycastHit hit;
+        RayHit hit;
         ASSERT_TRUE(Physics::Raycast({4.1f, 10, 3.2f}, Vec3::down, hit, 20.0f, Layers::Mask(kMoveLayer)));
         EXPECT_EQ(hit.point.y, 2.5f);
-        scene().DestroyImmediate(copied->sceneObject());
-        scene().DestroyImmediate(moved->sceneObject());
+        scene().DestroyNow(copied->sceneObject());
+        scene().DestroyNow(moved->sceneObject());
     }
 }
 
@@ -246,7 +246,7 @@ TEST_F(MeshColliderBuild, RepeatedMovesKeepOnlyTheLatestMesh) {
         EXPECT_EQ(m->TriangleCount(), mesh.triangles.size() / 3);
         // Both ends of the row show the new top (a tall row before a flat one must not linger).
         for (float x : {0.1f, float(i) + 0.1f}) {
-            RaycastHit hit;
+            RayHit hit;
             ASSERT_TRUE(Physics::Raycast({x, 10, 0.2f}, Vec3::down, hit, 20.0f, Layers::Mask(kMoveLayer)));
             EXPECT_EQ(hit.point.y, float(i % 2) + 0.5f);
         }

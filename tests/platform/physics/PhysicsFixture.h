@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/Time.h"
-#include "platform/physics/CharacterController.h"
+#include "platform/physics/CharacterBody.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -31,7 +31,7 @@ protected:
         SceneObject* o = scene().CreateObject(name);
         o->SetPosition(position);
         o->SetLayer(layer);
-        auto* c = o->AddComponent<MeshCollider>();
+        auto* c = o->CreateComponent<MeshCollider>();
         c->SetMesh(mesh.vertices, mesh.triangles);
         return c;
     }
@@ -41,30 +41,30 @@ protected:
         return Mesh(BlockMesh().Cells(BlockMesh::Fill(x0, x1, 0, 0, z0, z1)), Vector3(0), 0, "floor");
     }
 
-    CharacterController* Character(const Vector3& position, float radius = 0.5f) {
+    CharacterBody* Character(const Vector3& position, float radius = 0.5f) {
         SceneObject* o = scene().CreateObject("character");
         o->SetPosition(position);
-        auto* cc = o->AddComponent<CharacterController>();
+        auto* cc = o->CreateComponent<CharacterBody>();
         cc->radius = radius;
         return cc;
     }
 
     /// One physics step of a walker: held to the ground while grounded, falling otherwise.
-    CollisionFlags Walk(CharacterController* cc, const Vector3& horizontalVelocity) {
+    CollisionFlags Walk(CharacterBody* cc, const Vector3& horizontalVelocity) {
         float& vy = fallSpeed_[cc];
         vy = cc->isGrounded() ? -10.0f : vy - 9.81f * 2 * Time::fixedDeltaTime();
         const Vector3 v(horizontalVelocity.x, vy, horizontalVelocity.z);
         return cc->Move(v * Time::fixedDeltaTime());
     }
     /// Walks n steps and reports the union of the flags seen.
-    CollisionFlags WalkSteps(CharacterController* cc, const Vector3& velocity, int n) {
+    CollisionFlags WalkSteps(CharacterBody* cc, const Vector3& velocity, int n) {
         CollisionFlags seen = CollisionFlags::None;
         for (int i = 0; i < n; ++i) seen |= Walk(cc, velocity);
         return seen;
     }
 
 private:
-    std::map<CharacterController*, float> fallSpeed_;
+    std::map<CharacterBody*, float> fallSpeed_;
 };
 
 }  // namespace emberloft::test

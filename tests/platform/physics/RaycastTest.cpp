@@ -31,14 +31,14 @@ TEST_F(StackedFloors, RayDownHitsEveryFloorOnceAndRaycastTakesTheNearest) {
     auto hits = Physics::RaycastAll(above, Vec3::down, 100.0f);
     ASSERT_EQ(hits.size(), 3u);
     std::set<Collider*> seen;
-    for (const RaycastHit& h : hits) {
+    for (const RayHit& h : hits) {
         seen.insert(h.collider);
         EXPECT_EQ(h.normal, Vec3::up);
         EXPECT_NEAR(h.distance, above.y - h.point.y, 1e-4f);
     }
     EXPECT_EQ(seen, (std::set<Collider*>{floors[0], floors[1], floors[2]}));
 
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast(above, Vec3::down, hit, 100.0f));
     EXPECT_EQ(hit.collider, floors[2]);
     EXPECT_EQ(hit.point.y, 6.5f);
@@ -55,12 +55,12 @@ TEST_F(StackedFloors, MaxDistanceStopsTheRay) {
 
 TEST_F(StackedFloors, LayerMaskSelectsFloors) {
     floors[1]->sceneObject()->SetLayer(8);
-    floors[0]->sceneObject()->SetLayer(Layers::IgnoreRaycast);
+    floors[0]->sceneObject()->SetLayer(Layers::NoRays);
 
-    EXPECT_EQ(Physics::RaycastAll(above, Vec3::down, 100.0f).size(), 2u);  // default mask skips IgnoreRaycast
+    EXPECT_EQ(Physics::RaycastAll(above, Vec3::down, 100.0f).size(), 2u);  // default mask skips NoRays
     EXPECT_EQ(Physics::RaycastAll(above, Vec3::down, 100.0f, Layers::AllLayers).size(), 3u);
 
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast(above, Vec3::down, hit, 100.0f, Layers::Mask(8)));
     EXPECT_EQ(hit.collider, floors[1]);
     ASSERT_TRUE(Physics::Raycast(above, Vec3::down, hit, 100.0f, Layers::Mask(8) | Layers::Mask(0)));
@@ -71,21 +71,21 @@ TEST_F(StackedFloors, LayerMaskSelectsFloors) {
 TEST_F(StackedFloors, TriggerSettingDecidesWhetherTriggersAreHit) {
     floors[2]->isTrigger = true;
     struct Case {
-        QueryTriggerInteraction q;
+        TriggerQuery q;
         bool global;
         std::size_t count;
         int nearest;
     };
     const Case cases[] = {
-        {QueryTriggerInteraction::Ignore, true, 2, 1},
-        {QueryTriggerInteraction::Collide, false, 3, 2},
-        {QueryTriggerInteraction::UseGlobal, true, 3, 2},
-        {QueryTriggerInteraction::UseGlobal, false, 2, 1},
+        {TriggerQuery::Ignore, true, 2, 1},
+        {TriggerQuery::Collide, false, 3, 2},
+        {TriggerQuery::ByDefault, true, 3, 2},
+        {TriggerQuery::ByDefault, false, 2, 1},
     };
     for (const Case& c : cases) {
-        Physics::queriesHitTriggers() = c.global;
+        Physics::hitTriggersByDefault() = c.global;
         EXPECT_EQ(Physics::RaycastAll(above, Vec3::down, 100.0f, Layers::AllLayers, c.q).size(), c.count);
-        RaycastHit hit;
+        RayHit hit;
         ASSERT_TRUE(Physics::Raycast(above, Vec3::down, hit, 100.0f, Layers::AllLayers, c.q));
         EXPECT_EQ(hit.collider, floors[c.nearest]);
     }
@@ -124,7 +124,7 @@ TEST_F(StackedFloors, HiddenCollidersAreNotHit) {
 
 TEST_F(StackedFloors, MovedAndRebuiltCollidersAreSeenWhereTheyAreNow) {
     floors[2]->sceneObject()->SetPosition({0, 4, 0});  // top now at 10.5, no step in between
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast(above, Vec3::down, hit, 100.0f));
     EXPECT_EQ(hit.point.y, 10.5f);
 
@@ -159,7 +159,7 @@ TEST_F(PhysicsTest, HitPointOnABlockFaceIsExact) {
         {{12.7f, 20.3f, -3.9f}, {13.2f, 19.8f, 3.5f}, Vec3::back, 2, 3.5f},
     };
     for (const Case& c : cases) {
-        RaycastHit hit;
+        RayHit hit;
         ASSERT_TRUE(Physics::Raycast(c.origin, c.target - c.origin, hit, 20.0f));
         EXPECT_EQ(hit.point[c.axis], c.plane);
         EXPECT_EQ(hit.normal, c.normal);
@@ -175,7 +175,7 @@ TEST_F(PhysicsTest, MeshesAreHitFromTheFrontOnly) {
 
     // From inside a closed block only the neighbour beyond it is hit.
     Mesh(BlockMesh().Block(0, 5, 0).Block(0, 8, 0));
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vec3::up, hit, 10.0f));
     EXPECT_EQ(hit.point.y, 7.5f);
 }
@@ -184,12 +184,12 @@ TEST_F(PhysicsTest, MeshColliderFollowsScaleAndRotation) {
     auto quad = BlockMesh().Box({-1, 1, -1}, {1, 1, 1}, BlockMesh::Up);
     MeshCollider* m = Mesh(quad, {0, 2, 0});
     m->sceneObject()->SetLocalScale({3, 2, 3});
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast({2.5f, 10, 2.5f}, Vec3::down, hit, 20.0f));  // inside the scaled quad only
     EXPECT_EQ(hit.point.y, 4.0f);
 
     m->sceneObject()->SetLocalScale({1, 1, 1});
-    m->sceneObject()->SetRotation(Math::AngleAxis(-90, Vec3::forward));  // up becomes +x... or -x
+    m->sceneObject()->SetRotation(Math::RotationAbout(-90, Vec3::forward));  // up becomes +x... or -x
     const Vector3 n = m->sceneObject()->rotation() * Vec3::up;
     ASSERT_TRUE(Physics::Raycast(Vector3(0, 2, 0) + n * 5.0f, -n, hit, 20.0f));
     EXPECT_NEAR(glm::dot(hit.normal, n), 1.0f, 1e-5f);
@@ -202,19 +202,19 @@ TEST_F(PhysicsTest, ConvexCollidersGiveExactHitsFromOutsideOnly) {
         float distance;  // from origin (5, 0.25, 0) looking along -x at an object at the origin
     };
     SceneObject* box = scene().CreateObject("box");
-    box->AddComponent<BoxCollider>()->size = {2, 2, 2};
+    box->CreateComponent<BoxCollider>()->size = {2, 2, 2};
     SceneObject* sphere = scene().CreateObject("sphere");
-    sphere->AddComponent<SphereCollider>()->radius = 1.5f;
+    sphere->CreateComponent<SphereCollider>()->radius = 1.5f;
     SceneObject* capsule = scene().CreateObject("capsule");
-    auto* cap = capsule->AddComponent<CapsuleCollider>();
+    auto* cap = capsule->CreateComponent<CapsuleCollider>();
     cap->radius = 0.75f;
     SceneObject* character = scene().CreateObject("character");
-    character->AddComponent<CharacterController>();
+    character->CreateComponent<CharacterBody>();
     SceneObject* all[] = {box, sphere, capsule, character};
     const float expected[] = {4.0f, 5.0f - std::sqrt(1.5f * 1.5f - 0.25f * 0.25f), 4.25f, 4.5f};
     for (int i = 0; i < 4; ++i) {
         for (SceneObject* o : all) o->SetActive(o == all[i]);
-        RaycastHit hit;
+        RayHit hit;
         ASSERT_TRUE(Physics::Raycast({5, 0.25f, 0}, Vec3::left, hit, 10.0f)) << all[i]->name();
         EXPECT_EQ(hit.sceneObject(), all[i]);
         EXPECT_NEAR(hit.distance, expected[i], 1e-4f) << all[i]->name();
@@ -226,13 +226,13 @@ TEST_F(PhysicsTest, ConvexCollidersGiveExactHitsFromOutsideOnly) {
 
     // A box turned 45 degrees meets the ray with its edge, sqrt(2) out.
     for (SceneObject* o : all) o->SetActive(o == box);
-    box->SetRotation(Math::AngleAxis(45, Vec3::up));
-    RaycastHit hit;
+    box->SetRotation(Math::RotationAbout(45, Vec3::up));
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast({5, 0.25f, 0}, Vec3::left, hit, 10.0f));
     EXPECT_NEAR(hit.distance, 5.0f - std::sqrt(2.0f), 1e-4f);
 
     // Centre and size are honoured, and changing them takes effect.
-    auto* bc = box->GetComponent<BoxCollider>();
+    auto* bc = box->FindComponent<BoxCollider>();
     box->SetRotation(Quaternion(1, 0, 0, 0));
     ASSERT_TRUE(Physics::Raycast({5, 0.25f, 0}, Vec3::left, hit, 10.0f));
     bc->center = {0, 3, 0};  // nothing else changes
@@ -244,7 +244,7 @@ TEST_F(PhysicsTest, ConvexCollidersGiveExactHitsFromOutsideOnly) {
 
 TEST_F(PhysicsTest, DirectionNeedNotBeUnitLength) {
     Floor();
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -7, 0}, hit, 10.0f));
     EXPECT_FLOAT_EQ(hit.distance, 4.5f);
 }
@@ -265,7 +265,7 @@ TEST_F(PhysicsTest, UnusableQueriesMiss) {
         {{0, 5, 0}, {nan, -1, 0}, 10},   // bad direction
     };
     for (const Case& c : cases) {
-        RaycastHit hit;
+        RayHit hit;
         EXPECT_FALSE(Physics::Raycast(c.origin, c.direction, hit, c.maxDistance));
         EXPECT_TRUE(Physics::RaycastAll(c.origin, c.direction, c.maxDistance).empty());
         EXPECT_FALSE(Physics::SphereCast(c.origin, 0.3f, c.direction, hit, c.maxDistance));
@@ -277,12 +277,12 @@ TEST_F(PhysicsTest, UnusableQueriesMiss) {
 TEST_F(PhysicsTest, CameraRayThroughTheScreenCentreFindsTheBlockBelow) {
     Floor();
     SceneObject* camObj = scene().CreateObject("camera");
-    auto* cam = camObj->AddComponent<Camera>();
+    auto* cam = camObj->CreateComponent<Camera>();
     camObj->SetPosition({2, 10, 1});
     camObj->SetRotation(Math::Euler(90, 0, 0));  // looking straight down
     const Vector2 size = cam->pixelSize();
-    const Ray ray = cam->ScreenPointToRay({float(int(size.x) / 2), float(int(size.y) / 2)});
-    RaycastHit hit;
+    const Ray ray = cam->RayThroughScreenPoint({float(int(size.x) / 2), float(int(size.y) / 2)});
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast(ray, hit, 20.0f));
     EXPECT_EQ(hit.point.y, kFloorTop);
     EXPECT_NEAR(hit.point.x, 2.0f, 0.05f);
@@ -305,10 +305,10 @@ TEST_F(PhysicsTest, TwoListsMergeIntoOneCollider) {
     auto a = BlockMesh().Block(0, 0, 0);
     auto b = BlockMesh().Block(5, 3, 0);
     SceneObject* o = scene().CreateObject("chunk");
-    auto* m = o->AddComponent<MeshCollider>();
+    auto* m = o->CreateComponent<MeshCollider>();
     m->SetMesh(a.vertices, a.triangles, b.vertices, b.triangles);
     EXPECT_EQ(m->TriangleCount(), 24u);
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast({5, 10, 0}, Vec3::down, hit, 20.0f));
     EXPECT_EQ(hit.collider, m);
     EXPECT_EQ(hit.point.y, 3.5f);
@@ -333,7 +333,7 @@ TEST_F(PhysicsTest, GridFindsTheSameNearestTriangleAsBruteForce) {
             }
         }
         SceneObject* o = scene().CreateObject("soup");
-        auto* m = o->AddComponent<MeshCollider>();
+        auto* m = o->CreateComponent<MeshCollider>();
         m->SetMesh(verts, tris);
         for (int r = 0; r < 200; ++r) {
             const Vector3 origin(Random::Range(-25.f, 25.f), Random::Range(-10.f, 10.f), Random::Range(-25.f, 25.f));
@@ -355,24 +355,24 @@ TEST_F(PhysicsTest, GridFindsTheSameNearestTriangleAsBruteForce) {
                                     glm::dot(glm::cross(A - C, p - C), n) >= 0;
                 if (inside) best = std::min(best, tt);
             }
-            RaycastHit hit;
+            RayHit hit;
             const bool got = Physics::Raycast(origin, dir, hit, 60.0f);
             ASSERT_EQ(got, best < 1e29) << "round " << round << " ray " << r;
             if (got) {
                 EXPECT_NEAR(hit.distance, best, 1e-3) << "round " << round << " ray " << r;
             }
         }
-        scene().DestroyImmediate(o);
+        scene().DestroyNow(o);
     }
 }
 
 TEST(PhysicsWithoutWorld, QueriesMiss) {
     ASSERT_EQ(PhysicsWorld::Current(), nullptr);
-    RaycastHit hit;
+    RayHit hit;
     EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vec3::down, hit, 10.0f));
     EXPECT_TRUE(Physics::RaycastAll({0, 5, 0}, Vec3::down, 10.0f).empty());
     EXPECT_FALSE(Physics::SphereCast({0, 5, 0}, 1.0f, Vec3::down, hit, 10.0f));
-    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 1.0f).empty());
+    EXPECT_TRUE(Physics::CollidersInSphere({0, 0, 0}, 1.0f).empty());
 }
 
 }  // namespace

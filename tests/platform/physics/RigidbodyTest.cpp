@@ -15,8 +15,8 @@ protected:
     Rigidbody* Crate(const Vector3& at, float mass = 1.0f) {
         SceneObject* o = scene().CreateObject("crate");
         o->SetPosition(at);
-        o->AddComponent<BoxCollider>();
-        auto* rb = o->AddComponent<Rigidbody>();
+        o->CreateComponent<BoxCollider>();
+        auto* rb = o->CreateComponent<Rigidbody>();
         rb->mass = mass;
         return rb;
     }
@@ -28,43 +28,43 @@ protected:
 TEST_F(RigidbodyTest, ImpulseMovesABodyByItsMass) {
     struct Case {
         float mass;
-        ForceMode mode;
+        ForceKind mode;
         float speed;  // expected, for a push of 2 along x
     };
     const Case cases[] = {
-        {1, ForceMode::Impulse, 2},
-        {4, ForceMode::Impulse, 0.5f},
-        {4, ForceMode::VelocityChange, 2},
-        {2, ForceMode::Force, 2 * 0.02f / 2},
-        {2, ForceMode::Acceleration, 2 * 0.02f},
+        {1, ForceKind::Impulse, 2},
+        {4, ForceKind::Impulse, 0.5f},
+        {4, ForceKind::VelocityChange, 2},
+        {2, ForceKind::Force, 2 * 0.02f / 2},
+        {2, ForceKind::Acceleration, 2 * 0.02f},
     };
     for (const Case& c : cases) {
         Rigidbody* rb = Crate({0, 10, 0}, c.mass);
         rb->useGravity = false;
         const Vector3 start = rb->sceneObject()->position();
-        rb->AddForceAtPosition({2, 0, 0}, start, c.mode);
+        rb->ApplyForceAt({2, 0, 0}, start, c.mode);
         Steps(1);
         EXPECT_NEAR(rb->velocity().x, c.speed, 1e-4f) << c.mass << " " << int(c.mode);
         EXPECT_NEAR(rb->sceneObject()->position().x - start.x, c.speed * 0.02f, 1e-5f);
         EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-6f);
-        scene().DestroyImmediate(rb->sceneObject());
+        scene().DestroyNow(rb->sceneObject());
     }
 }
 
 TEST_F(RigidbodyTest, ImpulseOffTheCentreAlsoSpinsTheBody) {
     Rigidbody* rb = Crate({0, 10, 0});
     rb->useGravity = false;
-    rb->AddForceAtPosition({0, 0, 1}, {0.5f, 10, 0}, ForceMode::Impulse);
+    rb->ApplyForceAt({0, 0, 1}, {0.5f, 10, 0}, ForceKind::Impulse);
     Steps(5);
     EXPECT_GT(glm::length(rb->angularVelocity()), 0.5f);
     EXPECT_GT(rb->sceneObject()->position().z, 0.05f);
     EXPECT_NE(rb->sceneObject()->rotation(), Quaternion(1, 0, 0, 0));
 
-    rb->freezeRotation = true;
+    rb->lockRotation = true;
     Rigidbody* frozen = Crate({5, 10, 0});
     frozen->useGravity = false;
-    frozen->freezeRotation = true;
-    frozen->AddForceAtPosition({0, 0, 1}, {5.5f, 10, 0}, ForceMode::Impulse);
+    frozen->lockRotation = true;
+    frozen->ApplyForceAt({0, 0, 1}, {5.5f, 10, 0}, ForceKind::Impulse);
     Steps(5);
     EXPECT_EQ(frozen->sceneObject()->rotation(), Quaternion(1, 0, 0, 0));
     EXPECT_GT(frozen->sceneObject()->position().z, 0.05f);
@@ -73,15 +73,15 @@ TEST_F(RigidbodyTest, ImpulseOffTheCentreAlsoSpinsTheBody) {
 TEST_F(RigidbodyTest, KinematicBodyIgnoresForcesAndFollowsItsTransform) {
     Rigidbody* rb = Crate({0, 10, 0});
     rb->isKinematic = true;
-    rb->AddForceAtPosition({5, 0, 0}, {0, 10, 0}, ForceMode::Impulse);
-    rb->AddForce({0, 100, 0});
+    rb->ApplyForceAt({5, 0, 0}, {0, 10, 0}, ForceKind::Impulse);
+    rb->ApplyForce({0, 100, 0});
     Steps(10);
     EXPECT_EQ(rb->sceneObject()->position(), Vector3(0, 10, 0));
     EXPECT_EQ(rb->velocity(), Vector3(0));
     EXPECT_FALSE(rb->IsDynamic());
 
     rb->sceneObject()->SetPosition({3, 4, 0});
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast({3, 20, 0}, Vec3::down, hit, 30.0f));
     EXPECT_EQ(hit.rigidbody(), rb);
     EXPECT_NEAR(hit.point.y, 4.5f, 1e-4f);
@@ -122,7 +122,7 @@ TEST_F(RigidbodyTest, BodyMovedByTheGameJumpsThereAndItsColliderFollows) {
     rb->sceneObject()->SetPosition({7, 3, 0});
     Steps(1);
     EXPECT_NEAR(rb->sceneObject()->position().x, 7.0f, 1e-5f);
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast({7, 20, 0}, Vec3::down, hit, 30.0f));
     EXPECT_EQ(hit.rigidbody(), rb);
     EXPECT_EQ(hit.collider, rb->shapeCollider());
@@ -142,17 +142,17 @@ TEST_F(RigidbodyTest, HostStepsBodiesOncePerFixedStep) {
 TEST_F(RigidbodyTest, BodyWithoutColliderIsAPointMassAndRemovingTheColliderDetachesIt) {
     SceneObject* o = scene().CreateObject("point");
     o->SetPosition({0, 10, 0});
-    auto* rb = o->AddComponent<Rigidbody>();
-    rb->AddForce({0, 0, 3}, ForceMode::VelocityChange);
+    auto* rb = o->CreateComponent<Rigidbody>();
+    rb->ApplyForce({0, 0, 3}, ForceKind::VelocityChange);
     rb->useGravity = false;
     Steps(10);
     EXPECT_NEAR(o->position().z, 0.6f, 1e-4f);
     EXPECT_EQ(rb->shapeCollider(), nullptr);
 
-    auto* sphere = o->AddComponent<SphereCollider>();
+    auto* sphere = o->CreateComponent<SphereCollider>();
     Steps(1);
     EXPECT_EQ(rb->shapeCollider(), sphere);
-    scene().DestroyImmediate(sphere);
+    scene().DestroyNow(sphere);
     Steps(1);
     EXPECT_EQ(rb->shapeCollider(), nullptr);
     EXPECT_FALSE(Physics::Raycast({o->position().x, 20, o->position().z}, Vec3::down, 30.0f));

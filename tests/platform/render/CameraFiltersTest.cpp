@@ -27,11 +27,11 @@ protected:
         if (!OpenWindow(320, 240)) return;
         SceneObject* camObj = host->scene().CreateObject("Main Camera");
         camObj->SetTag("MainCamera");
-        cam = camObj->AddComponent<Camera>();
+        cam = camObj->CreateComponent<Camera>();
         cam->backgroundColor = {0.2f, 0.2f, 0.2f, 1};
-        tint = camObj->AddComponent<TintFilter>();
-        light = camObj->AddComponent<UnderwaterLightFilter>();
-        drops = camObj->AddComponent<LensDropsFilter>();
+        tint = camObj->CreateComponent<TintFilter>();
+        light = camObj->CreateComponent<UnderwaterLightFilter>();
+        drops = camObj->CreateComponent<LensDropsFilter>();
         tint->SetEnabled(false);
         light->SetEnabled(false);
         drops->SetEnabled(false);
@@ -40,12 +40,12 @@ protected:
     MeshRenderer* Wall(const Color& color, bool checker) {
         SceneObject* o = host->scene().CreateObject("Wall");
         o->SetPosition({0, 0, 2});
-        auto* r = o->AddComponent<MeshRenderer>();
+        auto* r = o->CreateComponent<MeshRenderer>();
         r->material->shader = ShaderKind::Unlit;
         r->material->color = color;
         const float s = 4;
         r->mesh->Set({{-s, -s, 0}, {-s, s, 0}, {s, s, 0}, {s, -s, 0}}, {0, 1, 2, 0, 2, 3}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-        r->mesh->RecalculateNormals();
+        r->mesh->RecomputeNormals();
         if (checker) {
             auto tex = std::make_shared<Texture>(64, 64);
             for (int y = 0; y < 64; ++y)
@@ -175,10 +175,10 @@ TEST_F(CameraFiltersTest, LensDropsBendThePictureLocallyAndDryAway) {
 
 TEST_F(CameraFiltersTest, UnfoggedMaterialsKeepTheirColourBeyondTheFog) {
     cam->farClipPlane = 100;
-    RenderSettings::fogColor() = {0, 1, 0, 1};
-    RenderSettings::fogStartDistance() = 5;
-    RenderSettings::ambientLight() = {1, 1, 1, 1};
-    RenderSettings::ambientIntensity() = 1;
+    RenderSettings::fogTint() = {0, 1, 0, 1};
+    RenderSettings::fogStart() = 5;
+    RenderSettings::ambientTint() = {1, 1, 1, 1};
+    RenderSettings::ambientStrength() = 1;
     MeshRenderer* wall = Wall({1, 0, 0, 1}, false);
     wall->material->shader = ShaderKind::Opaque;
     wall->sceneObject()->SetPosition({0, 0, 95});

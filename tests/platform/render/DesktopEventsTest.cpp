@@ -68,7 +68,7 @@ protected:
     }
     RectTransform* Canvas() {
         RectTransform* root = RectTransform::CreateObject("Canvas");
-        root->sceneObject()->AddComponent<emberloft::Canvas>();
+        root->sceneObject()->CreateComponent<emberloft::Canvas>();
         return root;
     }
 };
@@ -88,39 +88,39 @@ TEST_F(DesktopEventsTest, ClosingTheWindowQuitsThroughTheGamesQuitPath) {
 TEST_F(DesktopEventsTest, KeysPressAndReleaseTheBoundControls) {
     Key(SDL_SCANCODE_E, true);
     host->RunFrame();
-    EXPECT_TRUE(Input::GetButtonDown("Inventory"));
+    EXPECT_TRUE(Input::ButtonPressed("Inventory"));
     host->RunFrame();
-    EXPECT_TRUE(Input::GetButton("Inventory"));
+    EXPECT_TRUE(Input::ButtonIsHeld("Inventory"));
     Key(SDL_SCANCODE_E, false);
     host->RunFrame();
-    EXPECT_TRUE(Input::GetButtonUp("Inventory"));
+    EXPECT_TRUE(Input::ButtonReleased("Inventory"));
     // The host's own keys are not controls.
     Key(SDL_SCANCODE_F3, true);
     host->RunFrame();
-    EXPECT_FALSE(Input::GetButton("Back"));
+    EXPECT_FALSE(Input::ButtonIsHeld("Back"));
 }
 
 TEST_F(DesktopEventsTest, AClickOnAButtonClicksItAndDigsNothing) {
     for (bool withEventSystem : {false, true}) {
-        if (withEventSystem) host->scene().CreateObject("EventSystem")->AddComponent<UiEventSystem>();
+        if (withEventSystem) host->scene().CreateObject("EventSystem")->CreateComponent<UiEventSystem>();
         RectTransform* root = Canvas();
         RectTransform* b = RectTransform::CreateObject("Button", root);
         b->SetSize({200, 100});
-        b->sceneObject()->AddComponent<Image>();
-        auto* button = b->sceneObject()->AddComponent<Button>();
+        b->sceneObject()->CreateComponent<Image>();
+        auto* button = b->sceneObject()->CreateComponent<Button>();
         int clicks = 0;
         button->onClick.Subscribe([&] { ++clicks; });
         host->RunFrame();
         const Vector2 mid = host->ScreenSize() * 0.5f;
         Click(mid, true);
         host->RunFrame();
-        EXPECT_FALSE(Input::GetButton("Dig")) << "event system " << withEventSystem;
+        EXPECT_FALSE(Input::ButtonIsHeld("Dig")) << "event system " << withEventSystem;
         Click(mid, false);
         host->RunFrame();
         host->RunFrame();
         EXPECT_EQ(clicks, 1) << "event system " << withEventSystem;
         EXPECT_FALSE(desk->mouseCaptured());
-        DestroyImmediate(root->sceneObject());
+        DestroyNow(root->sceneObject());
     }
 }
 
@@ -133,8 +133,8 @@ TEST_F(DesktopEventsTest, TheLastMoveOfAFrameHoversAndMovesBeforeAClickStayInOrd
         // At a quarter and three quarters of the screen's width, whatever the canvas scale.
         b->anchorMin = b->anchorMax = {i == 0 ? 0.25f : 0.75f, 0.5f};
         b->SetSize({60, 60});
-        b->sceneObject()->AddComponent<Image>();
-        buttons[i] = b->sceneObject()->AddComponent<Button>();
+        b->sceneObject()->CreateComponent<Image>();
+        buttons[i] = b->sceneObject()->CreateComponent<Button>();
         buttons[i]->onClick.Subscribe([&clicks, i] { ++clicks[i]; });
     }
     host->RunFrame();
@@ -164,23 +164,23 @@ TEST_F(DesktopEventsTest, TypedTextGoesToTheFocusedFieldAndNotToTheControls) {
     RectTransform* root = Canvas();
     RectTransform* f = RectTransform::CreateObject("Field", root);
     f->SetSize({300, 60});
-    f->sceneObject()->AddComponent<Image>();
+    f->sceneObject()->CreateComponent<Image>();
     RectTransform* label = RectTransform::CreateObject("Text", f);
     label->StretchToParent();
-    auto* text = label->sceneObject()->AddComponent<Text>();
-    auto* field = f->sceneObject()->AddComponent<InputField>();
-    field->textComponent = text;
+    auto* text = label->sceneObject()->CreateComponent<Text>();
+    auto* field = f->sceneObject()->CreateComponent<InputField>();
+    field->textView = text;
     std::string submitted;
     field->onSubmit.Subscribe([&](std::string s) { submitted = std::move(s); });
     host->RunFrame();
-    ASSERT_TRUE(field->ActivateInputField());
+    ASSERT_TRUE(field->StartEditing());
     host->RunFrame();
     Type("频道");
     Key(SDL_SCANCODE_W, true);
     host->RunFrame();
     host->RunFrame();
     EXPECT_EQ(field->text(), "频道");
-    EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f) << "typing does not walk";
+    EXPECT_EQ(Input::AxisValue("Vertical"), 0.0f) << "typing does not walk";
     Key(SDL_SCANCODE_W, false);
     Key(SDL_SCANCODE_BACKSPACE, true);
     host->RunFrame();
@@ -194,7 +194,7 @@ TEST_F(DesktopEventsTest, TypedTextGoesToTheFocusedFieldAndNotToTheControls) {
 
 TEST_F(DesktopEventsTest, HostKeysTakeScreenshotsAndShowTheOverlay) {
     SceneObject* cam = host->scene().CreateObject("Main Camera");
-    cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+    cam->CreateComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
     Shot before = Capture(0);
     Key(SDL_SCANCODE_F2, true);
     Key(SDL_SCANCODE_F3, true);
@@ -216,16 +216,16 @@ TEST_F(DesktopEventsTest, AClickOnTheWorldCapturesTheMouseAndEscapeReleasesIt) {
     Click(host->ScreenSize() * 0.5f, true);
     host->RunFrame();
     EXPECT_TRUE(desk->mouseCaptured());
-    EXPECT_FALSE(Input::GetButton("Dig")) << "the capturing click digs nothing";
+    EXPECT_FALSE(Input::ButtonIsHeld("Dig")) << "the capturing click digs nothing";
     Click(host->ScreenSize() * 0.5f, false);
     Click(host->ScreenSize() * 0.5f, true);
     host->RunFrame();
-    EXPECT_TRUE(Input::GetButtonDown("Dig")) << "captured, the next click digs";
+    EXPECT_TRUE(Input::ButtonPressed("Dig")) << "captured, the next click digs";
     Click(host->ScreenSize() * 0.5f, false);
     Key(SDL_SCANCODE_ESCAPE, true);
     host->RunFrame();
     EXPECT_FALSE(desk->mouseCaptured());
-    EXPECT_TRUE(Input::GetButtonDown("Back"));
+    EXPECT_TRUE(Input::ButtonPressed("Back"));
 }
 
 TEST_F(DesktopEventsTest, AControlMarkedAsFreeingThePointerReleasesTheMouse) {
@@ -241,7 +241,7 @@ TEST_F(DesktopEventsTest, AControlMarkedAsFreeingThePointerReleasesTheMouse) {
         EXPECT_TRUE(Screen::pointerCaptured());
         Key(SDL_SCANCODE_E, true);
         host->RunFrame();
-        EXPECT_TRUE(Input::GetButtonDown("Inventory"));
+        EXPECT_TRUE(Input::ButtonPressed("Inventory"));
         Key(SDL_SCANCODE_E, false);
         host->RunFrame();
         EXPECT_EQ(desk->mouseCaptured(), !marked) << "marked " << marked;
@@ -268,13 +268,13 @@ TEST_F(DesktopEventsTest, ATouchShowsTheOnScreenControlsAndTheyMove) {
     finger(SDL_FINGERMOTION, 0.12f, 0.3f);
     host->RunFrame();
     host->RunFrame();
-    EXPECT_GT(Input::GetAxis("Vertical"), 0.5f);
+    EXPECT_GT(Input::AxisValue("Vertical"), 0.5f);
     EXPECT_EQ(Input::touchCount(), 1);
     EXPECT_TRUE(rig->visible());
     finger(SDL_FINGERUP, 0.12f, 0.3f);
     host->RunFrame();
     host->RunFrame();
-    EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f);
+    EXPECT_EQ(Input::AxisValue("Vertical"), 0.0f);
     EXPECT_EQ(Input::touchCount(), 0);
 }
 

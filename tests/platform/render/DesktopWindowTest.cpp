@@ -41,7 +41,7 @@ protected:
     Camera* SimpleCamera(const Color& sky) {
         SceneObject* o = host->scene().CreateObject("Main Camera");
         o->SetTag("MainCamera");
-        auto* c = o->AddComponent<Camera>();
+        auto* c = o->CreateComponent<Camera>();
         c->backgroundColor = sky;
         return c;
     }
@@ -50,13 +50,13 @@ protected:
                        float size = 1.0f) {
         SceneObject* o = host->scene().CreateObject("Quad");
         o->SetPosition({0, 0, z});
-        auto* r = o->AddComponent<MeshRenderer>();
+        auto* r = o->CreateComponent<MeshRenderer>();
         r->material->shader = kind;
         r->material->color = color;
         std::vector<Vector3> v{{-size, -size, 0}, {-size, size, 0}, {size, size, 0}, {size, -size, 0}};
         if (!facingCamera) std::swap(v[1], v[3]);
         r->mesh->Set(v, {0, 1, 2, 0, 2, 3}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-        r->mesh->RecalculateNormals();
+        r->mesh->RecomputeNormals();
         return r;
     }
 
@@ -81,7 +81,7 @@ TEST_F(DesktopWindowTest, SkyAboveLitTexturedTerrain) {
     std::printf("render: %dx%d, %d draw calls, %lld triangles, median render %.2f ms, first frame after %.0f ms\n", width,
                 height, st.drawCalls, static_cast<long long>(st.triangles), static_cast<double>(frameMs[frameMs.size() / 2]),
                 st.secondsToFirstFrame * 1000.0);
-    EXPECT_EQ(static_cast<std::size_t>(st.drawCalls), host->scene().FindObjectsOfType<MeshRenderer>().size())
+    EXPECT_EQ(static_cast<std::size_t>(st.drawCalls), host->scene().FindComponentsInScene<MeshRenderer>().size())
         << "every mesh of the little world is in view: one draw each";
     Shot lit = Capture(0);
     ASSERT_EQ(lit.w, width);
@@ -114,17 +114,17 @@ TEST_F(DesktopWindowTest, ClockwiseFacesAreFrontFaces) {
         Vector3 mid = s.At(s.w / 2, s.h / 2);
         EXPECT_EQ(Diff(mid, {1, 0, 0}) < 0.05f, c.visible)
             << "facing " << c.facingCamera << " double-sided " << c.doubleSided;
-        DestroyImmediate(q->sceneObject());
+        DestroyNow(q->sceneObject());
     }
 }
 
 TEST_F(DesktopWindowTest, FogReachesItsColourAtTheFarClip) {
     Camera* cam = SimpleCamera({0, 0, 0, 1});
     cam->farClipPlane = 100;
-    RenderSettings::fogColor() = {0, 1, 0, 1};
-    RenderSettings::fogStartDistance() = 10;
-    RenderSettings::ambientLight() = {1, 1, 1, 1};
-    RenderSettings::ambientIntensity() = 1;
+    RenderSettings::fogTint() = {0, 1, 0, 1};
+    RenderSettings::fogStart() = 10;
+    RenderSettings::ambientTint() = {1, 1, 1, 1};
+    RenderSettings::ambientStrength() = 1;
     MeshRenderer* q = Quad(5, {1, 0, 0, 1}, ShaderKind::Opaque);
     struct Case {
         float z;
@@ -146,8 +146,8 @@ TEST_F(DesktopWindowTest, WaterBlendsOverWhatIsBehindIt) {
     Quad(5, {0, 0, 1, 0.5f}, ShaderKind::Water);
     Quad(10, {1, 0, 0, 1}, ShaderKind::Unlit, true, 10);
     RenderSettings::fog() = false;
-    RenderSettings::ambientLight() = {1, 1, 1, 1};
-    RenderSettings::ambientIntensity() = 1;
+    RenderSettings::ambientTint() = {1, 1, 1, 1};
+    RenderSettings::ambientStrength() = 1;
     Shot s = Capture();
     Vector3 mid = s.At(s.w / 2, s.h / 2);
     EXPECT_NEAR(mid.x, 0.5f, 0.06f) << "half of the red wall shows through";
@@ -161,15 +161,15 @@ TEST_F(DesktopWindowTest, PointLightsLightTheirSurroundingsOnly) {
     camObj->SetPosition({0, 10, 0});
     camObj->SetEulerAngles({90, 0, 0});  // looking straight down
     RenderSettings::fog() = false;
-    RenderSettings::ambientIntensity() = 0;
+    RenderSettings::ambientStrength() = 0;
     // A floor facing up.
     SceneObject* floor = host->scene().CreateObject("Floor");
-    auto* r = floor->AddComponent<MeshRenderer>();
+    auto* r = floor->CreateComponent<MeshRenderer>();
     r->mesh->Set({{-20, 0, -20}, {-20, 0, 20}, {20, 0, 20}, {20, 0, -20}}, {0, 1, 2, 0, 2, 3}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-    r->mesh->RecalculateNormals();
+    r->mesh->RecomputeNormals();
     SceneObject* torch = host->scene().CreateObject("Torch");
     torch->SetPosition({-3, 1, 0});
-    auto* l = torch->AddComponent<Light>();
+    auto* l = torch->CreateComponent<Light>();
     l->type = LightType::Point;
     l->intensity = 2;
     l->range = 4;
@@ -192,7 +192,7 @@ TEST_F(DesktopWindowTest, MeshesUploadOnlyWhenTheyChange) {
     Capture(0);
     EXPECT_EQ(desk->gl().stats().meshUploads, 0);
     EXPECT_EQ(desk->gl().stats().drawCalls, 1);
-    q->mesh->RecalculateNormals();
+    q->mesh->RecomputeNormals();
     Capture(0);
     EXPECT_EQ(desk->gl().stats().meshUploads, 1);
 
@@ -248,28 +248,28 @@ TEST_F(DesktopWindowTest, RenderTextureShownUprightThroughTheUi) {
     // that a full-screen raw image shows.
     SceneObject* rtCam = host->scene().CreateObject("Icon Camera");
     rtCam->SetPosition({0, 1000, 0});
-    auto* cam = rtCam->AddComponent<Camera>();
+    auto* cam = rtCam->CreateComponent<Camera>();
     cam->backgroundColor = {0, 0, 0, 1};
     auto tex = std::make_shared<Texture>(64, 64);
     tex->isRenderTarget = true;
-    cam->targetTexture = tex;
+    cam->renderTarget = tex;
     SceneObject* q = host->scene().CreateObject("Two colours");
     q->SetPosition({0, 1000, 2});
-    auto* r = q->AddComponent<MeshRenderer>();
+    auto* r = q->CreateComponent<MeshRenderer>();
     r->material->shader = ShaderKind::Unlit;
     r->mesh->Set({{-3, -3, 0}, {-3, 0, 0}, {3, 0, 0}, {3, -3, 0}, {-3, 0, 0}, {-3, 3, 0}, {3, 3, 0}, {3, 0, 0}},
                  {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}, std::vector<Vector2>(8, Vector2(0)));
     r->mesh->SetColors({{0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}, {0, 1, 0, 1}, {0, 1, 0, 1}, {0, 1, 0, 1}, {0, 1, 0, 1}});
 
     SceneObject* canvas = host->scene().CreateObject("Canvas");
-    canvas->AddComponent<RectTransform>();
-    canvas->AddComponent<Canvas>();
+    canvas->CreateComponent<RectTransform>();
+    canvas->CreateComponent<Canvas>();
     SceneObject* img = host->scene().CreateObject("Icon", canvas);
-    auto* rt = img->AddComponent<RectTransform>();
+    auto* rt = img->CreateComponent<RectTransform>();
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
-    img->AddComponent<RawImage>()->texture = tex;
+    rt->sizeOverAnchors = {0, 0};
+    img->CreateComponent<RawImage>()->texture = tex;
 
     Shot s = Capture(2);
     EXPECT_LT(Diff(s.At(s.w / 2, s.h / 4), {0, 1, 0}), 0.1f) << "top of the texture at the top";
@@ -293,21 +293,21 @@ TEST_F(DesktopWindowTest, ADrawRequestKeepsThePictureAfterTheModelGoes) {
     // the model goes with that frame's deferred destroys, and the texture keeps the picture.
     SceneObject* rtCam = host->scene().CreateObject("Icon Camera");
     rtCam->SetPosition({0, 1000, 0});
-    auto* cam = rtCam->AddComponent<Camera>();
+    auto* cam = rtCam->CreateComponent<Camera>();
     cam->backgroundColor = {0, 0, 0, 1};
     auto tex = std::make_shared<Texture>(64, 64);
     tex->isRenderTarget = true;
-    cam->targetTexture = tex;
+    cam->renderTarget = tex;
     SimpleCamera({0, 0, 0, 1})->depth = -1;
     SceneObject* canvas = host->scene().CreateObject("Canvas");
-    canvas->AddComponent<RectTransform>();
-    canvas->AddComponent<Canvas>();
+    canvas->CreateComponent<RectTransform>();
+    canvas->CreateComponent<Canvas>();
     SceneObject* img = host->scene().CreateObject("Icon", canvas);
-    auto* rt = img->AddComponent<RectTransform>();
+    auto* rt = img->CreateComponent<RectTransform>();
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
-    img->AddComponent<RawImage>()->texture = tex;
+    rt->sizeOverAnchors = {0, 0};
+    img->CreateComponent<RawImage>()->texture = tex;
     Capture();  // the window and the UI are up
 
     rtCam->SetActive(false);
@@ -328,17 +328,17 @@ TEST_F(DesktopWindowTest, ADrawRequestKeepsThePictureAfterTheModelGoes) {
 TEST_F(DesktopWindowTest, ChineseTextDrawsEveryGlyph) {
     SimpleCamera({0, 0, 0, 1});
     SceneObject* canvas = host->scene().CreateObject("Canvas");
-    canvas->AddComponent<RectTransform>();
-    canvas->AddComponent<Canvas>();
+    canvas->CreateComponent<RectTransform>();
+    canvas->CreateComponent<Canvas>();
     SceneObject* label = host->scene().CreateObject("Prompt", canvas);
-    auto* rt = label->AddComponent<RectTransform>();
+    auto* rt = label->CreateComponent<RectTransform>();
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
-    auto* text = label->AddComponent<Text>();
+    rt->sizeOverAnchors = {0, 0};
+    auto* text = label->CreateComponent<Text>();
     text->text = "您确定要退出游戏吗?";
     text->fontSize = 40;
-    text->alignment = TextAnchor::MiddleCenter;
+    text->alignment = TextAlign::MiddleCenter;
     Shot s = Capture();
     UiRenderer& ui = desk->ui();
     EXPECT_EQ(ui.missingGlyphs(), 0);

@@ -83,13 +83,13 @@ TEST(MeshNormals, SeparateQuadsMatchTheGeneralPathToTheBit) {
         Mesh quadMesh;
         std::vector<Vector3> v = RandomQuads(rng, quads);
         quadMesh.Set(v, QuadTriangles(quads), {});
-        quadMesh.RecalculateNormals();
+        quadMesh.RecomputeNormals();
         // The same triangles over one more vertex, unused: not the quad layout, so
         // the general sums run, in the same order of the same terms.
         Mesh general;
         v.push_back(Vector3(9, 9, 9));
         general.Set(v, QuadTriangles(quads), {});
-        general.RecalculateNormals();
+        general.RecomputeNormals();
 
         ASSERT_EQ(quadMesh.normals().size(), quads * 4);
         ASSERT_EQ(general.normals().size(), quads * 4 + 1);
@@ -115,7 +115,7 @@ TEST(MeshNormals, QuadNormalsPointOutOfClockwiseFaces) {
         SCOPED_TRACE(c.face);
         Mesh m;
         m.Set({c.c[0], c.c[1], c.c[2], c.c[3]}, QuadTriangles(1), {});
-        m.RecalculateNormals();
+        m.RecomputeNormals();
         ASSERT_EQ(m.normals().size(), 4u);
         for (const Vector3& n : m.normals()) {
             EXPECT_NEAR(n.x, c.normal.x, 1e-6f);
@@ -126,7 +126,7 @@ TEST(MeshNormals, QuadNormalsPointOutOfClockwiseFaces) {
     // A degenerate quad has no direction: zero normals, not NaN.
     Mesh flat;
     flat.Set({Vector3(1), Vector3(1), Vector3(1), Vector3(1)}, QuadTriangles(1), {});
-    flat.RecalculateNormals();
+    flat.RecomputeNormals();
     for (const Vector3& n : flat.normals()) EXPECT_TRUE(SameBits(n, Vector3(0)));
 }
 
@@ -149,7 +149,7 @@ TEST(MeshNormals, NearQuadLayoutsTakeTheGeneralPath) {
         SCOPED_TRACE(c.what);
         Mesh m;
         m.Set(v, c.tris, {});
-        m.RecalculateNormals();
+        m.RecomputeNormals();
         const std::vector<Vector3> want = PlainNormals(v, c.tris);
         ASSERT_EQ(m.normals().size(), want.size());
         for (std::size_t i = 0; i < want.size(); ++i) {
@@ -222,8 +222,8 @@ TEST(MeshBounds, EveryVertexChangeRefreshesThemAndOnlyThat) {
     EXPECT_TRUE(SameBits(m.boundsMax(), Vector3(4, 5, 9)));
     // Other lists leave the bounds alone.
     m.SetTriangles({0, 2, 1});
-    m.SetUVs({{0, 0}, {1, 0}, {0, 1}});
-    m.RecalculateNormals();
+    m.SetTexCoords({{0, 0}, {1, 0}, {0, 1}});
+    m.RecomputeNormals();
     EXPECT_TRUE(SameBits(m.boundsMax(), Vector3(4, 5, 9)));
     m.SetVertices({{10, 10, 10}});
     EXPECT_TRUE(SameBits(m.boundsMin(), Vector3(10)));

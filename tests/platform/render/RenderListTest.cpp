@@ -17,12 +17,12 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         SceneObject* o = host->scene().CreateObject("Camera");
-        camera = o->AddComponent<Camera>();  // at the origin, looking north (+z)
+        camera = o->CreateComponent<Camera>();  // at the origin, looking north (+z)
     }
     MeshRenderer* Cube(const std::string& name, const Vector3& at, ShaderKind kind = ShaderKind::Opaque) {
         SceneObject* o = host->scene().CreateObject(name);
         o->SetPosition(at);
-        auto* r = o->AddComponent<MeshRenderer>();
+        auto* r = o->CreateComponent<MeshRenderer>();
         r->material->shader = kind;
         r->mesh->Set({{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}}, {0, 1, 2}, {});
         return r;
@@ -36,7 +36,7 @@ protected:
     Light* Point(const Vector3& at, float range) {
         SceneObject* o = host->scene().CreateObject("Torch");
         o->SetPosition(at);
-        auto* l = o->AddComponent<Light>();
+        auto* l = o->CreateComponent<Light>();
         l->type = LightType::Point;
         l->range = range;
         return l;
@@ -59,13 +59,13 @@ TEST_F(RenderListTest, SkipsWhatIsNotShown) {
         {"behind the camera", [](MeshRenderer* r) { r->sceneObject()->SetPosition({0, 0, -5}); }},
         {"beyond the far clip", [](MeshRenderer* r) { r->sceneObject()->SetPosition({0, 0, 400}); }},
     };
-    camera->cullingMask = ~Layers::Mask(Layers::UI);
+    camera->drawnLayers = ~Layers::Mask(Layers::UI);
     for (const auto& c : cases) {
         MeshRenderer* r = Cube("shown", {0, 0, 5});
         EXPECT_EQ(Names().size(), 1u) << c.what;
         c.change(r);
         EXPECT_TRUE(Names().empty()) << c.what;
-        DestroyImmediate(r->sceneObject());
+        DestroyNow(r->sceneObject());
     }
 }
 
@@ -116,7 +116,7 @@ TEST_F(RenderListTest, TheBrightestActiveSunLights) {
     auto sun = [&](const Vector3& euler, float intensity) {
         SceneObject* o = host->scene().CreateObject("Sun");
         o->SetEulerAngles(euler);
-        auto* l = o->AddComponent<Light>();
+        auto* l = o->CreateComponent<Light>();
         l->intensity = intensity;
         return l;
     };

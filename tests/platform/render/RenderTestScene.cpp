@@ -54,10 +54,10 @@ TestWorld BuildTestWorld(Scene& scene) {
     TestWorld w;
     auto atlas = LoadAssetTexture("atlas.png", 4);
     auto waterTex = LoadAssetTexture("water.png", 4);
-    RenderSettings::fogColor() = w.sky;
-    RenderSettings::fogStartDistance() = 40;
-    RenderSettings::ambientLight() = {0.85f, 0.85f, 0.85f, 1};
-    RenderSettings::ambientIntensity() = 0.55f;
+    RenderSettings::fogTint() = w.sky;
+    RenderSettings::fogStart() = 40;
+    RenderSettings::ambientTint() = {0.85f, 0.85f, 0.85f, 1};
+    RenderSettings::ambientStrength() = 0.55f;
 
     auto ground = std::make_shared<Material>();
     ground->name = "ground";
@@ -77,7 +77,7 @@ TestWorld BuildTestWorld(Scene& scene) {
         for (int cx = -15; cx < 15; cx += 10) {
             SceneObject* o = scene.CreateObject("Chunk " + std::to_string(cx) + "," + std::to_string(cz));
             o->SetPosition({static_cast<float>(cx), 0, static_cast<float>(cz)});
-            auto* r = o->AddComponent<MeshRenderer>();
+            auto* r = o->CreateComponent<MeshRenderer>();
             r->material = ground;
             std::vector<Vector3> v;
             std::vector<int> t;
@@ -114,22 +114,22 @@ TestWorld BuildTestWorld(Scene& scene) {
                 }
             r->mesh->name = o->name();
             r->mesh->Set(std::move(v), std::move(t), std::move(uv));
-            r->mesh->RecalculateNormals();
+            r->mesh->RecomputeNormals();
             w.chunks.push_back(o);
             if (!wv.empty()) {
                 SceneObject* wo = scene.CreateObject("Water", o);
-                auto* wr = wo->AddComponent<MeshRenderer>();
+                auto* wr = wo->CreateComponent<MeshRenderer>();
                 wr->material = water;
                 wr->mesh->Set(std::move(wv), std::move(wt), std::move(wuv));
-                wr->mesh->RecalculateNormals();
+                wr->mesh->RecomputeNormals();
                 w.water = wo;
             }
             if (!pv.empty()) {
                 SceneObject* po = scene.CreateObject("Plants", o);
-                auto* pr = po->AddComponent<MeshRenderer>();
+                auto* pr = po->CreateComponent<MeshRenderer>();
                 pr->material = plants;
                 pr->mesh->Set(std::move(pv), std::move(pt), std::move(puv));
-                pr->mesh->RecalculateNormals();
+                pr->mesh->RecomputeNormals();
             }
         }
 
@@ -137,13 +137,13 @@ TestWorld BuildTestWorld(Scene& scene) {
     w.camera->SetTag("MainCamera");
     w.camera->SetPosition({0, 22, -24});
     w.camera->SetEulerAngles({22, 0, 0});
-    auto* cam = w.camera->AddComponent<Camera>();
+    auto* cam = w.camera->CreateComponent<Camera>();
     cam->backgroundColor = w.sky;
     cam->farClipPlane = 90;
 
     w.sun = scene.CreateObject("Sun");
     w.sun->SetEulerAngles({50, -30, 0});
-    w.sun->AddComponent<Light>()->intensity = 0.8f;
+    w.sun->CreateComponent<Light>()->intensity = 0.8f;
     return w;
 }
 

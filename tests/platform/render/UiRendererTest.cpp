@@ -10,7 +10,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectMask2D.h"
+#include "platform/ui/ClipRect.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
@@ -24,10 +24,10 @@ protected:
     void SetUp() override {
         if (!OpenWindow(400, 400)) return;
         SceneObject* cam = host->scene().CreateObject("Main Camera");
-        cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+        cam->CreateComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
         root = RectTransform::CreateObject("Canvas");
-        auto* c = root->sceneObject()->AddComponent<Canvas>();
-        c->scaleMode = Canvas::ScaleMode::ConstantPixelSize;  // one canvas unit per pixel
+        auto* c = root->sceneObject()->CreateComponent<Canvas>();
+        c->scaleMode = Canvas::ScaleMode::FixedPixels;  // one canvas unit per pixel
     }
     /// A widget covering a part of the screen, given as fractions from the top-left.
     RectTransform* Panel(float x0, float y0, float x1, float y1, RectTransform* parent = nullptr) {
@@ -35,11 +35,11 @@ protected:
         // Canvas space has y up: flip the fractions.
         rt->anchorMin = {x0, 1 - y1};
         rt->anchorMax = {x1, 1 - y0};
-        rt->sizeDelta = {0, 0};
+        rt->sizeOverAnchors = {0, 0};
         return rt;
     }
     Image* ImageOn(RectTransform* rt, const Color& c) {
-        auto* img = rt->sceneObject()->AddComponent<Image>();
+        auto* img = rt->sceneObject()->CreateComponent<Image>();
         img->color = c;
         return img;
     }
@@ -65,7 +65,7 @@ TEST_F(UiRendererTest, FilledImagesShowTheirPart) {
     vertical->SetFillAmount(0.25f);
     Image* radial = ImageOn(Panel(0, 0.5f, 0.5f, 1), {0, 0, 1, 1});
     radial->type = Image::Type::Filled;
-    radial->fillMethod = Image::FillMethod::Radial360;
+    radial->fillMethod = Image::FillMethod::Circular;
     radial->SetFillAmount(0.25f);
     struct Case {
         float x, y;
@@ -103,11 +103,11 @@ TEST_F(UiRendererTest, TexturesShowUprightAndTheirUvRect) {
 
 TEST_F(UiRendererTest, MasksClipTheirChildren) {
     RectTransform* mask = Panel(0.25f, 0.25f, 0.75f, 0.75f);
-    mask->sceneObject()->AddComponent<RectMask2D>();
+    mask->sceneObject()->CreateComponent<ClipRect>();
     // The child is as big as the mask; moved half out of it to the right.
     RectTransform* child = Panel(0, 0, 1, 1, mask);
     ImageOn(child, {1, 1, 0, 1});
-    child->anchoredPosition = {100, 0};
+    child->anchorOffset = {100, 0};
     host->RunFrame();
     EXPECT_TRUE(Near(Pixel(0.7f, 0.5f), {1, 1, 0})) << "inside the mask";
     EXPECT_TRUE(Near(Pixel(0.85f, 0.5f), {0, 0, 0})) << "clipped at the mask's edge";
@@ -165,7 +165,7 @@ TEST_F(UiRendererTest, TextLayoutWrapsAtSpacesAndBetweenChineseCharacters) {
     // The measure the UI's layout uses comes from the same font.
     host->RunFrame();
     RectTransform* rt = Panel(0, 0, 1, 1);
-    auto* t = rt->sceneObject()->AddComponent<Text>();
+    auto* t = rt->sceneObject()->CreateComponent<Text>();
     t->text = "hello";
     t->fontSize = 20;
     t->wrap = false;

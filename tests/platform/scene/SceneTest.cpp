@@ -31,7 +31,7 @@ protected:
 TEST_F(SceneTest, HandlesReadNullAfterDestroyOfObjectAndComponent) {
     SceneObject* a = scene().CreateObject("a");
     SceneObject* child = scene().CreateObject("child", a);
-    auto* m = child->AddComponent<Marker>();
+    auto* m = child->CreateComponent<Marker>();
     ObjectRef<SceneObject> refA = a, refChild = child;
     ObjectRef<Marker> refM = m;
     ObjectRef<Component> refBase = m;
@@ -49,10 +49,10 @@ TEST_F(SceneTest, HandlesReadNullAfterDestroyOfObjectAndComponent) {
 
     // A component alone.
     SceneObject* b = scene().CreateObject("b");
-    ObjectRef<Marker> refM2 = b->AddComponent<Marker>();
-    DestroyImmediate(refM2.Get());
+    ObjectRef<Marker> refM2 = b->CreateComponent<Marker>();
+    DestroyNow(refM2.Get());
     EXPECT_FALSE(refM2);
-    EXPECT_EQ(b->GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(b->FindComponent<Marker>(), nullptr);
     EXPECT_NE(scene().Find("b"), nullptr);
 }
 
@@ -67,17 +67,17 @@ struct Killer : Component {
 };
 struct LateCounter : Component {
     int* late = nullptr;
-    void LateUpdate() override { ++*late; }
+    void AfterUpdate() override { ++*late; }
 };
 
 TEST_F(SceneTest, DeferredDestroyHappensAfterTheFramesCallbacks) {
     int late = 0, destroyed = 0;
     SceneObject* victim = scene().CreateObject("victim");
-    victim->AddComponent<LateCounter>()->late = &late;
-    victim->AddComponent<Marker>()->destroyed = &destroyed;
-    scene().CreateObject("killer")->AddComponent<Killer>()->victim = victim;
+    victim->CreateComponent<LateCounter>()->late = &late;
+    victim->CreateComponent<Marker>()->destroyed = &destroyed;
+    scene().CreateObject("killer")->CreateComponent<Killer>()->victim = victim;
     ObjectRef<SceneObject> ref = victim;
-    Frames(1);  // starts run; killer destroys during Update; victim's LateUpdate still runs
+    Frames(1);  // starts run; killer destroys during Update; victim's AfterUpdate still runs
     EXPECT_EQ(late, 1);
     EXPECT_EQ(destroyed, 1);
     EXPECT_FALSE(ref);
@@ -113,38 +113,38 @@ TEST_F(SceneTest, SiblingOrderAndFind) {
     SceneObject* a = scene().CreateObject("a", root);
     SceneObject* b = scene().CreateObject("b", root);
     SceneObject* c = scene().CreateObject("c", root);
-    c->SetAsFirstSibling();
+    c->MoveToFirst();
     EXPECT_EQ(root->GetChild(0), c);
-    EXPECT_EQ(a->GetSiblingIndex(), 1);
-    a->SetAsLastSibling();
+    EXPECT_EQ(a->IndexInParent(), 1);
+    a->MoveToLast();
     EXPECT_EQ(root->GetChild(2), a);
-    EXPECT_EQ(b->GetSiblingIndex(), 1);
+    EXPECT_EQ(b->IndexInParent(), 1);
     SceneObject* deep = scene().CreateObject("deep", b);
     deep->SetTag("Hint");
     EXPECT_EQ(root->Find("b/deep"), deep);
     EXPECT_EQ(scene().Find("root/b/deep"), deep);
     EXPECT_EQ(scene().Find("deep"), deep);
-    EXPECT_EQ(root->FindDescendantsWithTag("Hint"), std::vector<SceneObject*>{deep});
+    EXPECT_EQ(root->FindTaggedBelow("Hint"), std::vector<SceneObject*>{deep});
 }
 
 TEST_F(SceneTest, ComponentLookupsAndActivity) {
     SceneObject* root = scene().CreateObject("root");
     SceneObject* mid = scene().CreateObject("mid", root);
     SceneObject* leaf = scene().CreateObject("leaf", mid);
-    auto* m = leaf->AddComponent<Marker>();
-    root->AddComponent<Other>();
-    EXPECT_EQ(root->GetComponentInChildren<Marker>(), m);
-    EXPECT_NE(leaf->GetComponentInParent<Other>(), nullptr);
-    EXPECT_EQ(m->GetComponentInParent<Other>(), root->GetComponent<Other>());
+    auto* m = leaf->CreateComponent<Marker>();
+    root->CreateComponent<Other>();
+    EXPECT_EQ(root->FindComponentBelow<Marker>(), m);
+    EXPECT_NE(leaf->FindComponentAbove<Other>(), nullptr);
+    EXPECT_EQ(m->FindComponentAbove<Other>(), root->FindComponent<Other>());
 
     mid->SetActive(false);
-    EXPECT_TRUE(leaf->activeSelf());
-    EXPECT_FALSE(leaf->activeInHierarchy());
-    EXPECT_FALSE(m->isActiveAndEnabled());
-    EXPECT_EQ(root->GetComponentInChildren<Marker>(), nullptr);
-    EXPECT_EQ(root->GetComponentInChildren<Marker>(true), m);
+    EXPECT_TRUE(leaf->activeFlag());
+    EXPECT_FALSE(leaf->activeInTree());
+    EXPECT_FALSE(m->isSwitchedOn());
+    EXPECT_EQ(root->FindComponentBelow<Marker>(), nullptr);
+    EXPECT_EQ(root->FindComponentBelow<Marker>(true), m);
     mid->SetActive(true);
-    EXPECT_TRUE(m->isActiveAndEnabled());
+    EXPECT_TRUE(m->isSwitchedOn());
 }
 
 // A component with a large array, like a chunk's cells, and initialised members (first,
@@ -154,8 +154,8 @@ struct Bulky : Component {
     bool flag = true;
     int awakes = 0, enables = 0;
     std::shared_ptr<int> cells[2048];
-    void Awake() override { ++awakes; }
-    void OnEnable() override { ++enables; }
+    void OnAdded() override { ++awakes; }
+    void OnSwitchedOn() override { ++enables; }
 };
 
 // Adding without the zero fill still constructs every member and runs the same lifecycle.
@@ -167,9 +167,9 @@ TEST_F(SceneTest, InitializedComponentsAttachLikeAnyOther) {
         bool active;
     };
     const Case cases[] = {
-        {"AddComponent, active", [](SceneObject& o) { return o.AddComponent<Bulky>(); }, true},
-        {"AddInitializedComponent, active", [](SceneObject& o) { return o.AddInitializedComponent<Bulky>(); }, true},
-        {"AddInitializedComponent, inactive", [](SceneObject& o) { return o.AddInitializedComponent<Bulky>(); },
+        {"CreateComponent, active", [](SceneObject& o) { return o.CreateComponent<Bulky>(); }, true},
+        {"CreateInitializedComponent, active", [](SceneObject& o) { return o.CreateInitializedComponent<Bulky>(); }, true},
+        {"CreateInitializedComponent, inactive", [](SceneObject& o) { return o.CreateInitializedComponent<Bulky>(); },
          false},
     };
     for (const Case& c : cases) {
@@ -184,7 +184,7 @@ TEST_F(SceneTest, InitializedComponentsAttachLikeAnyOther) {
         Bulky* b = c.add(*o);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->sceneObject(), o);
-        EXPECT_EQ(o->GetComponent<Bulky>(), b);
+        EXPECT_EQ(o->FindComponent<Bulky>(), b);
         EXPECT_EQ(b->value, 3);
         EXPECT_TRUE(b->flag);
         EXPECT_TRUE(std::all_of(std::begin(b->cells), std::end(b->cells), [](auto& p) { return p == nullptr; }));
@@ -193,16 +193,16 @@ TEST_F(SceneTest, InitializedComponentsAttachLikeAnyOther) {
         EXPECT_TRUE(b->enabled());
         // Registered with the scene: it takes part in the frame and goes with its object.
         ObjectRef<Bulky> ref = b;
-        const std::vector<Bulky*> all = scene().FindObjectsOfType<Bulky>();
+        const std::vector<Bulky*> all = scene().FindComponentsInScene<Bulky>();
         EXPECT_NE(std::find(all.begin(), all.end(), b), all.end());
-        DestroyImmediate(o);
+        DestroyNow(o);
         EXPECT_FALSE(ref);
     }
 }
 
 TEST_F(SceneTest, TemplatesInstantiateFreshTrees) {
     Resources::RegisterTemplate("Objects/Test", [](SceneObject& root) {
-        root.AddComponent<Marker>()->value = 7;
+        root.CreateComponent<Marker>()->value = 7;
         root.scene()->CreateObject("part", &root);
     });
     SceneObject* parent = scene().CreateObject("parent");
@@ -213,7 +213,7 @@ TEST_F(SceneTest, TemplatesInstantiateFreshTrees) {
     EXPECT_NE(a, b);
     EXPECT_EQ(a->name(), "Test");
     EXPECT_EQ(a->parent(), parent);
-    EXPECT_EQ(a->GetComponent<Marker>()->value, 7);
+    EXPECT_EQ(a->FindComponent<Marker>()->value, 7);
     EXPECT_NE(a->Find("part"), nullptr);
 
     // The instance is named after the last part of the template's path.

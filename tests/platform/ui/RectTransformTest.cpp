@@ -9,7 +9,7 @@ using test::UiTest;
 
 struct RectCase {
     const char* what;
-    Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    Vector2 anchorMin, anchorMax, pivot, anchorOffset, sizeOverAnchors;
     UiRect expected;  // pixels, top-left origin, on a 1280 × 720 screen
 };
 
@@ -31,8 +31,8 @@ TEST_F(RectTransformTest, ScreenRectFollowsAnchorsPivotAndPosition) {
         rt->anchorMin = c.anchorMin;
         rt->anchorMax = c.anchorMax;
         rt->pivot = c.pivot;
-        rt->anchoredPosition = c.anchoredPosition;
-        rt->sizeDelta = c.sizeDelta;
+        rt->anchorOffset = c.anchorOffset;
+        rt->sizeOverAnchors = c.sizeOverAnchors;
         UiRect r = rt->GetScreenRect({1280, 720});
         EXPECT_NEAR(r.x, c.expected.x, 1e-3f);
         EXPECT_NEAR(r.y, c.expected.y, 1e-3f);
@@ -48,7 +48,7 @@ TEST_F(RectTransformTest, ChildLaysOutInsideScaledParent) {
     auto* child = RectTransform::CreateObject("child", parent);
     child->anchorMin = {0.5f, 0};
     child->anchorMax = {1, 1};
-    child->sizeDelta = {0, 0};
+    child->sizeOverAnchors = {0, 0};
     EXPECT_EQ(child->size(), Vector2(100, 100));
     UiRect r = child->GetScreenRect({1280, 720});
     EXPECT_NEAR(r.x, 100 + 2 * 100, 1e-3f);
@@ -60,7 +60,7 @@ TEST_F(RectTransformTest, ChildLaysOutInsideScaledParent) {
 TEST_F(RectTransformTest, RotatedWidgetHitsOnlyInsideItsTurnedShape) {
     Canvas* canvas = MakeCanvas();
     auto* rt = RectTransform::CreateObject("bar", canvas->sceneObject());
-    rt->sizeDelta = {200, 20};  // centred at (640, 360)
+    rt->sizeOverAnchors = {200, 20};  // centred at (640, 360)
     const Vector2 screen{1280, 720};
     EXPECT_TRUE(rt->ContainsScreenPoint({720, 360}, screen));
     EXPECT_FALSE(rt->ContainsScreenPoint({640, 440}, screen));
@@ -79,7 +79,7 @@ TEST_F(RectTransformTest, CollapsedWidgetContainsNothing) {
     EXPECT_FALSE(rt->ContainsScreenPoint({640, 360}, {1280, 720}));
 }
 
-TEST_F(RectTransformTest, ScaleWithScreenSizeBlendsWidthAndHeight) {
+TEST_F(RectTransformTest, FollowScreenBlendsWidthAndHeight) {
     struct Case {
         Vector2 reference, screen;
         float match, scale;
@@ -90,18 +90,18 @@ TEST_F(RectTransformTest, ScaleWithScreenSizeBlendsWidthAndHeight) {
         {{800, 480}, {1600, 240}, 0.5f, 1.0f},  // twice as wide, half as tall
     };
     Canvas* canvas = MakeCanvas();
-    canvas->scaleMode = Canvas::ScaleMode::ScaleWithScreenSize;
+    canvas->scaleMode = Canvas::ScaleMode::FollowScreen;
     for (const auto& c : cases) {
-        canvas->referenceResolution = c.reference;
-        canvas->matchWidthOrHeight = c.match;
+        canvas->designSize = c.reference;
+        canvas->heightWeight = c.match;
         EXPECT_NEAR(canvas->ScaleFactor(c.screen), c.scale, 1e-4f);
     }
-    canvas->referenceResolution = {640, 360};
-    canvas->matchWidthOrHeight = 0.5f;
+    canvas->designSize = {640, 360};
+    canvas->heightWeight = 0.5f;
     canvas->ApplyScreenSize({1280, 720});
     auto* rt = RectTransform::CreateObject("w", canvas->sceneObject());
     rt->anchorMin = rt->anchorMax = rt->pivot = {1, 1};
-    rt->sizeDelta = {100, 50};
+    rt->sizeOverAnchors = {100, 50};
     UiRect r = rt->GetScreenRect({1280, 720});
     EXPECT_NEAR(r.x, 1080, 1e-3f);
     EXPECT_NEAR(r.y, 0, 1e-3f);
@@ -111,9 +111,9 @@ TEST_F(RectTransformTest, ScaleWithScreenSizeBlendsWidthAndHeight) {
 
 TEST_F(RectTransformTest, ScreenCanvasFollowsTheHostScreenEachFrame) {
     Canvas* canvas = MakeCanvas();
-    canvas->GetComponent<RectTransform>()->sizeDelta = {1, 1};
+    canvas->FindComponent<RectTransform>()->sizeOverAnchors = {1, 1};
     Frames(1);
-    EXPECT_EQ(canvas->GetComponent<RectTransform>()->size(), host->ScreenSize());
+    EXPECT_EQ(canvas->FindComponent<RectTransform>()->size(), host->ScreenSize());
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(UiEventQueueTest, QueuedClickReachesTheUiOnceAtTheInputStep) {
     Canvas* canvas = MakeCanvas();
     int clicks = 0;
     MakeButton("b", canvas->sceneObject(), 100, 100, 200, 100, &clicks);
-    auto* watcher = host->scene().CreateObject("Watcher")->AddComponent<ClickWatcher>();
+    auto* watcher = host->scene().CreateObject("Watcher")->CreateComponent<ClickWatcher>();
     watcher->clicks = &clicks;
 
     UiEventQueue::PointerDown({150, 150});
@@ -46,8 +46,8 @@ TEST_F(UiEventQueueTest, QueuedClickReachesTheUiOnceAtTheInputStep) {
 TEST_F(UiEventQueueTest, TypingEventsKeepTheirOrder) {
     Canvas* canvas = MakeCanvas();
     auto* rt = Box("Field", canvas->sceneObject(), 100, 100, 300, 60);
-    rt->sceneObject()->AddComponent<Image>();
-    auto* field = rt->sceneObject()->AddComponent<InputField>();
+    rt->sceneObject()->CreateComponent<Image>();
+    auto* field = rt->sceneObject()->CreateComponent<InputField>();
     std::vector<std::string> submitted;
     field->onSubmit.Subscribe([&](const std::string& s) { submitted.push_back(s); });
 
@@ -61,7 +61,7 @@ TEST_F(UiEventQueueTest, TypingEventsKeepTheirOrder) {
         {{{UiEvent::Kind::Text, {}, 0, "好"}, {UiEvent::Kind::Backspace, {}, 0, {}}, {UiEvent::Kind::Backspace, {}, 0, {}}}, ""},
     };
     for (const Case& c : cases) {
-        field->SetTextWithoutNotify("");
+        field->SetTextQuietly("");
         UiInput::Focus(field);
         ASSERT_EQ(UiInput::Focused(), field);
         for (const UiEvent& e : c.events) UiEventQueue::Push(e);

@@ -28,7 +28,7 @@ TEST_F(UiInputTest, LaterSiblingIsOnTopAndReorderingChangesTheHit) {
     Tap(onlyA);
     EXPECT_EQ(under, 1);
 
-    b->sceneObject()->SetAsFirstSibling();
+    b->sceneObject()->MoveToFirst();
     Tap(overlap);
     EXPECT_EQ(under, 2);
     EXPECT_EQ(over, 1);
@@ -43,7 +43,7 @@ TEST_F(UiInputTest, HigherSortingOrderCanvasIsOnTopWhateverTheCreationOrder) {
     Tap({50, 50});
     EXPECT_EQ(topClicks, 1);
     EXPECT_EQ(bottomClicks, 0);
-    top->sortingOrder = -1;
+    top->drawOrder = -1;
     Tap({50, 50});
     EXPECT_EQ(bottomClicks, 1);
 }
@@ -54,8 +54,8 @@ TEST_F(UiInputTest, HitOnALabelGoesToTheButtonAboveIt) {
     Button* b = MakeButton("b", canvas->sceneObject(), 0, 0, 200, 100, &clicks);
     auto* label = RectTransform::CreateObject("label", b->sceneObject());
     label->StretchToParent();
-    auto* text = label->sceneObject()->AddComponent<Text>();
-    text->raycastTarget = true;
+    auto* text = label->sceneObject()->CreateComponent<Text>();
+    text->takesPointer = true;
     EXPECT_EQ(UiInput::Raycast({50, 50}), text);
     Tap({50, 50});
     EXPECT_EQ(clicks, 1);
@@ -66,10 +66,10 @@ TEST_F(UiInputTest, GraphicWithoutRaycastTargetLetsThePressThrough) {
     int clicks = 0;
     MakeButton("b", canvas->sceneObject(), 0, 0, 200, 100, &clicks);
     auto* cover = Box("cover", canvas->sceneObject(), 0, 0, 400, 400);
-    auto* img = cover->sceneObject()->AddComponent<Image>();
+    auto* img = cover->sceneObject()->CreateComponent<Image>();
     Tap({50, 50});
     EXPECT_EQ(clicks, 0) << "an image on top blocks the press";
-    img->raycastTarget = false;
+    img->takesPointer = false;
     Tap({50, 50});
     EXPECT_EQ(clicks, 1);
 }
@@ -95,7 +95,7 @@ TEST_F(UiInputTest, UnavailableButtonsIgnoreClicks) {
         EXPECT_FALSE(b->Press());
         Tap({50, 50});
         EXPECT_EQ(clicks, 0);
-        DestroyImmediate(canvas->sceneObject());
+        DestroyNow(canvas->sceneObject());
     }
 }
 
@@ -110,7 +110,7 @@ TEST_F(UiInputTest, NonInteractableButtonSwallowsThePressAndShowsDisabled) {
     EXPECT_EQ(clicks, 0);
     auto items = UiDrawList::Build(host->scene(), {1280, 720});
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[1].graphic, b->targetGraphic.Get());
+    EXPECT_EQ(items[1].graphic, b->tintTarget.Get());
     EXPECT_FLOAT_EQ(items[1].color.a, b->colors.disabledColor.a);
 }
 
@@ -131,15 +131,15 @@ TEST_F(UiInputTest, ReleaseAwayFromThePressedButtonIsNoClick) {
 TEST_F(UiInputTest, DrawListSkipsHiddenWidgetsAndKeepsTreeOrder) {
     Canvas* canvas = MakeCanvas();
     auto* panel = Box("panel", canvas->sceneObject(), 0, 0, 400, 400);
-    auto* panelImage = panel->sceneObject()->AddComponent<Image>();
-    auto* first = Box("first", panel->sceneObject(), 0, 0, 10, 10)->sceneObject()->AddComponent<Image>();
+    auto* panelImage = panel->sceneObject()->CreateComponent<Image>();
+    auto* first = Box("first", panel->sceneObject(), 0, 0, 10, 10)->sceneObject()->CreateComponent<Image>();
     auto* hidden = Box("hidden", panel->sceneObject(), 0, 0, 10, 10);
-    hidden->sceneObject()->AddComponent<Image>();
-    Box("inside hidden", hidden->sceneObject(), 0, 0, 10, 10)->sceneObject()->AddComponent<Image>();
+    hidden->sceneObject()->CreateComponent<Image>();
+    Box("inside hidden", hidden->sceneObject(), 0, 0, 10, 10)->sceneObject()->CreateComponent<Image>();
     hidden->sceneObject()->SetActive(false);
-    auto* off = Box("off", panel->sceneObject(), 0, 0, 10, 10)->sceneObject()->AddComponent<Image>();
+    auto* off = Box("off", panel->sceneObject(), 0, 0, 10, 10)->sceneObject()->CreateComponent<Image>();
     off->SetEnabled(false);
-    auto* last = Box("last", canvas->sceneObject(), 0, 0, 10, 10)->sceneObject()->AddComponent<Text>();
+    auto* last = Box("last", canvas->sceneObject(), 0, 0, 10, 10)->sceneObject()->CreateComponent<Text>();
 
     auto items = UiDrawList::Build(host->scene(), {1280, 720});
     ASSERT_EQ(items.size(), 3u);
@@ -161,9 +161,9 @@ struct CountingButton : Button {
 TEST_F(UiInputTest, GameSideSubclassesOfWidgetsAreDrawnAndHit) {
     Canvas* canvas = MakeCanvas();
     auto* rt = Box("b", canvas->sceneObject(), 0, 0, 100, 100);
-    auto* badge = rt->sceneObject()->AddComponent<RoundBadge>();
-    auto* b = rt->sceneObject()->AddComponent<CountingButton>();
-    b->targetGraphic = badge;
+    auto* badge = rt->sceneObject()->CreateComponent<RoundBadge>();
+    auto* b = rt->sceneObject()->CreateComponent<CountingButton>();
+    b->tintTarget = badge;
     b->interactable = false;
     auto items = UiDrawList::Build(host->scene(), {1280, 720});
     ASSERT_EQ(items.size(), 1u);
@@ -179,7 +179,7 @@ TEST_F(UiInputTest, EventSystemClicksFromThePointerOfTheNamedInput) {
     Canvas* canvas = MakeCanvas();
     int clicks = 0;
     MakeButton("b", canvas->sceneObject(), 100, 100, 200, 100, &clicks);
-    host->scene().CreateObject("EventSystem")->AddComponent<UiEventSystem>();
+    host->scene().CreateObject("EventSystem")->CreateComponent<UiEventSystem>();
     auto script = std::make_unique<ScriptedInput>();
     script->Add(2, "Pointer X", 150);
     script->Add(2, "Pointer Y", 150);

@@ -20,9 +20,9 @@ protected:
 
     Canvas* MakeCanvas(const std::string& name = "Canvas", int order = 0) {
         auto* rt = RectTransform::CreateObject(name, static_cast<SceneObject*>(nullptr));
-        auto* c = rt->sceneObject()->AddComponent<Canvas>();
-        c->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
-        c->sortingOrder = order;
+        auto* c = rt->sceneObject()->CreateComponent<Canvas>();
+        c->scaleMode = Canvas::ScaleMode::FixedPixels;
+        c->drawOrder = order;
         c->ApplyScreenSize(Canvas::CurrentScreenSize());
         return c;
     }
@@ -31,17 +31,17 @@ protected:
     static RectTransform* Box(const std::string& name, SceneObject* parent, float x, float y, float w, float h) {
         auto* rt = RectTransform::CreateObject(name, parent);
         rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
-        rt->anchoredPosition = {x, -y};
-        rt->sizeDelta = {w, h};
+        rt->anchorOffset = {x, -y};
+        rt->sizeOverAnchors = {w, h};
         return rt;
     }
 
     static Button* MakeButton(const std::string& name, SceneObject* parent, float x, float y, float w, float h,
                               int* clicks) {
         auto* rt = Box(name, parent, x, y, w, h);
-        auto* img = rt->sceneObject()->AddComponent<Image>();
-        auto* b = rt->sceneObject()->AddComponent<Button>();
-        b->targetGraphic = img;
+        auto* img = rt->sceneObject()->CreateComponent<Image>();
+        auto* b = rt->sceneObject()->CreateComponent<Button>();
+        b->tintTarget = img;
         if (clicks) b->onClick.Subscribe([clicks] { ++*clicks; });
         return b;
     }

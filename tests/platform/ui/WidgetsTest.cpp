@@ -5,8 +5,8 @@
 
 #include "UiTestTree.h"
 #include "platform/ui/InputField.h"
-#include "platform/ui/RectMask2D.h"
-#include "platform/ui/ScrollRect.h"
+#include "platform/ui/ClipRect.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -21,27 +21,27 @@ class WidgetsTest : public UiTest {
 protected:
     Toggle* MakeToggle(const std::string& name, float x, std::vector<bool>* changes) {
         auto* rt = Box(name, canvas->sceneObject(), x, 0, 50, 50);
-        auto* bg = rt->sceneObject()->AddComponent<Image>();
-        auto* t = rt->sceneObject()->AddComponent<Toggle>();
-        t->targetGraphic = bg;
+        auto* bg = rt->sceneObject()->CreateComponent<Image>();
+        auto* t = rt->sceneObject()->CreateComponent<Toggle>();
+        t->tintTarget = bg;
         auto* check = Box("check", rt->sceneObject(), 10, 10, 30, 30);
-        t->graphic = check->sceneObject()->AddComponent<Image>();
-        t->SetIsOnWithoutNotify(false);
+        t->graphic = check->sceneObject()->CreateComponent<Image>();
+        t->SetIsOnQuietly(false);
         if (changes) t->onValueChanged.Subscribe([changes](bool on) { changes->push_back(on); });
         return t;
     }
 
     InputField* MakeField(const std::string& name, float y) {
         auto* rt = Box(name, canvas->sceneObject(), 0, y, 300, 40);
-        auto* bg = rt->sceneObject()->AddComponent<Image>();
-        auto* f = rt->sceneObject()->AddComponent<InputField>();
-        f->targetGraphic = bg;
+        auto* bg = rt->sceneObject()->CreateComponent<Image>();
+        auto* f = rt->sceneObject()->CreateComponent<InputField>();
+        f->tintTarget = bg;
         auto* label = RectTransform::CreateObject("Text", rt);
         label->StretchToParent();
-        f->textComponent = label->sceneObject()->AddComponent<Text>();
+        f->textView = label->sceneObject()->CreateComponent<Text>();
         auto* ph = RectTransform::CreateObject("Placeholder", rt);
         ph->StretchToParent();
-        auto* phText = ph->sceneObject()->AddComponent<Text>();
+        auto* phText = ph->sceneObject()->CreateComponent<Text>();
         phText->text = "说点什么…";
         f->placeholder = phText;
         return f;
@@ -57,14 +57,14 @@ protected:
 TEST_F(WidgetsTest, ToggleFlipsOnClickAndShowsItsCheckMark) {
     std::vector<bool> changes;
     Toggle* t = MakeToggle("t", 0, &changes);
-    EXPECT_FLOAT_EQ(t->graphic->crossFadeAlpha, 0.0f);
+    EXPECT_FLOAT_EQ(t->graphic->fadeAlpha, 0.0f);
     Tap({25, 25});
     EXPECT_TRUE(t->isOn());
-    EXPECT_FLOAT_EQ(t->graphic->crossFadeAlpha, 1.0f);
+    EXPECT_FLOAT_EQ(t->graphic->fadeAlpha, 1.0f);
     EXPECT_TRUE(UiInput::Click(t));
     EXPECT_FALSE(t->isOn());
     t->SetIsOn(false);  // no change, no notification
-    t->SetIsOnWithoutNotify(true);
+    t->SetIsOnQuietly(true);
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
     t->interactable = false;
     EXPECT_FALSE(UiInput::Click(t));
@@ -72,7 +72,7 @@ TEST_F(WidgetsTest, ToggleFlipsOnClickAndShowsItsCheckMark) {
 }
 
 TEST_F(WidgetsTest, ToggleGroupKeepsExactlyOneOn) {
-    auto* group = canvas->sceneObject()->AddComponent<ToggleGroup>();
+    auto* group = canvas->sceneObject()->CreateComponent<ToggleGroup>();
     std::vector<bool> aChanges, bChanges;
     Toggle* a = MakeToggle("a", 0, &aChanges);
     Toggle* b = MakeToggle("b", 100, &bChanges);
@@ -83,21 +83,21 @@ TEST_F(WidgetsTest, ToggleGroupKeepsExactlyOneOn) {
     EXPECT_TRUE(b->isOn());
     EXPECT_FALSE(a->isOn());
     EXPECT_EQ(aChanges, (std::vector<bool>{true, false}));
-    // Without allowSwitchOff a click on the toggle that is on leaves it on.
+    // Without allowNoneOn a click on the toggle that is on leaves it on.
     Tap({125, 25});
     EXPECT_TRUE(b->isOn());
     EXPECT_EQ(bChanges, (std::vector<bool>{true}));
-    EXPECT_EQ(group->ActiveToggles(), (std::vector<Toggle*>{b}));
-    group->allowSwitchOff = true;
+    EXPECT_EQ(group->TogglesOn(), (std::vector<Toggle*>{b}));
+    group->allowNoneOn = true;
     Tap({125, 25});
-    EXPECT_FALSE(group->AnyTogglesOn());
+    EXPECT_FALSE(group->AnyOn());
 }
 
 TEST_F(WidgetsTest, SliderClampsRoundsAndFollowsThePointer) {
     auto* rt = Box("slider", canvas->sceneObject(), 100, 100, 200, 20);
-    auto* s = rt->sceneObject()->AddComponent<Slider>();
+    auto* s = rt->sceneObject()->CreateComponent<Slider>();
     auto* fill = RectTransform::CreateObject("fill", rt);
-    s->fillRect = fill;
+    s->fillPart = fill;
     s->minValue = 0;
     s->maxValue = 10;
     std::vector<float> values;
@@ -107,13 +107,13 @@ TEST_F(WidgetsTest, SliderClampsRoundsAndFollowsThePointer) {
         float in, out;
     } cases[] = {{false, 12, 10}, {false, -3, 0}, {false, 2.5f, 2.5f}, {true, 2.5f, 2}, {true, 3.5f, 4}, {true, 6.4f, 6}};
     for (const auto& c : cases) {
-        s->wholeNumbers = c.whole;
+        s->integersOnly = c.whole;
         s->SetValue(c.in);
         EXPECT_FLOAT_EQ(s->value(), c.out) << c.in;
     }
-    s->wholeNumbers = false;
+    s->integersOnly = false;
     // The slider area is needed for a hit: give it a graphic.
-    rt->sceneObject()->AddComponent<Image>();
+    rt->sceneObject()->CreateComponent<Image>();
     UiInput::PointerDown({250, 110});  // three quarters along
     EXPECT_NEAR(s->value(), 7.5f, 1e-3f);
     UiInput::PointerMove({150, 110});
@@ -122,7 +122,7 @@ TEST_F(WidgetsTest, SliderClampsRoundsAndFollowsThePointer) {
     EXPECT_NEAR(fill->anchorMax.x, 0.25f, 1e-4f);
     EXPECT_EQ(values.back(), s->value());
     const auto notified = values.size();
-    s->SetValueWithoutNotify(1);
+    s->SetValueQuietly(1);
     EXPECT_EQ(values.size(), notified);
 }
 
@@ -131,7 +131,7 @@ TEST_F(WidgetsTest, InputFieldTakesFocusTypedTextAndSubmits) {
     std::vector<std::string> changed, submitted, ended;
     f->onValueChanged.Subscribe([&](std::string t) { changed.push_back(t); });
     f->onSubmit.Subscribe([&](std::string t) { submitted.push_back(t); });
-    f->onEndEdit.Subscribe([&](std::string t) { ended.push_back(t); });
+    f->onEditDone.Subscribe([&](std::string t) { ended.push_back(t); });
 
     EXPECT_FALSE(UiInput::AnyInputFieldFocused());
     UiInput::PointerDown({10, 10});
@@ -141,8 +141,8 @@ TEST_F(WidgetsTest, InputFieldTakesFocusTypedTextAndSubmits) {
     UiInput::TypeText("你好");
     UiInput::TypeText("!");
     EXPECT_EQ(f->text(), "你好!");
-    EXPECT_EQ(f->textComponent->text, "你好!");
-    EXPECT_FLOAT_EQ(f->placeholder->crossFadeAlpha, 0.0f);
+    EXPECT_EQ(f->textView->text, "你好!");
+    EXPECT_FLOAT_EQ(f->placeholder->fadeAlpha, 0.0f);
     UiInput::Backspace();
     UiInput::Backspace();
     EXPECT_EQ(f->text(), "你") << "backspace removes whole characters";
@@ -161,8 +161,8 @@ TEST_F(WidgetsTest, InputFieldTakesFocusTypedTextAndSubmits) {
 
 TEST_F(WidgetsTest, InputFieldLimitCountsCharacters) {
     InputField* f = MakeField("name", 0);
-    f->characterLimit = 3;
-    ASSERT_TRUE(f->ActivateInputField());
+    f->maxChars = 3;
+    ASSERT_TRUE(f->StartEditing());
     UiInput::TypeText("龙龙");
     UiInput::TypeText("龙龙龙");
     EXPECT_EQ(f->text(), "龙龙龙");
@@ -173,8 +173,8 @@ TEST_F(WidgetsTest, InputFieldLimitCountsCharacters) {
 TEST_F(WidgetsTest, EnterInASingleLineFieldSubmitsAndDropsTheRest) {
     InputField* f = MakeField("chat", 0);
     std::vector<std::string> ended;
-    f->onEndEdit.Subscribe([&](std::string t) { ended.push_back(t); });
-    f->ActivateInputField();
+    f->onEditDone.Subscribe([&](std::string t) { ended.push_back(t); });
+    f->StartEditing();
     UiInput::TypeText("hi\nthere");
     EXPECT_EQ(f->text(), "hi");
     EXPECT_EQ(ended, (std::vector<std::string>{"hi"}));
@@ -185,8 +185,8 @@ TEST_F(WidgetsTest, FocusMovesAndEndsWhenPressingElsewhereOrHiding) {
     InputField* a = MakeField("a", 0);
     InputField* b = MakeField("b", 100);
     int aEnded = 0, bEnded = 0;
-    a->onEndEdit.Subscribe([&](std::string) { ++aEnded; });
-    b->onEndEdit.Subscribe([&](std::string) { ++bEnded; });
+    a->onEditDone.Subscribe([&](std::string) { ++aEnded; });
+    b->onEditDone.Subscribe([&](std::string) { ++bEnded; });
     Tap({10, 10});
     Tap({10, 110});
     EXPECT_TRUE(b->isFocused());
@@ -194,14 +194,14 @@ TEST_F(WidgetsTest, FocusMovesAndEndsWhenPressingElsewhereOrHiding) {
     Tap({900, 600});  // empty screen
     EXPECT_FALSE(UiInput::AnyInputFieldFocused());
     EXPECT_EQ(bEnded, 1);
-    a->ActivateInputField();
+    a->StartEditing();
     a->sceneObject()->SetActive(false);
     EXPECT_FALSE(UiInput::AnyInputFieldFocused());
     EXPECT_EQ(aEnded, 2);
     EXPECT_FALSE(UiInput::Submit(a, "x")) << "a hidden field takes no text";
     EXPECT_EQ(a->text(), "");
     b->interactable = false;
-    EXPECT_FALSE(b->ActivateInputField());
+    EXPECT_FALSE(b->StartEditing());
     UiInput::TypeText("lost");
     EXPECT_EQ(b->text(), "");
 }
@@ -212,9 +212,9 @@ protected:
         WidgetsTest::SetUp();
         // A 300 × 200 viewport at (100, 100) holding a 300 × 1000 list anchored at its top.
         view = Box("view", canvas->sceneObject(), 100, 100, 300, 200);
-        view->sceneObject()->AddComponent<Image>();
-        view->sceneObject()->AddComponent<RectMask2D>();
-        scroll = view->sceneObject()->AddComponent<ScrollRect>();
+        view->sceneObject()->CreateComponent<Image>();
+        view->sceneObject()->CreateComponent<ClipRect>();
+        scroll = view->sceneObject()->CreateComponent<ScrollView>();
         content = Box("content", view->sceneObject(), 0, 0, 300, 1000);
         content->anchorMin = content->anchorMax = {0, 1};
         scroll->content = content;
@@ -224,7 +224,7 @@ protected:
     }
     RectTransform* view = nullptr;
     RectTransform* content = nullptr;
-    ScrollRect* scroll = nullptr;
+    ScrollView* scroll = nullptr;
     Button* topButton = nullptr;
     Button* bottomButton = nullptr;
     int topClicks = 0, bottomClicks = 0;
@@ -233,12 +233,12 @@ protected:
 TEST_F(ScrollTest, NormalizedPositionRunsFromTopOneToBottomZero) {
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1.0f, 1e-4f);
     scroll->SetVerticalNormalizedPosition(0);
-    EXPECT_NEAR(content->anchoredPosition.y, 800, 1e-3f);
+    EXPECT_NEAR(content->anchorOffset.y, 800, 1e-3f);
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.0f, 1e-4f);
     scroll->SetVerticalNormalizedPosition(0.5f);
-    EXPECT_NEAR(content->anchoredPosition.y, 400, 1e-3f);
+    EXPECT_NEAR(content->anchorOffset.y, 400, 1e-3f);
     scroll->SetVerticalNormalizedPosition(-3);
-    EXPECT_NEAR(content->anchoredPosition.y, 800, 1e-3f) << "clamped to the end";
+    EXPECT_NEAR(content->anchorOffset.y, 800, 1e-3f) << "clamped to the end";
 }
 
 TEST_F(ScrollTest, MaskHidesRowsScrolledOutOfView) {
@@ -260,9 +260,9 @@ TEST_F(ScrollTest, DragScrollsTheContentInsteadOfClicking) {
     UiInput::PointerMove({200, 20});
     UiInput::PointerUp({200, 20});
     EXPECT_EQ(topClicks, 0);
-    EXPECT_NEAR(content->anchoredPosition.y, 100, 1e-3f) << "the content follows the pointer from where it was pressed";
+    EXPECT_NEAR(content->anchorOffset.y, 100, 1e-3f) << "the content follows the pointer from where it was pressed";
     UiInput::Scroll({200, 200}, -1);
-    EXPECT_NEAR(content->anchoredPosition.y, 100 + scroll->scrollSensitivity, 1e-3f);
+    EXPECT_NEAR(content->anchorOffset.y, 100 + scroll->scrollSensitivity, 1e-3f);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ protected:
         if (!host) GTEST_SKIP() << "no display for a window on this machine";
         desk = static_cast<DesktopHost*>(host.get());
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        host->scene().CreateObject("Main Camera")->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+        host->scene().CreateObject("Main Camera")->CreateComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
         Crosshair::Create();
         TouchHud::Create();
         host->RunFrame();

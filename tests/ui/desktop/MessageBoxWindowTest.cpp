@@ -21,7 +21,7 @@ TEST_F(MessageBoxWindowTest, SummonPromptShowsChineseTitleAndTwoButtons) {
 
     SceneObject* camObj = host->scene().CreateObject("Main Camera");
     camObj->SetTag("MainCamera");
-    camObj->AddComponent<Camera>()->backgroundColor = {0.2f, 0.3f, 0.4f, 1};
+    camObj->CreateComponent<Camera>()->backgroundColor = {0.2f, 0.3f, 0.4f, 1};
 
     VmMessageBoxTemplate::ShowSummonDragonPrompt();
     for (int i = 0; i < 90; ++i) host->RunFrame();  // the box opens with a short bounce
@@ -39,7 +39,7 @@ TEST_F(MessageBoxWindowTest, SummonPromptShowsChineseTitleAndTwoButtons) {
 
     const Vector2 screen{float(s.w), float(s.h)};
     // The title's glyphs put light ink on the orange band: brightness varies inside it.
-    const PixelRect title = s.Pixels(box->TitleLabel_ugui->sceneObject()->GetComponent<RectTransform>()->GetScreenRect(screen));
+    const PixelRect title = s.Pixels(box->TitleLabel_ugui->sceneObject()->FindComponent<RectTransform>()->GetScreenRect(screen));
     EXPECT_GT(s.BrightnessSpread(title), 0.05f) << "no glyph ink in the title";
 
     struct ButtonCase {
@@ -55,9 +55,9 @@ TEST_F(MessageBoxWindowTest, SummonPromptShowsChineseTitleAndTwoButtons) {
     };
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.button->name());
-        EXPECT_EQ(b.button->activeInHierarchy(), b.active);
+        EXPECT_EQ(b.button->activeInTree(), b.active);
         if (!b.active) continue;
-        UiRect r = b.button->GetComponent<RectTransform>()->GetScreenRect(screen);
+        UiRect r = b.button->FindComponent<RectTransform>()->GetScreenRect(screen);
         EXPECT_GT(r.width, 40.0f);
         const Vector3 mean = s.Mean(s.Pixels(r));
         float dominant = glm::dot(mean, b.tint);

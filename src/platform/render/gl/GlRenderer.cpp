@@ -333,8 +333,8 @@ unsigned GlRenderer::TextureHandle(const std::shared_ptr<Texture>& texture) {
 
 void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     int w = screenW_, h = screenH_;
-    if (camera.targetTexture) {
-        GpuTexture* g = Prepare(camera.targetTexture);
+    if (camera.renderTarget) {
+        GpuTexture* g = Prepare(camera.renderTarget);
         if (!g || !g->target) {
             if (warned_.insert("rt:" + camera.name()).second)
                 Log::Warning("GlRenderer: camera \"" + camera.name() + "\" draws into a texture that is not a render target");
@@ -349,11 +349,11 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     // Filters draw the camera offscreen first; without any the screen path is untouched.
     FilterSettings filters;
     bool filtered = false;
-    if (!camera.targetTexture && post_) {
+    if (!camera.renderTarget && post_) {
         filters = post_->Gather(camera, static_cast<float>(Time::time()));
         if (filters.Any() && post_->Begin(w, h)) {
             filtered = true;
-            if (camera.clearFlags == CameraClearFlags::Depth || camera.clearFlags == CameraClearFlags::Nothing) {
+            if (camera.clearWith == CameraClear::Depth || camera.clearWith == CameraClear::Nothing) {
                 // Drawn over what earlier cameras left on the screen: start from it.
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
                 glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -365,16 +365,16 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    switch (camera.clearFlags) {
-        case CameraClearFlags::Skybox:
-        case CameraClearFlags::SolidColor: {
+    switch (camera.clearWith) {
+        case CameraClear::SkyFill:
+        case CameraClear::ColorFill: {
             const Color& b = camera.backgroundColor;
-            glClearColor(b.r, b.g, b.b, camera.targetTexture ? b.a : 1.0f);
+            glClearColor(b.r, b.g, b.b, camera.renderTarget ? b.a : 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         }
-        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case CameraClearFlags::Nothing: break;
+        case CameraClear::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClear::Nothing: break;
     }
     ++stats_.camerasDrawn;
     if (!ok_) {
@@ -398,13 +398,13 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     const Vector3 sunDir = list_.sunDirection(), sunColor = list_.hasSun() ? list_.sunColor() : Vector3(0);
     glUniform3fv(p.Uniform("uSunDir"), 1, &sunDir.x);
     glUniform3fv(p.Uniform("uSunColor"), 1, &sunColor.x);
-    const Color& amb = RenderSettings::ambientLight();
-    const Vector3 ambient = Vector3(amb.r, amb.g, amb.b) * RenderSettings::ambientIntensity();
+    const Color& amb = RenderSettings::ambientTint();
+    const Vector3 ambient = Vector3(amb.r, amb.g, amb.b) * RenderSettings::ambientStrength();
     glUniform3fv(p.Uniform("uAmbient"), 1, &ambient.x);
     glUniform1i(p.Uniform("uFogOn"), RenderSettings::fog() ? 1 : 0);
-    const Vector3 fogColor(RenderSettings::fogColor().r, RenderSettings::fogColor().g, RenderSettings::fogColor().b);
-    glUniform3fv(p.Uniform("uFogColor"), 1, &fogColor.x);
-    glUniform2f(p.Uniform("uFogRange"), RenderSettings::fogStartDistance(), camera.farClipPlane);
+    const Vector3 fogTint(RenderSettings::fogTint().r, RenderSettings::fogTint().g, RenderSettings::fogTint().b);
+    glUniform3fv(p.Uniform("uFogColor"), 1, &fogTint.x);
+    glUniform2f(p.Uniform("uFogRange"), RenderSettings::fogStart(), camera.farClipPlane);
     glUniform1f(p.Uniform("uTime"), static_cast<float>(Time::time()));
     glUniform1i(p.Uniform("uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
@@ -489,10 +489,10 @@ void GlRenderer::Render(const Scene& scene) {
     ++frame_;
     stats_ = RenderStats{};
     std::vector<Camera*> screen;
-    for (Camera* c : scene.FindObjectsOfType<Camera>()) {
-        if (c->targetTexture) {
-            if (c->isActiveAndEnabled() || HasDrawRequest(*c)) DrawCamera(scene, *c);
-        } else if (c->isActiveAndEnabled()) {
+    for (Camera* c : scene.FindComponentsInScene<Camera>()) {
+        if (c->renderTarget) {
+            if (c->isSwitchedOn() || HasDrawRequest(*c)) DrawCamera(scene, *c);
+        } else if (c->isSwitchedOn()) {
             screen.push_back(c);
         }
     }

@@ -148,12 +148,12 @@ FilterSettings PostEffects::Gather(const Camera& camera, float time) {
     s.time = time;
     const SceneObject* o = camera.sceneObject();
     if (!o) return s;
-    if (const auto* t = o->GetComponent<TintFilter>(); t && t->isActiveAndEnabled()) {
+    if (const auto* t = o->FindComponent<TintFilter>(); t && t->isSwitchedOn()) {
         s.tint = true;
         s.tintColor = Rgb(t->tint);
         s.saturation = t->saturation;
     }
-    if (const auto* l = o->GetComponent<UnderwaterLightFilter>(); l && l->isActiveAndEnabled()) {
+    if (const auto* l = o->FindComponent<UnderwaterLightFilter>(); l && l->isSwitchedOn()) {
         s.light = true;
         s.lightColor = Rgb(l->lightColor);
         s.lightIntensity = l->intensity;
@@ -161,8 +161,8 @@ FilterSettings PostEffects::Gather(const Camera& camera, float time) {
         s.waveFrequency = l->waveFrequency;
         s.waveSpeed = l->speed;
     }
-    const auto* d = o->GetComponent<LensDropsFilter>();
-    const bool dropsOn = d && d->isActiveAndEnabled();
+    const auto* d = o->FindComponent<LensDropsFilter>();
+    const bool dropsOn = d && d->isSwitchedOn();
     if (dropsOn && (!dropsWereOn_ || dropsOwner_ != d)) {
         // A new wetting: a new pattern of drops.
         ++switchOns_;

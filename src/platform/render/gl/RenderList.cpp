@@ -32,8 +32,8 @@ void RenderList::Build(const Scene& scene, const Camera& camera) {
     culled_ = 0;
 
     float sunIntensity = -1;
-    for (Light* l : scene.FindObjectsOfType<Light>()) {
-        if (!l->isActiveAndEnabled()) continue;
+    for (Light* l : scene.FindComponentsInScene<Light>()) {
+        if (!l->isSwitchedOn()) continue;
         const SceneObject* o = l->sceneObject();
         Vector3 c = Vector3(l->color.r, l->color.g, l->color.b) * l->intensity;
         if (l->type == LightType::Directional) {
@@ -54,10 +54,10 @@ void RenderList::Build(const Scene& scene, const Camera& camera) {
     const Vector3 eye = camera.sceneObject()->position();
 
     std::vector<std::pair<float, int>> near;
-    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->visible || !r->isActiveAndEnabled() || !r->mesh || !r->material || r->mesh->Empty()) continue;
+    for (MeshRenderer* r : scene.FindComponentsInScene<MeshRenderer>()) {
+        if (!r->visible || !r->isSwitchedOn() || !r->mesh || !r->material || r->mesh->Empty()) continue;
         const SceneObject* o = r->sceneObject();
-        if (!(camera.cullingMask & Layers::Mask(o->layer()))) continue;
+        if (!(camera.drawnLayers & Layers::Mask(o->layer()))) continue;
         DrawItem d;
         d.renderer = r;
         d.mesh = r->mesh.get();

@@ -156,8 +156,8 @@ std::vector<UiRenderer::Line> UiRenderer::LayoutText(const std::string& text, fl
 
 void UiRenderer::Prepare(Scene& scene, const Vector2& screenSize) {
     // Glyphs first: the layout below measures texts with the font.
-    for (Text* t : scene.FindObjectsOfType<Text>())
-        if (t->isActiveAndEnabled() && glyphs_.Add(t->text)) dirty_ = true;
+    for (Text* t : scene.FindComponentsInScene<Text>())
+        if (t->isSwitchedOn() && glyphs_.Add(t->text)) dirty_ = true;
     if (dirty_) RebuildFont();
     items_ = UiDrawList::Build(scene, screenSize);
     missing_ = 0;
@@ -209,7 +209,7 @@ void UiRenderer::DrawImage(ImDrawList* dl, const UiDrawItem& item) const {
     if ((col & IM_COL32_A_MASK) == 0) return;
     // Corners: bottom-left, top-left, top-right, bottom-right.
     Vector2 c[4] = {item.quad.corners[0], item.quad.corners[1], item.quad.corners[2], item.quad.corners[3]};
-    if (img && img->preserveAspect && tex && tex->height() > 0) {
+    if (img && img->keepAspect && tex && tex->height() > 0) {
         float want = (uv.width * static_cast<float>(tex->width())) / std::max(1e-6f, uv.height * static_cast<float>(tex->height()));
         float w = glm::length(c[3] - c[0]), h = glm::length(c[1] - c[0]);
         if (w > 0 && h > 0) {
@@ -225,12 +225,12 @@ void UiRenderer::DrawImage(ImDrawList* dl, const UiDrawItem& item) const {
     auto T = [&](float u, float v) { return ImVec2(uv.x + uv.width * u, flip ? 1.0f - (uv.y + uv.height * v) : uv.y + uv.height * v); };
     ImTextureID id = tex ? reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(gl_.TextureHandle(tex))) : nullptr;
 
-    float fill = img && img->type == Image::Type::Filled ? Math::Clamp01(img->fillAmount) : 1.0f;
+    float fill = img && img->type == Image::Type::Filled ? Math::ClampUnit(img->fillAmount) : 1.0f;
     if (fill <= 0) return;
     const float scale = item.scale;
     const bool axisAligned = std::fabs(c[0].x - c[1].x) < 0.01f && std::fabs(c[1].y - c[2].y) < 0.01f;
 
-    if (img && img->type == Image::Type::Filled && img->fillMethod == Image::FillMethod::Radial360 && fill < 1.0f) {
+    if (img && img->type == Image::Type::Filled && img->fillMethod == Image::FillMethod::Circular && fill < 1.0f) {
         // Clockwise from the top: a fan from the centre over the rectangle's outline.
         Vector2 mid = (c[0] + c[2]) * 0.5f;
         const int steps = std::max(2, static_cast<int>(fill * 48.0f));

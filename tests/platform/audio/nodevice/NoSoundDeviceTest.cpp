@@ -25,7 +25,7 @@ TEST(NoSoundDevice, RunsSilentlyWithOneLogLine) {
     EXPECT_EQ(AudioDevice::Current(), device.get());
 
     Scene scene;
-    auto* source = scene.CreateObject("speaker")->AddComponent<AudioSource>();
+    auto* source = scene.CreateObject("speaker")->CreateComponent<AudioSource>();
     source->clip = AudioClip::Create16("c", std::vector<std::int16_t>(100, 0), 1, 1000);
     source->Play();
     device->Update(0.05f);

@@ -89,7 +89,7 @@ TEST(OpenALWave, WhatIsPlayedIsWhatComesOut) {
             auto device = AudioDevice::CreateOpenAL();
             if (device->IsNull()) GTEST_SKIP() << "OpenAL could not open its wave writer here";
             Scene scene;
-            auto* source = scene.CreateObject("speaker")->AddComponent<AudioSource>();
+            auto* source = scene.CreateObject("speaker")->CreateComponent<AudioSource>();
             AudioListener::volume() = c.master;
             source->clip = Sine(440.0f, 0.4f);
             source->pitch = c.pitch;

@@ -1,4 +1,4 @@
-#include "platform/physics/CharacterController.h"
+#include "platform/physics/CharacterBody.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -21,8 +21,8 @@ namespace emberloft {
 using BulletConvert::FromBt;
 using BulletConvert::ToBt;
 
-SceneObject* ControllerColliderHit::sceneObject() const { return collider ? collider->sceneObject() : nullptr; }
-Rigidbody* ControllerColliderHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+SceneObject* BodyHit::sceneObject() const { return collider ? collider->sceneObject() : nullptr; }
+Rigidbody* BodyHit::rigidbody() const { return collider ? collider->attachedBody() : nullptr; }
 
 namespace {
 
@@ -90,7 +90,7 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-struct CharacterController::Sweep {
+struct CharacterBody::Sweep {
     float distance = 0;
     Vector3 point{0};
     Vector3 normal{0};
@@ -98,23 +98,23 @@ struct CharacterController::Sweep {
     Collider* collider = nullptr;
 };
 
-struct CharacterController::MoveState {
+struct CharacterBody::MoveState {
     Vector3 pos{0};  // capsule centre
     Vector3 moveDir{0};
     float travelled = 0;
     CollisionFlags flags = CollisionFlags::None;
-    std::vector<ControllerColliderHit> hits;
+    std::vector<BodyHit> hits;
     std::vector<ObjectRef<Collider>> refs;
     bool blocked = false; // the sideways pass met something
     bool landed = false;  // the last downward sweep ended on something
     Sweep landing;
 };
 
-CharacterController::CharacterController() = default;
+CharacterBody::CharacterBody() = default;
 
-CharacterController::~CharacterController() { DetachFromWorld(); }
+CharacterBody::~CharacterBody() { DetachFromWorld(); }
 
-btCollisionShape* CharacterController::BuildShape(const Vector3& scale) {
+btCollisionShape* CharacterBody::BuildShape(const Vector3& scale) {
     builtCenter_ = center;
     builtRadius_ = radius;
     builtHeight_ = height;
@@ -128,16 +128,16 @@ btCollisionShape* CharacterController::BuildShape(const Vector3& scale) {
     return shape_.get();
 }
 
-bool CharacterController::ExactRay(const Vector3& origin, const Vector3& dir, float maxDistance, float& distance,
+bool CharacterBody::ExactRay(const Vector3& origin, const Vector3& dir, float maxDistance, float& distance,
                                    Vector3& normal) const {
     const Vector3 half(0, scaledHalfSegment_, 0);
     return RayShapes::Capsule(origin, dir, maxDistance, shapePosition() + half, shapePosition() - half,
                               scaledRadius_, distance, normal);
 }
 
-float CharacterController::Gap() const { return std::clamp(skinWidth, 0.001f, 0.01f); }
+float CharacterBody::Gap() const { return std::clamp(contactGap, 0.001f, 0.01f); }
 
-bool CharacterController::Cast(const Vector3& from, const Vector3& delta, Sweep& out) const {
+bool CharacterBody::Cast(const Vector3& from, const Vector3& delta, Sweep& out) const {
     const float len = glm::length(delta);
     if (len < 1e-7f) return false;
     const Vector3 dir = delta / len;
@@ -195,7 +195,7 @@ bool CharacterController::Cast(const Vector3& from, const Vector3& delta, Sweep&
     return found;
 }
 
-void CharacterController::Depenetrate(Vector3& pos) const {
+void CharacterBody::Depenetrate(Vector3& pos) const {
     btCollisionObject probe;
     probe.setCollisionShape(shape_.get());
     for (int i = 0; i < kDepenetrationIterations; ++i) {
@@ -207,7 +207,7 @@ void CharacterController::Depenetrate(Vector3& pos) const {
     }
 }
 
-void CharacterController::Record(MoveState& s, const Sweep& hit, const Vector3& capsuleAtHit, float travelled) const {
+void CharacterBody::Record(MoveState& s, const Sweep& hit, const Vector3& capsuleAtHit, float travelled) const {
     // Which part of the capsule touched: the lower cap, the upper cap or the side.
     const float bottom = capsuleAtHit.y - scaledHalfSegment_;
     const float top = capsuleAtHit.y + scaledHalfSegment_;
@@ -218,10 +218,10 @@ void CharacterController::Record(MoveState& s, const Sweep& hit, const Vector3& 
     else
         s.flags |= CollisionFlags::Sides;
     if (!hit.collider) return;
-    for (const ControllerColliderHit& h : s.hits)
+    for (const BodyHit& h : s.hits)
         if (h.collider == hit.collider) return;
-    ControllerColliderHit h;
-    h.controller = const_cast<CharacterController*>(this);
+    BodyHit h;
+    h.controller = const_cast<CharacterBody*>(this);
     h.collider = hit.collider;
     h.point = hit.point;
     h.normal = hit.normal;
@@ -231,7 +231,7 @@ void CharacterController::Record(MoveState& s, const Sweep& hit, const Vector3& 
     s.refs.emplace_back(hit.collider);
 }
 
-float CharacterController::Vertical(MoveState& s, float delta) const {
+float CharacterBody::Vertical(MoveState& s, float delta) const {
     Sweep hit;
     const Vector3 d(0, delta, 0);
     s.landed = false;
@@ -253,7 +253,7 @@ float CharacterController::Vertical(MoveState& s, float delta) const {
     return moved;
 }
 
-void CharacterController::Slide(MoveState& s, const Vector3& delta, bool horizontal) const {
+void CharacterBody::Slide(MoveState& s, const Vector3& delta, bool horizontal) const {
     Vector3 remaining = delta;
     Vector3 planes[2];
     int planeCount = 0;
@@ -304,11 +304,11 @@ void CharacterController::Slide(MoveState& s, const Vector3& delta, bool horizon
     }
 }
 
-CollisionFlags CharacterController::Move(const Vector3& motion) {
+CollisionFlags CharacterBody::Move(const Vector3& motion) {
     velocity_ = Vector3(0);
     const bool finite = std::isfinite(motion.x) && std::isfinite(motion.y) && std::isfinite(motion.z);
     if (!world_ || !IsLive() || !finite) return flags_ = CollisionFlags::None;
-    world_->SyncTransforms();
+    world_->PushTransforms();
     if (!live_ || !inWorld_ || !shape_) return flags_ = CollisionFlags::None;
 
     SceneObject* so = sceneObject();
@@ -322,7 +322,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     const float up = std::max(motion.y, 0.0f);
     const float down = std::max(-motion.y, 0.0f);
     const bool moveSideways = glm::dot(horizontal, horizontal) > 1e-12f;
-    const float cosLimit = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * Math::Deg2Rad);
+    const float cosLimit = std::cos(std::clamp(maxSlope, 0.0f, 90.0f) * Math::DegToRad);
 
     auto run = [&](bool lifted) {
         MoveState s;
@@ -335,7 +335,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
         if (lifted) {
             MoveState probe;
             probe.pos = s.pos;
-            lift = Vertical(probe, stepOffset);
+            lift = Vertical(probe, stepHeight);
             s.pos = probe.pos;
         }
         if (moveSideways) Slide(s, horizontal, true);
@@ -345,7 +345,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     auto sideways = [&](const MoveState& m) { return glm::length(Vector3(m.pos.x - from.x, 0, m.pos.z - from.z)); };
 
     MoveState s = run(false);
-    const bool canStep = wasGrounded && stepOffset > 0 && moveSideways && motion.y <= 0;
+    const bool canStep = wasGrounded && stepHeight > 0 && moveSideways && motion.y <= 0;
     if (canStep && s.blocked) {
         // Blocked on the level: try again lifted, and keep that if it got further and
         // ended on ground it may stand on.
@@ -359,7 +359,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
             const Sweep& l = stepped.landing;
             const float foot = from.y - scaledHalfSegment_ - scaledRadius_;
             const bool onFace = glm::dot(l.face, l.face) > 0.5f && glm::dot(l.face, l.normal) > 0.999f;
-            ok = l.point.y - foot <= stepOffset + 1e-3f && !(onFace && l.face.y < cosLimit);
+            ok = l.point.y - foot <= stepHeight + 1e-3f && !(onFace && l.face.y < cosLimit);
         }
         if (ok) s = std::move(stepped);
     }
@@ -373,7 +373,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
 
     for (std::size_t i = 0; i < s.hits.size(); ++i) {
         if (!s.refs[i]) continue;  // destroyed by an earlier handler
-        onControllerColliderHit.Invoke(s.hits[i]);
+        onBodyHit.Invoke(s.hits[i]);
     }
     return flags_;
 }

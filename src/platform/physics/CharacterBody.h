@@ -1,38 +1,38 @@
 #pragma once
 // A character body: an upright capsule moved by a requested displacement. It
-// slides along what it meets, climbs ledges no higher than `stepOffset` while on
+// slides along what it meets, climbs ledges no higher than `stepHeight` while on
 // the ground, and reports where it touched. The capsule is also an ordinary
 // collider on the object's layer, so rays and other bodies see it; disabled, it
 // neither moves nor is seen.
 //
-// Defaults fit a body about two units tall: radius 0.5, height 2, stepOffset 0.3,
-// slopeLimit 45 degrees, skinWidth 0.08. The capsule keeps a small gap to what it
-// touches (skinWidth, at most 1 cm) so the next move does not start in contact.
+// Defaults fit a body about two units tall: radius 0.5, height 2, stepHeight 0.3,
+// maxSlope 45 degrees, contactGap 0.08. The capsule keeps a small gap to what it
+// touches (contactGap, at most 1 cm) so the next move does not start in contact.
 #include <cstdint>
 #include <memory>
 
 #include "platform/core/Event.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/CollisionFlags.h"
-#include "platform/physics/ControllerColliderHit.h"
+#include "platform/physics/BodyHit.h"
 #include "platform/scene/Layers.h"
 
 class btCapsuleShape;
 
 namespace emberloft {
 
-class CharacterController : public Collider {
+class CharacterBody : public Collider {
 public:
-    CharacterController();
-    ~CharacterController() override;
+    CharacterBody();
+    ~CharacterBody() override;
 
     Vector3 center{0};
     float radius = 0.5f;
     float height = 2.0f;
-    float stepOffset = 0.3f;
+    float stepHeight = 0.3f;
     /// Steepest walkable ground, degrees; steeper surfaces act as walls.
-    float slopeLimit = 45.0f;
-    float skinWidth = 0.08f;
+    float maxSlope = 45.0f;
+    float contactGap = 0.08f;
     /// Layers the body collides with while moving.
     LayerMask collisionMask = Layers::AllLayers;
 
@@ -44,7 +44,7 @@ public:
     Vector3 velocity() const { return velocity_; }
 
     /// Raised after a move, once per collider touched during it.
-    Event<const ControllerColliderHit&> onControllerColliderHit;
+    Event<const BodyHit&> onBodyHit;
 
 protected:
     btCollisionShape* BuildShape(const Vector3& scale) override;

@@ -8,7 +8,7 @@ class Collider;
 class Rigidbody;
 class SceneObject;
 
-struct RaycastHit {
+struct RayHit {
     Vector3 point{0};   // on the surface, world space
     Vector3 normal{0};  // surface normal facing the query
     float distance = 0; // along the ray (for sphere casts: how far the centre travelled)

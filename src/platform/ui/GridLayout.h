@@ -1,17 +1,17 @@
 #pragma once
 // Children in a grid of equal cells, filled row by row from the top-left.
-#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/ChildLayout.h"
 
 namespace emberloft {
 
-class GridLayoutGroup : public LayoutGroup {
+class GridLayout : public ChildLayout {
 public:
-    enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+    enum class Constraint { Flexible, FixedColumns, FixedRows };
 
     Vector2 cellSize{100, 100};
     Vector2 spacing{0, 0};
     Constraint constraint = Constraint::Flexible;
-    int constraintCount = 2;
+    int fixedCount = 2;
 
     void Apply() override;
     Vector2 PreferredSize() const override;

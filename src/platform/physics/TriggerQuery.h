@@ -2,8 +2,8 @@
 // Whether a query sees trigger colliders.
 namespace emberloft {
 
-enum class QueryTriggerInteraction {
-    UseGlobal,  // Physics::queriesHitTriggers() decides
+enum class TriggerQuery {
+    ByDefault,  // Physics::hitTriggersByDefault() decides
     Ignore,
     Collide,
 };

@@ -5,6 +5,6 @@
 
 namespace emberloft {
 
-class RectMask2D : public Component {};
+class ClipRect : public Component {};
 
 }  // namespace emberloft

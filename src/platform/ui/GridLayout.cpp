@@ -1,24 +1,24 @@
-#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/GridLayout.h"
 
 #include "platform/ui/RectTransform.h"
 #include "platform/scene/SceneObject.h"
 
 namespace emberloft {
 
-Vector2Int GridLayoutGroup::GridSize(int n) const {
+Vector2Int GridLayout::GridSize(int n) const {
     if (n <= 0) return {0, 0};
     int cols = 1, rows = 1;
     switch (constraint) {
-        case Constraint::FixedColumnCount:
-            cols = std::max(1, constraintCount);
+        case Constraint::FixedColumns:
+            cols = std::max(1, fixedCount);
             rows = (n + cols - 1) / cols;
             break;
-        case Constraint::FixedRowCount:
-            rows = std::max(1, constraintCount);
+        case Constraint::FixedRows:
+            rows = std::max(1, fixedCount);
             cols = (n + rows - 1) / rows;
             break;
         case Constraint::Flexible: {
-            auto* rt = GetComponent<RectTransform>();
+            auto* rt = FindComponent<RectTransform>();
             float inner = (rt ? rt->width() : 0) - padding.left - padding.right;
             float step = cellSize.x + spacing.x;
             cols = step > 0 ? static_cast<int>(std::floor((inner + spacing.x + 1e-3f) / step)) : n;
@@ -30,23 +30,23 @@ Vector2Int GridLayoutGroup::GridSize(int n) const {
     return {cols, rows};
 }
 
-void GridLayoutGroup::Apply() {
-    auto* rt = GetComponent<RectTransform>();
+void GridLayout::Apply() {
+    auto* rt = FindComponent<RectTransform>();
     if (!rt) return;
     auto children = LayoutChildren();
     Vector2Int g = GridSize(static_cast<int>(children.size()));
     if (g.x == 0) return;
     Vector2 inner = rt->size() - Vector2(padding.left + padding.right, padding.top + padding.bottom);
     Vector2 used{g.x * cellSize.x + (g.x - 1) * spacing.x, g.y * cellSize.y + (g.y - 1) * spacing.y};
-    float x0 = padding.left + (inner.x - used.x) * HorizontalFraction(childAlignment);
-    float y0 = padding.top + (inner.y - used.y) * (1 - VerticalFraction(childAlignment));
+    float x0 = padding.left + (inner.x - used.x) * HorizontalFraction(childPlacement);
+    float y0 = padding.top + (inner.y - used.y) * (1 - VerticalFraction(childPlacement));
     for (std::size_t i = 0; i < children.size(); ++i) {
         int col = static_cast<int>(i) % g.x, row = static_cast<int>(i) / g.x;
         Place(*children[i], x0 + col * (cellSize.x + spacing.x), y0 + row * (cellSize.y + spacing.y), cellSize);
     }
 }
 
-Vector2 GridLayoutGroup::PreferredSize() const {
+Vector2 GridLayout::PreferredSize() const {
     Vector2Int g = GridSize(static_cast<int>(LayoutChildren().size()));
     float w = padding.left + padding.right + (g.x > 0 ? g.x * cellSize.x + (g.x - 1) * spacing.x : 0);
     float h = padding.top + padding.bottom + (g.y > 0 ? g.y * cellSize.y + (g.y - 1) * spacing.y : 0);

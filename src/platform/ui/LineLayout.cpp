@@ -1,21 +1,21 @@
-#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "platform/ui/LineLayout.h"
 
 #include "platform/ui/RectTransform.h"
 #include "platform/scene/SceneObject.h"
 
 namespace emberloft {
 
-Vector2 HorizontalOrVerticalLayoutGroup::ChildSize(const RectTransform& child, const Vector2& inner) const {
+Vector2 LineLayout::ChildSize(const RectTransform& child, const Vector2& inner) const {
     Vector2 current = child.size();
-    Vector2 pref = (childControlWidth || childControlHeight) ? PreferredSizeOf(child) : current;
-    Vector2 s{childControlWidth ? pref.x : current.x, childControlHeight ? pref.y : current.y};
-    if (vertical_ && childForceExpandWidth) s.x = inner.x;
-    if (!vertical_ && childForceExpandHeight) s.y = inner.y;
+    Vector2 pref = (sizeChildWidths || sizeChildHeights) ? PreferredSizeOf(child) : current;
+    Vector2 s{sizeChildWidths ? pref.x : current.x, sizeChildHeights ? pref.y : current.y};
+    if (vertical_ && stretchChildWidths) s.x = inner.x;
+    if (!vertical_ && stretchChildHeights) s.y = inner.y;
     return s;
 }
 
-void HorizontalOrVerticalLayoutGroup::Apply() {
-    auto* rt = GetComponent<RectTransform>();
+void LineLayout::Apply() {
+    auto* rt = FindComponent<RectTransform>();
     if (!rt) return;
     auto children = LayoutChildren();
     Vector2 inner = rt->size() - Vector2(padding.left + padding.right, padding.top + padding.bottom);
@@ -27,8 +27,8 @@ void HorizontalOrVerticalLayoutGroup::Apply() {
         total += sizes.back()[main];
     }
     if (!children.empty()) total += spacing * static_cast<float>(children.size() - 1);
-    const float hFrac = HorizontalFraction(childAlignment);
-    const float vDownFrac = 1 - VerticalFraction(childAlignment);
+    const float hFrac = HorizontalFraction(childPlacement);
+    const float vDownFrac = 1 - VerticalFraction(childPlacement);
     float pos = vertical_ ? padding.top + (inner.y - total) * vDownFrac : padding.left + (inner.x - total) * hFrac;
     for (std::size_t i = 0; i < children.size(); ++i) {
         const Vector2& s = sizes[i];
@@ -41,14 +41,14 @@ void HorizontalOrVerticalLayoutGroup::Apply() {
     }
 }
 
-Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize() const {
+Vector2 LineLayout::PreferredSize() const {
     auto children = LayoutChildren();
     const int main = vertical_ ? 1 : 0, cross = 1 - main;
     Vector2 out{0, 0};
     for (auto* c : children) {
         Vector2 cur = c->size();
-        Vector2 pref = (childControlWidth || childControlHeight) ? PreferredSizeOf(*c) : cur;
-        Vector2 s{childControlWidth ? pref.x : cur.x, childControlHeight ? pref.y : cur.y};
+        Vector2 pref = (sizeChildWidths || sizeChildHeights) ? PreferredSizeOf(*c) : cur;
+        Vector2 s{sizeChildWidths ? pref.x : cur.x, sizeChildHeights ? pref.y : cur.y};
         out[main] += s[main];
         out[cross] = std::max(out[cross], s[cross]);
     }

@@ -1,4 +1,4 @@
-#include "platform/ui/ScrollRect.h"
+#include "platform/ui/ScrollView.h"
 
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiLayout.h"
@@ -6,12 +6,12 @@
 
 namespace emberloft {
 
-RectTransform* ScrollRect::viewRect() const {
+RectTransform* ScrollView::viewRect() const {
     if (RectTransform* v = viewport.Get()) return v;
-    return GetComponent<RectTransform>();
+    return FindComponent<RectTransform>();
 }
 
-UiRect ScrollRect::ContentBounds() const {
+UiRect ScrollView::ContentBounds() const {
     RectTransform* c = content.Get();
     RectTransform* v = viewRect();
     if (!c || !v) return {};
@@ -31,12 +31,12 @@ UiRect ScrollRect::ContentBounds() const {
 
 namespace {
 // Lays out the scroll view first: a list that just got new rows must scroll to its new end.
-void Relayout(const ScrollRect& s) {
+void Relayout(const ScrollView& s) {
     if (s.sceneObject()) UiLayout::Rebuild(*s.sceneObject());
 }
 }  // namespace
 
-Vector2 ScrollRect::normalizedPosition() const {
+Vector2 ScrollView::normalizedPosition() const {
     Relayout(*this);
     RectTransform* v = viewRect();
     if (!content || !v) return {0, 0};
@@ -44,12 +44,12 @@ Vector2 ScrollRect::normalizedPosition() const {
     Vector2 out{0, 0};
     for (int axis = 0; axis < 2; ++axis) {
         float hidden = b.size()[axis] - view.size()[axis];
-        if (hidden > 1e-4f) out[axis] = Math::Clamp01((view.min()[axis] - b.min()[axis]) / hidden);
+        if (hidden > 1e-4f) out[axis] = Math::ClampUnit((view.min()[axis] - b.min()[axis]) / hidden);
     }
     return out;
 }
 
-void ScrollRect::SetNormalizedPosition(const Vector2& p) {
+void ScrollView::SetNormalizedPosition(const Vector2& p) {
     Relayout(*this);
     RectTransform* v = viewRect();
     RectTransform* c = content.Get();
@@ -60,7 +60,7 @@ void ScrollRect::SetNormalizedPosition(const Vector2& p) {
     for (int axis = 0; axis < 2; ++axis) {
         float hidden = b.size()[axis] - view.size()[axis];
         if (hidden <= 1e-4f) continue;
-        float wantMin = view.min()[axis] - Math::Clamp01(p[axis]) * hidden;
+        float wantMin = view.min()[axis] - Math::ClampUnit(p[axis]) * hidden;
         delta[axis] = wantMin - b.min()[axis];
     }
     // The delta is in the viewport's space; the content moves in its parent's space.
@@ -69,20 +69,20 @@ void ScrollRect::SetNormalizedPosition(const Vector2& p) {
     glm::mat3 pm = parent ? parent->LocalToCanvasMatrix() : glm::mat3(1.0f);
     if (std::fabs(glm::determinant(pm)) < 1e-12f) return;
     Vector3 inParent = glm::inverse(pm) * inCanvas;
-    c->anchoredPosition += Vector2(inParent.x, inParent.y);
+    c->anchorOffset += Vector2(inParent.x, inParent.y);
     Vector2 after = normalizedPosition();
     if (after != before) onValueChanged.Invoke(after);
 }
 
-void ScrollRect::SetHorizontalNormalizedPosition(float x) {
+void ScrollView::SetHorizontalNormalizedPosition(float x) {
     SetNormalizedPosition({x, normalizedPosition().y});
 }
 
-void ScrollRect::SetVerticalNormalizedPosition(float y) {
+void ScrollView::SetVerticalNormalizedPosition(float y) {
     SetNormalizedPosition({normalizedPosition().x, y});
 }
 
-void ScrollRect::ScrollBy(const Vector2& d) {
+void ScrollView::ScrollBy(const Vector2& d) {
     Relayout(*this);
     RectTransform* v = viewRect();
     if (!content || !v) return;

@@ -16,7 +16,7 @@ constexpr float kStandY = PhysicsTest::kFloorTop + 1.0f;
 
 TEST_F(PhysicsTest, CharacterStandsGroundedOnTheFloor) {
     Floor();
-    CharacterController* cc = Character({0.3f, 3, 0.2f});
+    CharacterBody* cc = Character({0.3f, 3, 0.2f});
     EXPECT_FALSE(cc->isGrounded());
     CollisionFlags seen = WalkSteps(cc, Vector3(0), 60);
     EXPECT_TRUE(cc->isGrounded());
@@ -34,7 +34,7 @@ TEST_F(PhysicsTest, CharacterStandsGroundedOnTheFloor) {
 TEST_F(PhysicsTest, CharacterStopsAtAWallWithTheSidesFlag) {
     Floor();
     Mesh(BlockMesh().Cells(BlockMesh::Fill(3, 3, 1, 3, -6, 6)), Vector3(0), 0, "wall");  // west face at x = 2.5
-    CharacterController* cc = Character({0, kStandY + 0.005f, 0});
+    CharacterBody* cc = Character({0, kStandY + 0.005f, 0});
     WalkSteps(cc, Vector3(0), 5);
     CollisionFlags seen = WalkSteps(cc, {5, 0, 0}, 60);
     EXPECT_TRUE(HasFlag(seen, CollisionFlags::Sides));
@@ -50,7 +50,7 @@ TEST_F(PhysicsTest, CharacterStopsAtAWallWithTheSidesFlag) {
 TEST_F(PhysicsTest, CharacterSlidesAlongAWallMetAtAnAngle) {
     Floor();
     Mesh(BlockMesh().Cells(BlockMesh::Fill(3, 3, 1, 3, -6, 6)), Vector3(0), 0, "wall");
-    CharacterController* cc = Character({0, kStandY + 0.005f, -3});
+    CharacterBody* cc = Character({0, kStandY + 0.005f, -3});
     WalkSteps(cc, Vector3(0), 5);
     const Vector3 dir = Math::Normalized({1, 0, 1});
     WalkSteps(cc, dir * 5.0f, 50);  // one second at 5 m/s
@@ -66,7 +66,7 @@ TEST_F(PhysicsTest, CharacterStopsInACornerBetweenTwoWalls) {
     Floor();
     Mesh(BlockMesh().Cells(BlockMesh::Fill(3, 3, 1, 3, -6, 6)), Vector3(0), 0, "east wall");
     Mesh(BlockMesh().Cells(BlockMesh::Fill(-6, 2, 1, 3, 3, 3)), Vector3(0), 0, "north wall");
-    CharacterController* cc = Character({0, kStandY + 0.005f, 0});
+    CharacterBody* cc = Character({0, kStandY + 0.005f, 0});
     WalkSteps(cc, Math::Normalized({1, 0, 1}) * 5.0f, 60);
     const Vector3 p = cc->sceneObject()->position();
     EXPECT_NEAR(p.x, 2.0f, 0.02f);
@@ -77,7 +77,7 @@ TEST_F(PhysicsTest, CharacterStopsInACornerBetweenTwoWalls) {
 
 TEST_F(PhysicsTest, CharacterFallsOffAnEdge) {
     Floor(-6, 2);  // the floor ends at x = 2.5
-    CharacterController* cc = Character({0, kStandY + 0.005f, 0});
+    CharacterBody* cc = Character({0, kStandY + 0.005f, 0});
     WalkSteps(cc, Vector3(0), 5);
     ASSERT_TRUE(cc->isGrounded());
     bool leftGround = false;
@@ -103,7 +103,7 @@ TEST_F(PhysicsTest, CharacterClimbsStepsLowerThanItsStepOffsetOnly) {
         Floor();
         // A ledge from x = 2.5 on, as high as a slab or a full block.
         Mesh(BlockMesh().Box({2.5f, kFloorTop, -6}, {12, kFloorTop + c.height, 6}), Vector3(0), 0, "ledge");
-        CharacterController* cc = Character({0, kStandY + 0.005f, 0});
+        CharacterBody* cc = Character({0, kStandY + 0.005f, 0});
         WalkSteps(cc, Vector3(0), 5);
         WalkSteps(cc, {5, 0, 0}, 60);
         const Vector3 p = cc->sceneObject()->position();
@@ -134,7 +134,7 @@ TEST_F(PhysicsTest, CharacterFitsThroughACorridorOnlyWhenNarrowerThanIt) {
         auto walls = BlockMesh::Fill(3, 8, 1, 3, 1, 1);
         walls.merge(BlockMesh::Fill(3, 8, 1, 3, -1, -1));
         Mesh(BlockMesh().Cells(walls), Vector3(0), 0, "corridor");
-        CharacterController* cc = Character({0, kStandY + 0.005f, 0}, c.radius);
+        CharacterBody* cc = Character({0, kStandY + 0.005f, 0}, c.radius);
         WalkSteps(cc, Vector3(0), 5);
         CollisionFlags seen = WalkSteps(cc, {5, 0, 0}, 110);
         const Vector3 p = cc->sceneObject()->position();
@@ -162,12 +162,12 @@ TEST_F(PhysicsTest, CharacterWalksUpRampsNoSteeperThanItsSlopeLimit) {
         TearDown();  // a fresh world per case
         SetUp();
         Floor();
-        const float rise = std::tan(c.degrees * Math::Deg2Rad);
+        const float rise = std::tan(c.degrees * Math::DegToRad);
         auto ramp = [&](float x) { return kFloorTop + (x - 2.5f) * rise; };
         BlockMesh m;
         m.Quad({2.5f, ramp(2.5f), 6}, {6.5f, ramp(6.5f), 6}, {6.5f, ramp(6.5f), -6}, {2.5f, ramp(2.5f), -6});
         Mesh(m, Vector3(0), 0, "ramp");
-        CharacterController* cc = Character({0, kStandY + 0.005f, 0});
+        CharacterBody* cc = Character({0, kStandY + 0.005f, 0});
         WalkSteps(cc, Vector3(0), 5);
         WalkSteps(cc, {5, 0, 0}, 50);
         const Vector3 p = cc->sceneObject()->position();
@@ -189,7 +189,7 @@ TEST_F(PhysicsTest, CharacterStaysGroundedOnAFloorRebuiltUnderIt) {
     BlockMesh b;
     for (int x = 12; x >= -6; --x)
         for (int z = 6; z >= -6; --z) b.Block(x, 0, z, BlockMesh::Up);
-    CharacterController* cc = Character({0, kStandY + 0.005f, 0});
+    CharacterBody* cc = Character({0, kStandY + 0.005f, 0});
     WalkSteps(cc, Vector3(0), 5);
     for (int i = 0; i < 120; ++i) {
         const BlockMesh& m = i % 2 ? a : b;
@@ -202,7 +202,7 @@ TEST_F(PhysicsTest, CharacterStaysGroundedOnAFloorRebuiltUnderIt) {
 
 TEST_F(PhysicsTest, CharacterPushedOutOfABlockPlacedIntoIt) {
     Floor();
-    CharacterController* cc = Character({0, kStandY + 0.005f, 0});
+    CharacterBody* cc = Character({0, kStandY + 0.005f, 0});
     WalkSteps(cc, Vector3(0), 5);
     // A block appears overlapping the capsule's lower part from the east.
     Mesh(BlockMesh().Block(1, 1, 0), Vector3(0), 0, "placed");  // west face at x = 0.5, the capsule reaches 0.5
@@ -215,7 +215,7 @@ TEST_F(PhysicsTest, CharacterPushedOutOfABlockPlacedIntoIt) {
 TEST_F(PhysicsTest, CharacterHeadHitsACeilingWithTheAboveFlag) {
     Floor();
     Mesh(BlockMesh().Cells(BlockMesh::Fill(-3, 3, 4, 4, -3, 3)), Vector3(0), 0, "ceiling");  // bottom at 3.5
-    CharacterController* cc = Character({0, kStandY + 0.005f, 0});
+    CharacterBody* cc = Character({0, kStandY + 0.005f, 0});
     WalkSteps(cc, Vector3(0), 5);
     const CollisionFlags f = cc->Move({0, 2.0f, 0});
     EXPECT_TRUE(HasFlag(f, CollisionFlags::Above));
@@ -227,14 +227,14 @@ TEST_F(PhysicsTest, CharacterHeadHitsACeilingWithTheAboveFlag) {
 TEST_F(PhysicsTest, CharacterReportsEachColliderItTouchesOncePerMove) {
     MeshCollider* floor = Floor();
     MeshCollider* wall = Mesh(BlockMesh().Cells(BlockMesh::Fill(3, 3, 1, 3, -6, 6)), Vector3(0), 0, "wall");
-    CharacterController* cc = Character({1.9f, kStandY + 0.005f, 0});
+    CharacterBody* cc = Character({1.9f, kStandY + 0.005f, 0});
     WalkSteps(cc, Vector3(0), 5);
-    std::vector<ControllerColliderHit> hits;
-    cc->onControllerColliderHit.Subscribe([&](const ControllerColliderHit& h) { hits.push_back(h); });
+    std::vector<BodyHit> hits;
+    cc->onBodyHit.Subscribe([&](const BodyHit& h) { hits.push_back(h); });
     cc->Move({0.3f, -0.2f, 0});
     ASSERT_EQ(hits.size(), 2u);
-    const ControllerColliderHit* onWall = hits[0].collider == wall ? &hits[0] : &hits[1];
-    const ControllerColliderHit* onFloor = hits[0].collider == floor ? &hits[0] : &hits[1];
+    const BodyHit* onWall = hits[0].collider == wall ? &hits[0] : &hits[1];
+    const BodyHit* onFloor = hits[0].collider == floor ? &hits[0] : &hits[1];
     ASSERT_EQ(onWall->collider, wall);
     ASSERT_EQ(onFloor->collider, floor);
     EXPECT_EQ(onWall->controller, cc);
@@ -250,7 +250,7 @@ TEST_F(PhysicsTest, CharacterReportsEachColliderItTouchesOncePerMove) {
 TEST_F(PhysicsTest, CharacterVelocityIsTheDistanceMovedOverTheStep) {
     Floor();
     Mesh(BlockMesh().Cells(BlockMesh::Fill(3, 3, 1, 3, -6, 6)), Vector3(0), 0, "wall");
-    CharacterController* cc = Character({0, kStandY + 0.005f, 0});
+    CharacterBody* cc = Character({0, kStandY + 0.005f, 0});
     WalkSteps(cc, Vector3(0), 5);
     Walk(cc, {5, 0, 0});
     EXPECT_NEAR(cc->velocity().x, 5.0f, 1e-3f);
@@ -264,7 +264,7 @@ TEST_F(PhysicsTest, CharacterVelocityIsTheDistanceMovedOverTheStep) {
 
 TEST_F(PhysicsTest, DisabledCharacterNeitherMovesNorIsSeen) {
     Floor();
-    CharacterController* cc = Character({0, kStandY + 0.005f, 0});
+    CharacterBody* cc = Character({0, kStandY + 0.005f, 0});
     WalkSteps(cc, Vector3(0), 5);
     EXPECT_TRUE(Physics::Raycast({5, kStandY, 0}, Vec3::left, 10.0f));
     cc->SetEnabled(false);
@@ -275,21 +275,21 @@ TEST_F(PhysicsTest, DisabledCharacterNeitherMovesNorIsSeen) {
     EXPECT_FALSE(Physics::Raycast({5, kStandY, 0}, Vec3::left, 10.0f));
 
     // Nor does it block another body (a ridden creature's capsule is switched off).
-    CharacterController* walker = Character({-3, kStandY + 0.005f, 0});
+    CharacterBody* walker = Character({-3, kStandY + 0.005f, 0});
     WalkSteps(walker, Vector3(0), 5);
     WalkSteps(walker, {5, 0, 0}, 40);
     EXPECT_GT(walker->sceneObject()->position().x, 0.5f);
 
     cc->SetEnabled(true);
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vec3::down, hit, 20.0f));
     EXPECT_EQ(hit.collider, cc);
 }
 
 TEST_F(PhysicsTest, CharactersBlockEachOther) {
     Floor();
-    CharacterController* a = Character({0, kStandY + 0.005f, 0});
-    CharacterController* b = Character({3, kStandY + 0.005f, 0});
+    CharacterBody* a = Character({0, kStandY + 0.005f, 0});
+    CharacterBody* b = Character({3, kStandY + 0.005f, 0});
     WalkSteps(a, Vector3(0), 5);
     WalkSteps(b, Vector3(0), 5);
     CollisionFlags seen = WalkSteps(a, {5, 0, 0}, 40);
@@ -302,12 +302,12 @@ TEST_F(PhysicsTest, CharacterPushesARigidBodyThroughItsCallback) {
     Floor();
     SceneObject* crate = scene().CreateObject("crate");
     crate->SetPosition({2, kFloorTop + 0.5f, 0});
-    crate->AddComponent<BoxCollider>();
-    crate->AddComponent<Rigidbody>();
-    CharacterController* cc = Character({0, kStandY + 0.005f, 0});
-    cc->onControllerColliderHit.Subscribe([&](const ControllerColliderHit& h) {
+    crate->CreateComponent<BoxCollider>();
+    crate->CreateComponent<Rigidbody>();
+    CharacterBody* cc = Character({0, kStandY + 0.005f, 0});
+    cc->onBodyHit.Subscribe([&](const BodyHit& h) {
         if (Rigidbody* body = h.rigidbody(); body && !body->isKinematic)
-            body->AddForceAtPosition(-h.normal * 0.5f, h.point, ForceMode::Impulse);
+            body->ApplyForceAt(-h.normal * 0.5f, h.point, ForceKind::Impulse);
     });
     WalkSteps(cc, Vector3(0), 5);
     for (int i = 0; i < 60; ++i) {

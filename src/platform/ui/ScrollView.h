@@ -11,7 +11,7 @@ namespace emberloft {
 
 class RectTransform;
 
-class ScrollRect : public Component {
+class ScrollView : public Component {
 public:
     ObjectRef<RectTransform> content;
     ObjectRef<RectTransform> viewport;

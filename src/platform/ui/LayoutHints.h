@@ -4,7 +4,7 @@
 
 namespace emberloft {
 
-class LayoutElement : public Component {
+class LayoutHints : public Component {
 public:
     bool ignoreLayout = false;
     /// Negative: not set (the object's own preferred size is used).

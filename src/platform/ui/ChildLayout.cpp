@@ -1,47 +1,47 @@
-#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/ChildLayout.h"
 
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/LayoutElement.h"
+#include "platform/ui/LayoutHints.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiKind.h"
 
 namespace emberloft {
 
-std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
+std::vector<RectTransform*> ChildLayout::LayoutChildren() const {
     std::vector<RectTransform*> out;
     SceneObject* o = sceneObject();
     if (!o) return out;
     for (std::size_t i = 0; i < o->childCount(); ++i) {
         SceneObject* c = o->GetChild(i);
-        if (!c->activeSelf() || c->IsDestroying()) continue;
+        if (!c->activeFlag() || c->IsDestroying()) continue;
         auto* rt = UiKind::Find<RectTransform>(*c);
         if (!rt) continue;
-        if (auto* le = UiKind::Find<LayoutElement>(*c); le && le->enabled() && le->ignoreLayout) continue;
+        if (auto* le = UiKind::Find<LayoutHints>(*c); le && le->enabled() && le->ignoreLayout) continue;
         out.push_back(rt);
     }
     return out;
 }
 
-Vector2 LayoutGroup::PreferredSizeOf(const RectTransform& child) {
+Vector2 ChildLayout::PreferredSizeOf(const RectTransform& child) {
     const SceneObject* o = child.sceneObject();
     Vector2 size = child.size();
-    if (auto* g = UiKind::Find<LayoutGroup>(*o); g && g->enabled())
+    if (auto* g = UiKind::Find<ChildLayout>(*o); g && g->enabled())
         size = g->PreferredSize();
-    else if (auto* t = o->GetComponent<Text>(); t && t->enabled())
+    else if (auto* t = o->FindComponent<Text>(); t && t->enabled())
         size = t->PreferredSize();
-    if (auto* le = UiKind::Find<LayoutElement>(*o); le && le->enabled()) {
+    if (auto* le = UiKind::Find<LayoutHints>(*o); le && le->enabled()) {
         if (le->preferredWidth >= 0) size.x = le->preferredWidth;
         if (le->preferredHeight >= 0) size.y = le->preferredHeight;
     }
     return size;
 }
 
-void LayoutGroup::Place(RectTransform& child, float x, float yDown, const Vector2& size) const {
+void ChildLayout::Place(RectTransform& child, float x, float yDown, const Vector2& size) const {
     // Anchored at the group's top-left corner, so the group can grow downwards.
     child.anchorMin = child.anchorMax = {0, 1};
-    child.sizeDelta = size;
-    child.anchoredPosition = {x + child.pivot.x * size.x, -(yDown + (1 - child.pivot.y) * size.y)};
+    child.sizeOverAnchors = size;
+    child.anchorOffset = {x + child.pivot.x * size.x, -(yDown + (1 - child.pivot.y) * size.y)};
 }
 
 }  // namespace emberloft

@@ -4,13 +4,13 @@
 
 namespace emberloft {
 
-class CharacterController;
+class CharacterBody;
 class Collider;
 class Rigidbody;
 class SceneObject;
 
-struct ControllerColliderHit {
-    CharacterController* controller = nullptr;
+struct BodyHit {
+    CharacterBody* controller = nullptr;
     Collider* collider = nullptr;
     Vector3 point{0};          // contact point in world space
     Vector3 normal{0};         // surface normal at the contact, facing the body

@@ -6,7 +6,7 @@
 
 namespace emberloft {
 
-class ContentSizeFitter : public Component {
+class FitToContent : public Component {
 public:
     enum class FitMode { Unconstrained, PreferredSize };
     FitMode horizontalFit = FitMode::Unconstrained;
