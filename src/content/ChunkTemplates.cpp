@@ -31,7 +31,7 @@ MeshRenderer* AddRenderer(SceneObject& o, const std::shared_ptr<Material>& mater
 
 }  // namespace
 
-ChunkMaterials ChunkMaterials::Make(std::shared_ptr<Texture> atlas, std::shared_ptr<Texture> water) {
+ChunkMaterials ChunkMaterials::Make(const std::shared_ptr<Texture>& atlas, std::shared_ptr<Texture> water) {
     ChunkMaterials m;
     m.opaque = MakeMaterial("Chunk", ShaderKind::Opaque, 2000, atlas);
     // Leaves, glass and the like are cut out, not blended: they sort with the opaque pass.

@@ -14,7 +14,7 @@ struct ChunkMaterials {
     std::shared_ptr<Material> opaque, water, transparent, transparentNoWalk;
 
     /// The four materials over the block atlas and the water texture (either may be null: white).
-    static ChunkMaterials Make(std::shared_ptr<Texture> atlas, std::shared_ptr<Texture> water);
+    static ChunkMaterials Make(const std::shared_ptr<Texture>& atlas, std::shared_ptr<Texture> water);
 };
 
 namespace ChunkTemplates {

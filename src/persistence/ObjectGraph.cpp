@@ -67,7 +67,7 @@ public:
     std::int32_t I32() {
         if (!ok() || remaining() < 4) return Fail("unexpected end"), 0;
         std::uint32_t u = 0;
-        for (int k = 0; k < 4; ++k) u |= static_cast<std::uint32_t>(d_[pos_ + k]) << (8 * k);
+        for (std::size_t k = 0; k < 4; ++k) u |= static_cast<std::uint32_t>(d_[pos_ + k]) << (8 * k);
         pos_ += 4;
         return static_cast<std::int32_t>(u);
     }

@@ -35,7 +35,7 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
         char32_t cp = b & (0x3F >> extra);
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
-            auto c = static_cast<unsigned char>(s[i + k]);
+            auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
             if ((c & 0xC0) != 0x80) {
                 ok = false;
                 break;

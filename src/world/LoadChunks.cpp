@@ -29,19 +29,19 @@ constexpr bool NearerFirst(const WorldPos& a, const WorldPos& b) {
 
 constexpr std::array<WorldPos, LoadChunks::kChunkPositionCount> MakeChunkPositions() {
     std::array<WorldPos, LoadChunks::kChunkPositionCount> out{};
-    int n = 0;
+    std::size_t n = 0;
     for (int x = -8; x <= 8; ++x)
         for (int z = -8; z <= 8; ++z)
             if (x * x + z * z < kRadiusSquared) out[n++] = WorldPos(x, 0, z);
     // Insertion sort: the table is small and this runs at compile time.
-    for (int i = 1; i < n; ++i) {
+    for (std::size_t i = 1; i < n; ++i) {
         WorldPos v = out[i];
-        int j = i - 1;
-        while (j >= 0 && NearerFirst(v, out[j])) {
-            out[j + 1] = out[j];
+        std::size_t j = i;
+        while (j > 0 && NearerFirst(v, out[j - 1])) {
+            out[j] = out[j - 1];
             --j;
         }
-        out[j + 1] = v;
+        out[j] = v;
     }
     return out;
 }

@@ -193,7 +193,7 @@ TEST(BlockCatalog, EveryKindHasItsPropertiesAndTiles) {
         EXPECT_EQ(b->IsWater(), std::string(k.name) == "BlockWater");
         if (k.mesh != MeshKind::None) {
             EXPECT_EQ(Routed(*b), k.mesh);
-            for (int i = 0; i < 6; ++i) EXPECT_EQ(b->TexturePosition(kOrder[i]), k.tiles[i]) << "face " << i;
+            for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(b->TexturePosition(kOrder[i]), k.tiles[i]) << "face " << i;
         }
         EXPECT_TRUE(b->changed);
         EXPECT_FALSE(b->isFire);

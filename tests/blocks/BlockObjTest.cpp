@@ -107,8 +107,8 @@ TEST(BlockObjTypes, EveryValueBuildsItsKind) {
         SCOPED_TRACE(e.name);
         ASSERT_GE(e.value, 0);
         ASSERT_LT(e.value, 119);
-        EXPECT_FALSE(seen[e.value]);
-        seen[e.value] = true;
+        EXPECT_FALSE(seen[static_cast<std::size_t>(e.value)]);
+        seen[static_cast<std::size_t>(e.value)] = true;
         const auto type = static_cast<BT>(e.value);
         EXPECT_EQ(BlockObj::BlockTypeName(type), e.name);
         EXPECT_EQ(BlockObj::BlockTypeFromName(e.name), type);

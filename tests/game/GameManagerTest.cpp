@@ -566,10 +566,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameManagerTutorial,
 TEST_F(GameManagerTest, TheLoaderAsksForTheGameSceneOnce) {
     Calls requested;
     MainGameLoader::LoadSceneAsync() = [&](const std::string& name) { requested.push_back(name); };
-    auto* loader = host->scene().CreateObject("Loader")->CreateComponent<MainGameLoader>();
+    auto* sceneLoader = host->scene().CreateObject("Loader")->CreateComponent<MainGameLoader>();
     Frames(3);
     EXPECT_EQ(requested, (Calls{"Game Scene"}));
-    EXPECT_FLOAT_EQ(loader->startProgress, -1.0f);
+    EXPECT_FLOAT_EQ(sceneLoader->startProgress, -1.0f);
 }
 
 TEST_F(GameManagerTest, TheLoaderWithoutAHostLoaderOnlyWarns) {

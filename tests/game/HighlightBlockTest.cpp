@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                                false},
                       KeepCase{"air", [] { return std::shared_ptr<Block>(std::make_shared<BlockAir>()); }, false},
                       KeepCase{"another block", [] { return std::make_shared<Block>(); }, true}),
-    [](const auto& info) {
-        std::string n = info.param.name;
+    [](const auto& test) {
+        std::string n = test.param.name;
         for (char& ch : n)
             if (ch == ' ') ch = '_';
         return n;

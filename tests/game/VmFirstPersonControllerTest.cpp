@@ -136,7 +136,7 @@ TEST_P(AutomaticJumpTest, ALowStepIsClimbedAndAHighWallIsNot) {
 INSTANTIATE_TEST_SUITE_P(Obstacles, AutomaticJumpTest,
                          ::testing::Values(ObstacleCase{"one-block step", 1, true},
                                            ObstacleCase{"two-block wall", 2, false}),
-                         [](const auto& info) { return std::string(info.param.height == 1 ? "Step" : "Wall"); });
+                         [](const auto& test) { return std::string(test.param.height == 1 ? "Step" : "Wall"); });
 
 TEST_F(WalkerTest, NoAutomaticJumpWithoutForwardInput) {
     MakeFlatWorld(1, kGroundTop);
@@ -495,8 +495,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LookCase{"yaw right", 1, 0, 5, 30, 0}, LookCase{"yaw left", -0.5f, 0, 4, -12, 0},
                       LookCase{"look up", 0, 1, 5, 0, -20}, LookCase{"look down", 0, -1, 5, 0, 20},
                       LookCase{"clamped down", 0, -5, 6, 0, 90}, LookCase{"clamped up", 0, 5, 6, 0, -90}),
-    [](const auto& info) {
-        std::string n = info.param.name;
+    [](const auto& test) {
+        std::string n = test.param.name;
         for (char& ch : n)
             if (ch == ' ') ch = '_';
         return n;

@@ -32,7 +32,7 @@ protected:
         ground = groundTop;
         MakeFlatWorld(1, groundTop);
         BuildPlayer();
-        rig.body->SetPosition({0, groundTop + 1.05f, 0});
+        rig.body->SetPosition({0, static_cast<float>(groundTop) + 1.05f, 0});
         Look(pitch);
         Frames(20);
         ASSERT_TRUE(rig.character->isGrounded());
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, DigTest,
                          ::testing::Values(DigCase{"WaterLine", 10, "BlockWater"}, DigCase{"Land", 14, "BlockAir"},
                                            DigCase{"AboveTheLine", 11, "BlockAir"},
                                            DigCase{"LandBelowTheLine", 9, "BlockAir"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(InputTest, DiggingTheSkyDoesNothingAndIsSilent) {
     Stand(14, -60);
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cells, RefusedPlaceTest,
     ::testing::Values(RefusedCase{"the body's own cell, looking down", 90, 0, {0, 15, 0}},
                       RefusedCase{"the head's cell, against a wall", 0, 1, {0, 16, 0}}),
-    [](const auto& info) { return std::string(info.param.wallZ ? "Head" : "Feet"); });
+    [](const auto& test) { return std::string(test.param.wallZ ? "Head" : "Feet"); });
 
 TEST_F(InputTest, PlacingOntoAPonyIsRefusedAfterThePlaceSound) {
     Stand(14, 0);
@@ -228,9 +228,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, AimThroughBodyTest,
                          ::testing::Values(AimCase{"dig while standing", false, true, true},
                                            AimCase{"place while standing", true, true, false},
                                            AimCase{"place while flying", true, false, true}),
-                         [](const auto& info) {
-                             return std::string(info.param.place ? "Place" : "Dig") +
-                                    (info.param.standing ? "Standing" : "Flying");
+                         [](const auto& test) {
+                             return std::string(test.param.place ? "Place" : "Dig") +
+                                    (test.param.standing ? "Standing" : "Flying");
                          });
 
 TEST_F(InputTest, AnAimAtNothingClearsTheResult) {
@@ -340,9 +340,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoFireTest,
                          ::testing::Values(NoFireCase{"a block that does not burn", true, 0, "Block"},
                                            NoFireCase{"empty sky", true, -80, "BlockWood"},
                                            NoFireCase{"without the fire button", false, 0, "BlockWood"}),
-                         [](const auto& info) {
-                             return std::string(!info.param.armed ? "Unarmed"
-                                                : info.param.pitch < 0 ? "Sky"
+                         [](const auto& test) {
+                             return std::string(!test.param.armed ? "Unarmed"
+                                                : test.param.pitch < 0 ? "Sky"
                                                                        : "NotFlammable");
                          });
 

@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                                }},
                       BadGraph{"repeated field name", [](ObjectGraph& g) { g.classes[0].fields[1].name = "flag"; }},
                       BadGraph{"empty class name", [](ObjectGraph& g) { g.classes[1].name.clear(); }}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& test) {
+        std::string n = test.param.what;
         for (auto& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
@@ -126,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadBytes{"object count beyond the data", {0, 0xFF, 0xFF, 0xFF, 0x0F}},
                       BadBytes{"varint of six bytes", {0x80, 0x80, 0x80, 0x80, 0x80, 0x01}},
                       BadBytes{"varint above 32 bits", {0xFF, 0xFF, 0xFF, 0xFF, 0x1F}}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& test) {
+        std::string n = test.param.what;
         for (auto& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{"basicvideos", 0}, {"housevideos", 5}, {"flowervideos", 0}, {"specialvideos", 0}}},
                       VideoCase{"two_is_kept", {{"flowervideos", 2}, {"specialvideos", 0}}, 3,
                                 {{"flowervideos", 2}, {"specialvideos", 3}, {"basicvideos", 3}, {"housevideos", 3}}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(Preferences, EachCategoryHasItsOwnVideoCounter) {
     struct {

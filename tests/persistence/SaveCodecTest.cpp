@@ -262,8 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                      return g;
                  },
                  "unknown kind 21"}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& test) {
+        std::string n = test.param.what;
         for (auto& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;

@@ -211,8 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                    s.creatures.TryAdd({0, 0, 0}, std::make_shared<Dragon>());
                    return Serialization::Encode(s);
                }}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& test) {
+        std::string n = test.param.what;
         for (auto& ch : n)
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;

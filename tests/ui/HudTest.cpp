@@ -82,7 +82,9 @@ TEST_F(HudTest, TouchControlsAreDrawnWhereTheRigHasThem) {
         EXPECT_NEAR(Size(*c.disk.Get()).x, 2 * w.radius, 0.5f) << w.control;
         EXPECT_FLOAT_EQ(c.disk->color.a * 255.0f, w.pressed ? 110.0f : 55.0f) << w.control;
         EXPECT_EQ(c.label->text, w.label);
-        if (!w.label.empty()) EXPECT_LE(Text::Measure(*c.label.Get(), 0).x, w.radius * 1.6f + 1.0f) << w.label;
+        if (!w.label.empty()) {
+            EXPECT_LE(Text::Measure(*c.label.Get(), 0).x, w.radius * 1.6f + 1.0f) << w.label;
+        }
         EXPECT_FALSE(UiInput::IsPointerOverUi(w.center)) << "fingers on " << w.control << " go to the rig";
     }
     ASSERT_NE(hud->knob(), nullptr);

@@ -173,12 +173,12 @@ TEST_F(MotionTest, ShakerRestsUprightBetweenBurstsAndStartsEachFromZero) {
     // Find the rests: runs of exactly upright frames.
     std::vector<std::pair<int, int>> rests;  // first frame, length
     for (int i = 0; i < static_cast<int>(angles.size());) {
-        if (angles[i] != 0.0f) {
+        if (angles[static_cast<std::size_t>(i)] != 0.0f) {
             ++i;
             continue;
         }
         int j = i;
-        while (j < static_cast<int>(angles.size()) && angles[j] == 0.0f) ++j;
+        while (j < static_cast<int>(angles.size()) && angles[static_cast<std::size_t>(j)] == 0.0f) ++j;
         if (j - i > 8) rests.push_back({i, j - i});
         i = j;
     }
@@ -187,7 +187,7 @@ TEST_F(MotionTest, ShakerRestsUprightBetweenBurstsAndStartsEachFromZero) {
         if (first + length >= static_cast<int>(angles.size())) continue;  // cut off by the end
         EXPECT_GE(length, 2 * 64) << "rests for the wait time";
         EXPECT_LE(length, 2 * 64 + 2);
-        EXPECT_LT(std::fabs(angles[first + length]), 0.05f) << "a burst starts from upright";
+        EXPECT_LT(std::fabs(angles[static_cast<std::size_t>(first + length)]), 0.05f) << "a burst starts from upright";
     }
     float peak = 0;
     for (float a : angles) peak = std::max(peak, std::fabs(a));

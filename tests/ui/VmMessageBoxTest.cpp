@@ -119,7 +119,7 @@ TEST_F(VmMessageBoxTest, CountdownOfSevenRoundsHalvesToEvenAndAnswersOkAtTheEnd)
     for (int i = 0; i < 27; ++i) {
         Frames(1);
         ASSERT_TRUE(answers.empty()) << "answered early, after frame " << i + 1;
-        EXPECT_EQ(box->CountdownText->text, expected[i]) << "after " << (i + 1) * 0.25f << " s";
+        EXPECT_EQ(box->CountdownText->text, expected[i]) << "after " << static_cast<float>(i + 1) * 0.25f << " s";
     }
     Frames(1);
     EXPECT_EQ(answers, (std::vector<VmMsgBoxResponse>{VmMsgBoxResponse::OK}));

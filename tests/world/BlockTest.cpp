@@ -92,7 +92,7 @@ TEST(BlockFaces, CornersInTheOrderOfTheFaceTable) {
         MeshData& out = (b.*c.op)(nullptr, 2, 3, 4, md);
         EXPECT_EQ(&out, &md);
         ASSERT_EQ(md.vertices.size(), 6u);
-        for (int i = 0; i < 4; ++i) ExpectNear(md.vertices[2 + i], c.corners[i]);
+        for (std::size_t i = 0; i < 4; ++i) ExpectNear(md.vertices[2 + i], c.corners[i]);
         EXPECT_EQ(md.triangles, (std::vector<int>{2, 3, 4, 2, 4, 5}));
         EXPECT_EQ(md.uv.size(), 4u);
         EXPECT_EQ(md.colliderVertices.size(), 6u);
@@ -162,7 +162,7 @@ TEST(BlockFaces, EachFaceTakesTheUVsOfItsOwnDirection) {
         (b.*op)(nullptr, 0, 0, 0, md);
         const auto expected = b.FaceUVs(d);
         ASSERT_EQ(md.uv.size(), 4u);
-        for (int i = 0; i < 4; ++i) ExpectNear(md.uv[i], expected[i]);
+        for (std::size_t i = 0; i < 4; ++i) ExpectNear(md.uv[i], expected[i]);
     }
 }
 

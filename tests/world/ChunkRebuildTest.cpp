@@ -68,10 +68,10 @@ void FillMixed(Chunk* c, std::mt19937& rng) {
     std::uniform_int_distribution<std::size_t> kind(0, Kinds().size() - 1);
     for (int x = 0; x < Chunk::chunkSizeX; ++x)
         for (int z = 0; z < Chunk::chunkSizeZ; ++z) {
-            const unsigned pick = rng() % 10;
+            const auto pick = static_cast<unsigned>(rng() % 10);
             const int top = pick == 0 ? Chunk::chunkSizeY - 1 : (pick == 1 ? 0 : 18 + int(rng() % 8));
             for (int y = 0; y <= top; ++y) {
-                const unsigned r = rng() % 100;
+                const auto r = static_cast<unsigned>(rng() % 100);
                 if (r < 8) continue;  // an empty cell
                 c->blocks[x][y][z] = r < 75 && y < top ? std::make_shared<Block>() : Kinds()[kind(rng)]();
             }

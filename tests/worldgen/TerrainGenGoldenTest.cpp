@@ -133,7 +133,7 @@ TEST_P(TerrainGenGolden, GeneratesTheRecordedChunk) {
     h.Int(chunk.maxHeight);
     h.Int(chunk.update);
     // The next draw shows how many the chunk took: the next chunk's layers depend on it.
-    h.Int(Random::Engine()());
+    h.Int(static_cast<std::int64_t>(Random::Engine()()));
     if (gen.worms) kinds["(cave)"] = gen.worms;
 
     std::string held;
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"origin_shore_other_seed", 12345, 0, 0, 0x94251b9ffa169ed4ull, {"BlockGravelGrass"}},
         GoldenCase{"trees_other_seed", 99, 0, 10, 0xb1cd3e2366dff673ull, {"BlockBark", "BlockLeaves"}},
         GoldenCase{"mountain_other_seed", 2026, 1000, 100, 0x47aa016b1119ef4aull, {"Block", "BlockRockyEarth"}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 }  // namespace
 }  // namespace emberloft

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"negative_amplitude", 0.125f, 0.5f, 4, false},
         // a < 0 takes the small flatland noise: -8 -> 3 -> top 4.
         ShapeCase{"negative_flatland", -0.5f, 0.5f, 4, false}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(TerrainGenTest, LavaColumnsGetNoDecorationValue) {
     FakeNoiseGen gen;
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {33, 69, {""}}}},
         FillCase{"height_22_top_between_the_boundaries", 22, false,
                  {{9, 18, {"BlockGravel"}}, {22, 22, {"BlockGravelGrass", "BlockSnowGrass"}}}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(TerrainGenTest, GroundKeepsAnOccupantUnlessTheLayerReplaces) {
     Chunk& chunk = NewChunk(0, 0);

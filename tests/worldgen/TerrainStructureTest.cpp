@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSet{"zero size", "structure a\nsize 0 1 1\n", "line 2"},
                       BadSet{"no size", "structure a\nlayer 0\n", "line 2"},
                       BadSet{"row before a structure", "B\n", "line 1"}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& test) {
+        std::string n = test.param.what;
         for (auto& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;

@@ -20,7 +20,7 @@ inline Rgba Mix(const Rgba& x, const Rgba& y, float t) {
 /// Multiplies the colour (not alpha) by k: k > 1 lightens, k < 1 darkens.
 inline Rgba Shade(const Rgba& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 inline Rgba Hex(std::uint32_t rgb, float a = 1) {
-    return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, a};
+    return {float((rgb >> 16) & 255) / 255.0f, float((rgb >> 8) & 255) / 255.0f, float(rgb & 255) / 255.0f, a};
 }
 inline Rgba Clear() { return {0, 0, 0, 0}; }
 

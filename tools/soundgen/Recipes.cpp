@@ -74,8 +74,10 @@ void Bell(Wave& w, double start, double length, double hz, double decay, float g
     std::vector<std::pair<double, double>> ps(partials);
     Render(w, start, length, gain, pan, [&](double t) {
         double v = 0;
-        for (std::size_t k = 0; k < ps.size(); ++k)
-            v += ps[k].second * std::sin(kTau * hz * ps[k].first * t) * Perc(t, attack, decay / (1.0 + 0.8 * k));
+        for (std::size_t k = 0; k < ps.size(); ++k) {
+            const double partialDecay = decay / (1.0 + 0.8 * double(k));
+            v += ps[k].second * std::sin(kTau * hz * ps[k].first * t) * Perc(t, attack, partialDecay);
+        }
         return v;
     });
 }

@@ -91,7 +91,8 @@ inline void Render(Wave& w, double start, double duration, float gain, float pan
     for (long i = 0; i < count; ++i) {
         double t = static_cast<double>(i) / w.rate;
         double g = gain;
-        if (long left = count - 1 - i; left < fade) g *= 0.5 - 0.5 * std::cos(3.141592653589793 * left / fade);
+        if (long left = count - 1 - i; left < fade)
+            g *= 0.5 - 0.5 * std::cos(3.141592653589793 * double(left) / double(fade));
         w.AddPanned(first + i, static_cast<float>(voice(t) * g), pan);
     }
 }

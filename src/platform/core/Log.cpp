@@ -87,7 +87,7 @@ void File(LogState& s, LogLevel level, std::string_view text) {
 namespace Log {
 void Write(LogLevel level, std::string_view text) {
     auto& s = State();
-    s.counts[static_cast<int>(level)]++;
+    s.counts[static_cast<std::size_t>(level)]++;
     for (LogCapture* c : s.captures) c->lines_.push_back({level, std::string(text)});
     if (level >= s.consoleLevel)
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
@@ -118,7 +118,7 @@ void SetFile(const std::filesystem::path& path) {
     if (s.fd < 0) Warning("Log: cannot open log file " + path.string() + ": " + std::strerror(errno));
 }
 void SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
-std::size_t Count(LogLevel level) { return State().counts[static_cast<int>(level)]; }
+std::size_t Count(LogLevel level) { return State().counts[static_cast<std::size_t>(level)]; }
 }  // namespace Log
 
 LogCapture::LogCapture() { State().captures.push_back(this); }

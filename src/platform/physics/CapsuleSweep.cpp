@@ -25,9 +25,9 @@ struct Best {
     V normal{0};
     V point{0};
     bool found = false;
-    void Offer(double t, const V& n, const V& p) {
-        if (t < this->t) {
-            this->t = t;
+    void Offer(double at, const V& n, const V& p) {
+        if (at < t) {
+            t = at;
             normal = n;
             point = p;
             found = true;

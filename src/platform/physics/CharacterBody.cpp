@@ -40,9 +40,13 @@ bool Blocks(const btCollisionObject* obj, const btCollisionObject* self, const S
 }
 
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self, const SceneObject* owner,
-                  LayerMask mask)
-        : ClosestConvexResultCallback(from, to), self(self), owner(owner), mask(mask), dir((to - from).normalized()) {}
+    SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* selfObject,
+                  const SceneObject* selfOwner, LayerMask blockingMask)
+        : ClosestConvexResultCallback(from, to),
+          self(selfObject),
+          owner(selfOwner),
+          mask(blockingMask),
+          dir((to - from).normalized()) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return Blocks(static_cast<const btCollisionObject*>(proxy->m_clientObject), self, owner, mask);
@@ -62,9 +66,9 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 };
 
 struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
-    PenetrationCallback(const btCollisionObject* probe, const btCollisionObject* self, const SceneObject* owner,
-                        LayerMask mask)
-        : probe(probe), self(self), owner(owner), mask(mask) {}
+    PenetrationCallback(const btCollisionObject* probeObject, const btCollisionObject* selfObject,
+                        const SceneObject* selfOwner, LayerMask blockingMask)
+        : probe(probeObject), self(selfObject), owner(selfOwner), mask(blockingMask) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return Blocks(static_cast<const btCollisionObject*>(proxy->m_clientObject), self, owner, mask);

@@ -67,7 +67,7 @@ std::size_t GridTriangleShape::Finish(std::size_t dropped, const std::vector<Vec
     if (vb) vertices_.insert(vertices_.end(), vb->begin(), vb->end());
     if (vb && tb) {
         const std::size_t whole = tb->size() / 3 * 3;
-        dropped += whole != tb->size() ? 1 : 0;
+        dropped += whole != tb->size() ? 1u : 0u;
         indices_.insert(indices_.end(), tb->begin(), tb->begin() + static_cast<std::ptrdiff_t>(whole));
     }
     const std::size_t nvb = vertices_.size() - nva;
@@ -114,16 +114,16 @@ std::size_t GridTriangleShape::Finish(std::size_t dropped, const std::vector<Vec
             const Vector3& pb = vert[ib];
             const Vector3& pc = vert[ic];
 #if defined(__SSE2__)
-            const __m128 va = LoadVector3(pa), vb = LoadVector3(pb), vc = LoadVector3(pc);
+            const __m128 qa = LoadVector3(pa), qb = LoadVector3(pb), qc = LoadVector3(pc);
             // x - x is zero for a finite x and NaN otherwise, so one compare covers all
             // nine coordinates (the fourth lanes are zero).
-            const __m128 diff = _mm_add_ps(_mm_add_ps(_mm_sub_ps(va, va), _mm_sub_ps(vb, vb)), _mm_sub_ps(vc, vc));
+            const __m128 diff = _mm_add_ps(_mm_add_ps(_mm_sub_ps(qa, qa), _mm_sub_ps(qb, qb)), _mm_sub_ps(qc, qc));
             if (_mm_movemask_ps(_mm_cmpeq_ps(diff, _mm_setzero_ps())) != 0xF) {
                 ++dropped;
                 continue;
             }
-            const __m128 lo = _mm_min_ps(_mm_min_ps(vc, vb), va);
-            const __m128 hi = _mm_max_ps(_mm_max_ps(vc, vb), va);
+            const __m128 lo = _mm_min_ps(_mm_min_ps(qc, qb), qa);
+            const __m128 hi = _mm_max_ps(_mm_max_ps(qc, qb), qa);
             mn = _mm_min_ps(lo, mn);
             mx = _mm_max_ps(hi, mx);
             span = _mm_max_ps(_mm_sub_ps(hi, lo), span);
@@ -183,7 +183,7 @@ std::size_t GridTriangleShape::Finish(std::size_t dropped, const std::vector<Vec
     nz_ = std::clamp(int(ez * invCell_) + 1, 1, kMaxCells + 1);
 
     // Counting sort of the triangles by the cell of their low corner.
-    cellStart_.assign(std::size_t(nx_) * nz_ + 1, 0);
+    cellStart_.assign(std::size_t(nx_) * std::size_t(nz_) + 1, 0);
     triCell_.resize(std::size_t(triCount));
     // Locals, so the stores into the int lists do not make the compiler re-read them.
     const float ox = originX_, oz = originZ_, inv = invCell_;
@@ -200,7 +200,10 @@ std::size_t GridTriangleShape::Finish(std::size_t dropped, const std::vector<Vec
     for (std::size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
     cellTris_.resize(std::size_t(triCount));
     // cellStart_[cell] is used as the fill cursor, then restored by shifting.
-    for (int t = 0; t < triCount; ++t) cellTris_[cellStart_[triCell_[t]]++] = t;
+    for (int t = 0; t < triCount; ++t) {
+        int& cursor = cellStart_[std::size_t(triCell_[std::size_t(t)])];
+        cellTris_[std::size_t(cursor++)] = t;
+    }
     for (std::size_t i = cellStart_.size() - 1; i > 0; --i) cellStart_[i] = cellStart_[i - 1];
     cellStart_[0] = 0;
     return dropped;
@@ -208,7 +211,7 @@ std::size_t GridTriangleShape::Finish(std::size_t dropped, const std::vector<Vec
 
 void GridTriangleShape::GetTriangle(int index, btVector3 out[3]) const {
     for (int k = 0; k < 3; ++k) {
-        const Vector3& v = vertices_[indices_[3 * index + k]];
+        const Vector3& v = vertices_[std::size_t(indices_[std::size_t(3 * index + k)])];
         out[k] = btVector3(v.x, v.y, v.z) * scaling_;
     }
 }
@@ -248,12 +251,14 @@ void GridTriangleShape::processAllTriangles(btTriangleCallback* callback, const 
     btVector3 tri[3];
     for (int iz = z0; iz <= z1; ++iz) {
         for (int ix = x0; ix <= x1; ++ix) {
-            const int cell = iz * nx_ + ix;
-            for (int e = cellStart_[cell]; e < cellStart_[cell + 1]; ++e) {
+            // Cells, entries and triangle numbers are never negative.
+            const auto cell = std::size_t(iz) * std::size_t(nx_) + std::size_t(ix);
+            for (auto e = std::size_t(cellStart_[cell]); e < std::size_t(cellStart_[cell + 1]); ++e) {
                 const int t = cellTris_[e];
-                const Vector3& a = vertices_[indices_[3 * t]];
-                const Vector3& b = vertices_[indices_[3 * t + 1]];
-                const Vector3& c = vertices_[indices_[3 * t + 2]];
+                const std::size_t first = 3 * std::size_t(t);
+                const Vector3& a = vertices_[std::size_t(indices_[first])];
+                const Vector3& b = vertices_[std::size_t(indices_[first + 1])];
+                const Vector3& c = vertices_[std::size_t(indices_[first + 2])];
                 if (std::max({a.x, b.x, c.x}) < qmin[0] || std::min({a.x, b.x, c.x}) > qmax[0]) continue;
                 if (std::max({a.z, b.z, c.z}) < qmin[2] || std::min({a.z, b.z, c.z}) > qmax[2]) continue;
                 if (std::max({a.y, b.y, c.y}) < qmin[1] || std::min({a.y, b.y, c.y}) > qmax[1]) continue;

@@ -135,11 +135,12 @@ void Mesh::RecomputeNormals() {
         if (a < 0 || b < 0 || c < 0 || static_cast<std::size_t>(a) >= n || static_cast<std::size_t>(b) >= n ||
             static_cast<std::size_t>(c) >= n)
             continue;
+        const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b), uc = static_cast<std::size_t>(c);
         // Clockwise front faces in a left-handed space: (b - a) x (c - a) points outwards.
-        Vector3 fn = glm::cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
-        normals_[a] += fn;
-        normals_[b] += fn;
-        normals_[c] += fn;
+        Vector3 fn = glm::cross(vertices_[ub] - vertices_[ua], vertices_[uc] - vertices_[ua]);
+        normals_[ua] += fn;
+        normals_[ub] += fn;
+        normals_[uc] += fn;
     }
     for (auto& nn : normals_) nn = Math::Normalized(nn);
     Touch();
@@ -199,11 +200,11 @@ void Mesh::VerticesChanged() {
         mx[a] = std::max({hi[a], hi[a + 3], hi[a + 6], hi[a + 9]});
     }
     for (std::size_t i = blocks * 4; i < n; ++i)
-        for (int a = 0; a < 3; ++a) {
+        for (std::size_t a = 0; a < 3; ++a) {
             mn[a] = std::min(mn[a], f[i * 3 + a]);
             mx[a] = std::max(mx[a], f[i * 3 + a]);
         }
-    for (int a = 0; a < 3; ++a) {
+    for (std::size_t a = 0; a < 3; ++a) {
         if (mn[a] == 0.0f) {
             mn[a] = f[a];
             for (std::size_t i = 0; i < n; ++i) mn[a] = std::min(mn[a], f[i * 3 + a]);

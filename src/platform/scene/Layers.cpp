@@ -23,14 +23,16 @@ std::array<std::string, 32>& Names() { return HostContext::Current().Part<LayerN
 
 int LayerByName(std::string_view name) {
     auto& n = Names();
-    for (int i = 0; i < 32; ++i)
-        if (!n[i].empty() && n[i] == name) return i;
+    for (std::size_t i = 0; i < n.size(); ++i)
+        if (!n[i].empty() && n[i] == name) return static_cast<int>(i);
     return -1;
 }
-std::string NameOfLayer(int layer) { return layer >= 0 && layer < 32 ? Names()[layer] : std::string(); }
+std::string NameOfLayer(int layer) {
+    return layer >= 0 && layer < 32 ? Names()[static_cast<std::size_t>(layer)] : std::string();
+}
 bool SetLayerName(int layer, std::string_view name) {
     if (layer < 8 || layer >= 32) return false;
-    Names()[layer] = std::string(name);
+    Names()[static_cast<std::size_t>(layer)] = std::string(name);
     return true;
 }
 LayerMask MaskOf(std::initializer_list<std::string_view> names) {

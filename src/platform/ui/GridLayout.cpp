@@ -4,6 +4,9 @@
 #include "platform/scene/SceneObject.h"
 
 namespace emberloft {
+namespace {
+Vector2 AsFloat(Vector2Int v) { return {float(v.x), float(v.y)}; }
+}  // namespace
 
 Vector2Int GridLayout::GridSize(int n) const {
     if (n <= 0) return {0, 0};
@@ -37,19 +40,21 @@ void GridLayout::Apply() {
     Vector2Int g = GridSize(static_cast<int>(children.size()));
     if (g.x == 0) return;
     Vector2 inner = rt->size() - Vector2(padding.left + padding.right, padding.top + padding.bottom);
-    Vector2 used{g.x * cellSize.x + (g.x - 1) * spacing.x, g.y * cellSize.y + (g.y - 1) * spacing.y};
+    const Vector2 cells = AsFloat(g), gaps = AsFloat({g.x - 1, g.y - 1});
+    Vector2 used{cells.x * cellSize.x + gaps.x * spacing.x, cells.y * cellSize.y + gaps.y * spacing.y};
     float x0 = padding.left + (inner.x - used.x) * HorizontalFraction(childPlacement);
     float y0 = padding.top + (inner.y - used.y) * (1 - VerticalFraction(childPlacement));
     for (std::size_t i = 0; i < children.size(); ++i) {
-        int col = static_cast<int>(i) % g.x, row = static_cast<int>(i) / g.x;
-        Place(*children[i], x0 + col * (cellSize.x + spacing.x), y0 + row * (cellSize.y + spacing.y), cellSize);
+        const Vector2 at = AsFloat({static_cast<int>(i) % g.x, static_cast<int>(i) / g.x});
+        Place(*children[i], x0 + at.x * (cellSize.x + spacing.x), y0 + at.y * (cellSize.y + spacing.y), cellSize);
     }
 }
 
 Vector2 GridLayout::PreferredSize() const {
     Vector2Int g = GridSize(static_cast<int>(LayoutChildren().size()));
-    float w = padding.left + padding.right + (g.x > 0 ? g.x * cellSize.x + (g.x - 1) * spacing.x : 0);
-    float h = padding.top + padding.bottom + (g.y > 0 ? g.y * cellSize.y + (g.y - 1) * spacing.y : 0);
+    const Vector2 cells = AsFloat(g), gaps = AsFloat({g.x - 1, g.y - 1});
+    float w = padding.left + padding.right + (g.x > 0 ? cells.x * cellSize.x + gaps.x * spacing.x : 0);
+    float h = padding.top + padding.bottom + (g.y > 0 ? cells.y * cellSize.y + gaps.y * spacing.y : 0);
     return {w, h};
 }
 

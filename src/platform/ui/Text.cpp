@@ -37,7 +37,7 @@ Vector2 EstimateSize(const Text& t, float maxWidth) {
         line += w;
     }
     widest = std::max(widest, line);
-    return {widest, lines * lineHeight};
+    return {widest, static_cast<float>(lines) * lineHeight};
 }
 }  // namespace
 

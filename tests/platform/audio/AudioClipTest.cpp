@@ -129,7 +129,7 @@ TEST(AudioClipWav, SkipsOtherChunksAndCopesWithCutOffFiles) {
     Chunk(body, "fmt ", FmtBody(f));
     Tag(body, "data");
     Put32(body, 1000);
-    for (std::uint8_t b : {1, 0, 2, 0, 3, 0}) body.push_back(b);
+    body.insert(body.end(), {1, 0, 2, 0, 3, 0});
     Bytes cut;
     Tag(cut, "RIFF");
     Put32(cut, static_cast<std::uint32_t>(body.size()));

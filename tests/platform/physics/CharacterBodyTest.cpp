@@ -52,8 +52,8 @@ TEST_F(PhysicsTest, CharacterSlidesAlongAWallMetAtAnAngle) {
     Mesh(BlockMesh().Cells(BlockMesh::Fill(3, 3, 1, 3, -6, 6)), Vector3(0), 0, "wall");
     CharacterBody* cc = Character({0, kStandY + 0.005f, -3});
     WalkSteps(cc, Vector3(0), 5);
-    const Vector3 dir = Math::Normalized({1, 0, 1});
-    WalkSteps(cc, dir * 5.0f, 50);  // one second at 5 m/s
+    const Vector3 along = Math::Normalized({1, 0, 1});
+    WalkSteps(cc, along * 5.0f, 50);  // one second at 5 m/s
     const Vector3 p = cc->sceneObject()->position();
     EXPECT_LE(p.x, 2.0f);
     EXPECT_GT(p.x, 1.98f);

@@ -62,14 +62,14 @@ protected:
         // Rays at points of the kept triangles, from all round (those that meet a
         // face from behind miss in both).
         std::mt19937 rng(5);
-        std::uniform_real_distribution<float> unit(0.0f, 1.0f), dir(-1.0f, 1.0f);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f), spread(-1.0f, 1.0f);
         int hits = 0;
         for (int r = 0; r < 150 && !a.empty(); ++r) {
             const std::size_t t = rng() % (a.size() / 3);
             float u = unit(rng), w = unit(rng);
             if (u + w > 1) u = 1 - u, w = 1 - w;
             const Vector3 target = a[3 * t] + (a[3 * t + 1] - a[3 * t]) * u + (a[3 * t + 2] - a[3 * t]) * w;
-            Vector3 d(dir(rng), dir(rng), dir(rng));
+            Vector3 d(spread(rng), spread(rng), spread(rng));
             if (glm::length(d) < 0.1f) d = Vec3::down;
             d = Math::Normalized(d);
             const Vector3 origin = target - d * 6.0f;

@@ -337,26 +337,27 @@ TEST_F(PhysicsTest, GridFindsTheSameNearestTriangleAsBruteForce) {
         m->SetMesh(verts, tris);
         for (int r = 0; r < 200; ++r) {
             const Vector3 origin(Random::Range(-25.f, 25.f), Random::Range(-10.f, 10.f), Random::Range(-25.f, 25.f));
-            const Vector3 dir = Math::Normalized(
+            const Vector3 heading = Math::Normalized(
                 Vector3(Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f)));
-            if (glm::length(dir) < 0.5f) continue;
+            if (glm::length(heading) < 0.5f) continue;
             // Brute force, front faces only.
             double best = 1e30;
             for (std::size_t t = 0; t < tris.size(); t += 3) {
-                const glm::dvec3 A(verts[tris[t]]), B(verts[tris[t + 1]]), C(verts[tris[t + 2]]);
+                const auto ia = std::size_t(tris[t]), ib = std::size_t(tris[t + 1]), ic = std::size_t(tris[t + 2]);
+                const glm::dvec3 A(verts[ia]), B(verts[ib]), C(verts[ic]);
                 const glm::dvec3 n = glm::cross(B - A, C - A);
-                const double dn = glm::dot(glm::dvec3(dir), n);
+                const double dn = glm::dot(glm::dvec3(heading), n);
                 if (dn >= 0) continue;
                 const double tt = glm::dot(A - glm::dvec3(origin), n) / dn;
                 if (tt < 0 || tt > 60) continue;
-                const glm::dvec3 p = glm::dvec3(origin) + glm::dvec3(dir) * tt;
+                const glm::dvec3 p = glm::dvec3(origin) + glm::dvec3(heading) * tt;
                 const bool inside = glm::dot(glm::cross(B - A, p - A), n) >= 0 &&
                                     glm::dot(glm::cross(C - B, p - B), n) >= 0 &&
                                     glm::dot(glm::cross(A - C, p - C), n) >= 0;
                 if (inside) best = std::min(best, tt);
             }
             RayHit hit;
-            const bool got = Physics::Raycast(origin, dir, hit, 60.0f);
+            const bool got = Physics::Raycast(origin, heading, hit, 60.0f);
             ASSERT_EQ(got, best < 1e29) << "round " << round << " ray " << r;
             if (got) {
                 EXPECT_NEAR(hit.distance, best, 1e-3) << "round " << round << " ray " << r;

@@ -67,9 +67,10 @@ std::vector<Vector3> RandomQuads(std::mt19937& rng, std::size_t quads) {
 std::vector<Vector3> PlainNormals(const std::vector<Vector3>& v, const std::vector<int>& t) {
     std::vector<glm::dvec3> sum(v.size(), glm::dvec3(0));
     for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
-        const glm::dvec3 a(v[t[i]]), b(v[t[i + 1]]), c(v[t[i + 2]]);
+        const auto ia = std::size_t(t[i]), ib = std::size_t(t[i + 1]), ic = std::size_t(t[i + 2]);
+        const glm::dvec3 a(v[ia]), b(v[ib]), c(v[ic]);
         const glm::dvec3 n = glm::cross(b - a, c - a);
-        sum[t[i]] += n, sum[t[i + 1]] += n, sum[t[i + 2]] += n;
+        sum[ia] += n, sum[ib] += n, sum[ic] += n;
     }
     std::vector<Vector3> out;
     for (const auto& s : sum) out.push_back(glm::length(s) > 1e-6 ? Vector3(s / glm::length(s)) : Vector3(0));

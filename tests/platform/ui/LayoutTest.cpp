@@ -42,7 +42,7 @@ TEST_F(LayoutTest, GridPlacesCellsRowByRow) {
         UiLayout::Rebuild(*canvas->sceneObject());
         EXPECT_EQ(grid->GridSize(5), c.grid);
         for (int i = 0; i < 5; ++i) {
-            UiRect r = cells[i]->GetScreenRect({1280, 720});
+            UiRect r = cells[static_cast<std::size_t>(i)]->GetScreenRect({1280, 720});
             EXPECT_NEAR(r.x, 20 + (i % c.grid.x) * 110, 1e-3f) << i;
             EXPECT_NEAR(r.y, (i / c.grid.x) * 55, 1e-3f) << i;
             EXPECT_NEAR(r.width, 100, 1e-3f);
@@ -92,7 +92,7 @@ TEST_F(LayoutTest, RowsSizedByTheirTextsUseTheInstalledMeasure) {
     Text::SetMeasureFunction([](const Text& t, float maxWidth) {
         // One line of 20 units per 10 characters at the given width.
         float lines = std::ceil(static_cast<float>(t.text.size()) * 10 / std::max(maxWidth, 1.0f));
-        return Vector2(std::min(maxWidth, t.text.size() * 10.0f), lines * 20);
+        return Vector2(std::min(maxWidth, static_cast<float>(t.text.size()) * 10.0f), lines * 20);
     });
     auto* row = RectTransform::CreateObject("row", list);
     auto* text = row->sceneObject()->CreateComponent<Text>();

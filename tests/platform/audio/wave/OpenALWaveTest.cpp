@@ -65,7 +65,9 @@ Recording Analyse(const AudioClip& wav) {
         if (first && i > first && ((prev < 0) != (v < 0))) ++crossings;
         prev = v;
     }
-    if (last > first) r.hz = static_cast<float>(crossings) / 2.0f * wav.frequency() / static_cast<float>(last - first);
+    if (last > first)
+        r.hz = static_cast<float>(crossings) / 2.0f * static_cast<float>(wav.frequency()) /
+               static_cast<float>(last - first);
     return r;
 }
 
