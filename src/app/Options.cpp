@@ -27,12 +27,16 @@ std::string UsageText() {
            "  --data-dir DIR       keep saves, preferences and cache under DIR\n"
            "                       (default: XDG folders, or $EMBERLOFT_DATA_DIR)\n"
            "  --seed S             seed of the random source (runs are reproducible)\n"
-           "  --input FILE         script of control changes: \"<frame> <control> <value>\" per line\n"
+           "  --input FILE         script of control changes: \"<frame> <control> <value>\" per line,\n"
+           "                       \"<frame> Answer OK|YES|NO|ADVERT\" and \"<frame> Click <object path>\"\n"
            "  --report FILE        write facts about the run as JSON\n"
            "  --screenshot FILE    save a PNG of the last frame (windowed, or under Xvfb)\n"
            "  --size WxH           window size (default 1280x720)\n"
            "  --fullscreen         start fullscreen (F11 toggles)\n"
-           "  --no-vsync           don't wait for the display; frames are capped instead\n";
+           "  --no-vsync           don't wait for the display; frames are capped instead\n"
+           "  --adverts MODE       desktop: our own advert panels (videos take a few seconds);\n"
+           "                       none: every reward at once (default headless; a window\n"
+           "                       uses the stored setting, desktop unless changed)\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -69,6 +73,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.seedGiven = true;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+        } else if (a == "--adverts") {
+            if (!value(o.adverts) || (o.adverts != "desktop" && o.adverts != "none"))
+                return fail("--adverts needs desktop or none");
         } else if (a == "--input") {
             if (!value(o.inputFile) || o.inputFile.empty()) return fail("--input needs a file");
         } else if (a == "--report") {

@@ -23,6 +23,9 @@ struct Options {
     int height = 720;
     bool vsync = true;
     bool fullscreen = false;
+    /// "--adverts desktop|none": our own advert layer or none; empty: the stored
+    /// setting in a window, none headless.
+    std::string adverts;
 };
 
 /// Parses argv; on an error returns nullopt and sets error to a one-line message.

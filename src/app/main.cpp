@@ -2,6 +2,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 
+#include "ads/PluginInterface.h"
 #include "app/Options.h"
 #include "content/GameScene.h"
 #include "platform/core/Log.h"
@@ -18,14 +20,21 @@
 #include "platform/host/DesktopHost.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/native/DesktopNativeSide.h"
 #include "platform/store/AppFolders.h"
 #include "platform/store/JsonValue.h"
 #include "platform/store/DataFolderLock.h"
 #include "platform/store/PreferenceStore.h"
+#include "ui/ScriptedUi.h"
 
 using namespace emberloft;
 
 namespace {
+
+// The setting that chooses the advert layer of a windowed run: 1 ours, 0 none.
+constexpr const char* kAdvertLayerPref = "DesktopAdvertLayer";
+// The one address the game's mail links may go to.
+constexpr const char* kSupportAddress = "support@emberloft.example";
 
 // The process's resident memory now and at its peak (kB), for long-run checks; -1 when
 // the system does not say.
@@ -101,6 +110,8 @@ int main(int argc, char** argv) {
     if (lock.outcome == DataFolderLock::Outcome::Failed) Log::Warning("DataFolderLock: " + lock.error);
     PreferenceStore prefs(AppFolders::Config() / "prefs.db");
 
+    // Declared before the host: the scene's facades may still call it while the host goes.
+    std::optional<DesktopNativeSide> nativeSide;
     std::unique_ptr<Host> host;
     bool fellBack = false;
     if (!opt.headless) {
@@ -125,10 +136,33 @@ int main(int argc, char** argv) {
     }
     // A session may run for days: its frame times are summed up in fixed memory instead.
     host->KeepFrameTimes(false);
-    if (script) host->input().AddSource(std::make_unique<ScriptedInput>(std::move(*script)));
+    if (script) {
+        script->onUiAction = [](const ScriptedInput::UiAction& a) { ScriptedUi::Perform(a); };
+        host->input().AddSource(std::make_unique<ScriptedInput>(std::move(*script)));
+    }
+
+    // The native side: ours in a window, none headless unless our advert layer is asked for.
+    const bool desktopAdverts = opt.adverts.empty()
+                                    ? !host->IsHeadless() && prefs.GetInt(kAdvertLayerPref, 1) == 1
+                                    : opt.adverts == "desktop";
+    if (!host->IsHeadless() || desktopAdverts) {
+        DesktopNativeSide::Settings ns;
+        ns.logFile = AppFolders::Data() / "native.log";
+        ns.packageName = PluginInterface::GetPackageName();
+        ns.supportAddress = kSupportAddress;
+        if (host->IsHeadless())
+            ns.opener = [](const std::string& url) {
+                Log::Message("emberloft: a headless run opens no links (" + url + ")");
+                return true;
+            };
+        nativeSide.emplace(std::move(ns));
+        Native::SetBridge(&*nativeSide);
+    }
 
     GameSceneOptions sceneOptions;
     sceneOptions.headless = host->IsHeadless();
+    sceneOptions.nativeSide = nativeSide ? &*nativeSide : nullptr;
+    sceneOptions.desktopAdverts = desktopAdverts;
     BuildGameScene(*host, sceneOptions);
 
     host->Run(opt.frames);

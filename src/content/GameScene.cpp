@@ -5,6 +5,7 @@
 #include <cmath>
 
 
+#include "content/AdvertScene.h"
 #include "content/ChunkTemplates.h"
 #include "content/PlayerRig.h"
 #include "content/SkyBody.h"
@@ -155,6 +156,8 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     gameAudio->mainCam = camera;
 
     BuildLoadingScreen();
+    BuildAdvertParts(scene, {options.nativeSide, options.desktopAdverts});
+    if (rig.player) ConnectPlayerVideos(*rig.player);
     // The aim mark while the mouse looks around, the touch controls once a finger is used.
     Crosshair::Create();
     TouchHud::Create();
@@ -222,6 +225,7 @@ void FillGameReport(Host& host, JsonValue& report) {
         player["placed"] = cells(facts.placed);
         player["probes"] = cells(facts.probes);
     }
+    FillAdvertReport(report);
     report["chunks_loaded"] = loaded;
     report["disc_chunks_missing"] = discMissing;
     report["loading_hidden_frame"] =

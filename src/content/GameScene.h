@@ -5,11 +5,15 @@
 
 namespace emberloft {
 
+class DesktopNativeSide;
 class Host;
 class LoadChunks;
 
 struct GameSceneOptions {
     bool headless = true;
+    /// The desktop native side, when the run has one; with desktopAdverts it gets our own advert layer.
+    DesktopNativeSide* nativeSide = nullptr;
+    bool desktopAdverts = false;
 };
 
 /// Builds the game scene into host.scene().

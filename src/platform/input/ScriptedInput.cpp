@@ -31,6 +31,7 @@ void ScriptedInput::Add(std::int64_t frame, std::string control, float value) {
 
 std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, std::string* error) {
     std::vector<Change> out;
+    std::vector<UiAction> ui;
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
@@ -44,6 +45,10 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, std::
         if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         line = Trim(line);
         if (line.empty()) continue;
+        if (std::string why; ParseUiLine(line, ui, &why) != UiLine::NotUi) {
+            if (!why.empty()) return fail(why);
+            continue;
+        }
         auto firstSpace = line.find_first_of(" \t");
         auto lastSpace = line.find_last_of(" \t");
         if (firstSpace == std::string_view::npos || firstSpace == lastSpace)
@@ -63,7 +68,51 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, std::
         if (control.empty()) return fail("missing control name");
         out.push_back({frame, std::string(control), value});
     }
-    return ScriptedInput(std::move(out));
+    ScriptedInput script(std::move(out));
+    std::stable_sort(ui.begin(), ui.end(), [](const UiAction& a, const UiAction& b) { return a.frame < b.frame; });
+    script.uiActions_ = std::move(ui);
+    return script;
+}
+
+ScriptedInput::UiLine ScriptedInput::ParseUiLine(std::string_view line, std::vector<UiAction>& out, std::string* why) {
+    const auto firstSpace = line.find_first_of(" \t");
+    if (firstSpace == std::string_view::npos) return UiLine::NotUi;
+    std::string_view rest = Trim(line.substr(firstSpace));
+    const auto verbEnd = rest.find_first_of(" \t");
+    if (verbEnd == std::string_view::npos) return UiLine::NotUi;
+    const std::string_view verb = rest.substr(0, verbEnd);
+    const std::string_view argument = Trim(rest.substr(verbEnd));
+    if (verb != "Answer" && verb != "Click") return UiLine::NotUi;
+    // "Click 1" / "Click 0" is the pointer's button, not a UI path.
+    if (verb == "Click") {
+        float value = 0;
+        auto [p, e] = std::from_chars(argument.data(), argument.data() + argument.size(), value);
+        if (e == std::errc() && p == argument.data() + argument.size()) return UiLine::NotUi;
+    }
+    const std::string_view frameText = line.substr(0, firstSpace);
+    std::int64_t frame = 0;
+    auto [p, e] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), frame);
+    if (e != std::errc() || p != frameText.data() + frameText.size() || frame < 0) {
+        *why = "bad frame number \"" + Log::Clip(frameText, 40) + "\"";
+        return UiLine::Bad;
+    }
+    if (verb == "Answer" && argument != "OK" && argument != "YES" && argument != "NO" && argument != "ADVERT") {
+        *why = "Answer takes OK, YES, NO or ADVERT, not \"" + Log::Clip(argument, 40) + "\"";
+        return UiLine::Bad;
+    }
+    out.push_back({frame, std::string(verb), std::string(argument)});
+    return UiLine::Ok;
+}
+
+void ScriptedInput::PollUiActions() {
+    const std::int64_t frame = Time::frameCount();
+    while (nextUi_ < uiActions_.size() && uiActions_[nextUi_].frame <= frame) {
+        const UiAction& a = uiActions_[nextUi_++];
+        if (onUiAction)
+            onUiAction(a);
+        else
+            Log::Warning("ScriptedInput: nothing performs " + a.verb + " " + a.argument);
+    }
 }
 
 std::optional<ScriptedInput> ScriptedInput::Load(const std::string& path, std::string* error) {
@@ -76,6 +125,7 @@ std::optional<ScriptedInput> ScriptedInput::Load(const std::string& path, std::s
 }
 
 void ScriptedInput::Poll(Input& input) {
+    PollUiActions();
     // Frame numbers are the host's frame counter (the first frame is 1).
     const std::int64_t frame = Time::frameCount();
     while (next_ < changes_.size() && changes_[next_].frame <= frame) {

@@ -1,10 +1,12 @@
 #pragma once
-// A JSON value built in plain C++ and written as text, so the code above the store
-// needs no JSON library of its own. Only what the game writes is kept: it builds
-// reports, it does not read JSON.
+// A JSON value built in plain C++ and written as text, or read from text, so the code
+// above the store needs no JSON library of its own. The game builds reports and reads
+// small documents of its own (the keys resource).
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -48,6 +50,18 @@ public:
 
     /// The text; indent < 0 writes one line, else pretty-prints with that many spaces.
     std::string Dump(int indent = -1) const;
+
+    /// The value the text holds, or nothing (with the reason in error) when it is not JSON.
+    static std::optional<JsonValue> Parse(std::string_view text, std::string* error = nullptr);
+    bool IsObject() const { return std::holds_alternative<Members>(value_); }
+    bool IsArray() const { return std::holds_alternative<Array>(value_); }
+    bool IsString() const { return std::holds_alternative<std::string>(value_); }
+    /// The member of this key, or null when missing or when this is not an object.
+    const JsonValue* Find(std::string_view key) const;
+    /// The text of a string value; empty for any other kind.
+    const std::string& AsString() const;
+    /// The items of an array; empty for any other kind.
+    const Array& Items() const;
 
     using Value = std::variant<std::nullptr_t, bool, std::int64_t, std::uint64_t, double, std::string, Array, Members>;
     const Value& value() const { return value_; }

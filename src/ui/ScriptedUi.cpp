@@ -1,0 +1,59 @@
+#include "ui/ScriptedUi.h"
+
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "ui/VmMessageBox.h"
+
+namespace emberloft::ScriptedUi {
+
+namespace {
+bool PressIfUsable(Button* b) {
+    return b && b->sceneObject()->activeInTree() && b->isSwitchedOn() && b->Press();
+}
+}  // namespace
+
+bool Answer(std::string_view response) {
+    VmMessageBox* box = VmMessageBox::_Instance();
+    if (!box || !VmMessageBox::IsShowingDialog() || !box->m_CurrentMessage) {
+        Log::Warning("ScriptedUi: no message box is showing to answer " + std::string(response));
+        return false;
+    }
+    Button* b = nullptr;
+    if (response == "OK") b = box->ButtonOk.Get();
+    else if (response == "YES") b = box->ButtonYes.Get();
+    else if (response == "NO") b = box->ButtonNo.Get();
+    else if (response == "ADVERT") b = box->ButtonAdvert.Get();
+    if (!PressIfUsable(b)) {
+        Log::Warning("ScriptedUi: the showing message box has no " + std::string(response) + " button");
+        return false;
+    }
+    return true;
+}
+
+bool Click(std::string_view path) {
+    Scene* scene = Scene::Current();
+    if (!scene) return false;
+    // The path is taken under each root canvas first, then from the scene's roots.
+    for (Canvas* c : scene->FindComponentsInScene<Canvas>()) {
+        if (!c->isTopCanvas()) continue;
+        if (SceneObject* o = c->sceneObject()->Find(path))
+            if (PressIfUsable(o->FindComponent<Button>())) return true;
+    }
+    if (SceneObject* o = scene->Find(path))
+        if (PressIfUsable(o->FindComponent<Button>())) return true;
+    Log::Warning("ScriptedUi: no active button at " + std::string(path));
+    return false;
+}
+
+bool Perform(const ScriptedInput::UiAction& action) {
+    if (action.verb == "Answer") return Answer(action.argument);
+    if (action.verb == "Click") return Click(action.argument);
+    Log::Warning("ScriptedUi: unknown action " + action.verb);
+    return false;
+}
+
+}  // namespace emberloft::ScriptedUi

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiInput.h"
+#include "support/HostFixture.h"
+#include "ui/ScriptedUi.h"
+#include "ui/VmMessageBox.h"
+#include "ui/VmMessageBoxTemplate.h"
+
+namespace emberloft {
+namespace {
+
+class ScriptedUiTest : public test::HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        UiInput::Reset();
+        VmMessageBoxTemplate::Create();
+    }
+    VmMsgBoxHandler Record() {
+        return [this](VmMsgBoxResponse r) { answers.push_back(r); };
+    }
+    std::vector<VmMsgBoxResponse> answers;
+};
+
+TEST_F(ScriptedUiTest, AnswerPressesTheShowingBoxsButton) {
+    struct Case {
+        VmMsgBoxType type;
+        const char* response;
+        bool answered;
+        VmMsgBoxResponse expected;
+    };
+    const Case cases[] = {
+        {VmMsgBoxType::ADVERT, "ADVERT", true, VmMsgBoxResponse::ADVERT},
+        {VmMsgBoxType::ADVERT, "NO", true, VmMsgBoxResponse::NO},
+        {VmMsgBoxType::ADVERT, "YES", false, {}},  // an advert offer has no Yes
+        {VmMsgBoxType::YES_NO, "YES", true, VmMsgBoxResponse::YES},
+        {VmMsgBoxType::YES_NO, "OK", false, {}},
+        {VmMsgBoxType::OK, "OK", true, VmMsgBoxResponse::OK},
+    };
+    for (const auto& c : cases) {
+        answers.clear();
+        VmMessageBox::Show("飞行", "?", c.type, Record());
+        Frames(2);
+        ASSERT_TRUE(VmMessageBox::IsShowingDialog()) << c.response;
+        LogCapture log;
+        EXPECT_EQ(ScriptedUi::Answer(c.response), c.answered) << c.response;
+        if (c.answered) {
+            ASSERT_EQ(answers.size(), 1u) << c.response;
+            EXPECT_EQ(answers[0], c.expected) << c.response;
+        } else {
+            EXPECT_TRUE(answers.empty()) << c.response;
+            EXPECT_TRUE(log.Contains(LogLevel::Warning, "has no")) << c.response;
+            VmMessageBox::Close();
+        }
+        Frames(1);
+    }
+}
+
+TEST_F(ScriptedUiTest, AnswerWithNoBoxShowingIsAWarning) {
+    LogCapture log;
+    EXPECT_FALSE(ScriptedUi::Answer("OK"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "no message box is showing"));
+}
+
+TEST_F(ScriptedUiTest, ClickFindsAnActiveButtonByItsPathUnderACanvas) {
+    auto* root = RectTransform::CreateObject("Menu");
+    root->sceneObject()->CreateComponent<Canvas>();
+    auto* panel = RectTransform::CreateObject("Panel", root);
+    auto* play = RectTransform::CreateObject("Play Button", panel);
+    int clicks = 0;
+    play->sceneObject()->CreateComponent<Button>()->onClick.Subscribe([&] { ++clicks; });
+    Frames(1);
+
+    struct Case {
+        const char* path;
+        bool clicked;
+    };
+    for (const Case c : {Case{"Panel/Play Button", true}, Case{"Menu/Panel/Play Button", true},
+                         Case{"Panel/Missing", false}, Case{"", false}}) {
+        const int before = clicks;
+        EXPECT_EQ(ScriptedUi::Click(c.path), c.clicked) << c.path;
+        EXPECT_EQ(clicks - before, c.clicked ? 1 : 0) << c.path;
+    }
+    panel->sceneObject()->SetActive(false);
+    LogCapture log;
+    EXPECT_FALSE(ScriptedUi::Click("Panel/Play Button")) << "a hidden button cannot be clicked";
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "no active button"));
+}
+
+TEST_F(ScriptedUiTest, PerformDispatchesByVerb) {
+    VmMessageBox::Show("T", "M", VmMsgBoxType::OK, Record());
+    Frames(2);
+    EXPECT_TRUE(ScriptedUi::Perform({1, "Answer", "OK"}));
+    EXPECT_EQ(answers, std::vector<VmMsgBoxResponse>{VmMsgBoxResponse::OK});
+    EXPECT_FALSE(ScriptedUi::Perform({1, "Shout", "OK"}));
+}
+
+}  // namespace
+}  // namespace emberloft
