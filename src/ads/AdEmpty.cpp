@@ -81,7 +81,7 @@ void Listen(SceneObject* dialog, const char* button, ObjectRef<AdEmpty> self, vo
 }  // namespace
 
 AdEmpty* AdEmpty::Get() {
-    if (Instance) return Instance;
+    if (Instance()) return Instance();
     Scene* scene = Scene::Current();
     if (!scene) return nullptr;
     SceneObject* root = scene->CreateObject(objectName);
@@ -100,23 +100,23 @@ void AdEmpty::Build(SceneObject& root) {
 }
 
 AdEmpty::~AdEmpty() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance() == this) Instance() = nullptr;
 }
 
 void AdEmpty::OnAdded() {
-    if (Instance && Instance != this) {
+    if (Instance() && Instance() != this) {
         Destroy(sceneObject());
         return;
     }
-    Instance = this;
+    Instance() = this;
     const std::string name = AdvertisingSystem::PlatformName();
-    if (name == "MI") platform = platformName::MI;
-    else if (name == "VIVO") platform = platformName::VIVO;
-    else if (name == "OPPO") platform = platformName::OPPO;
+    if (name == "MI") Kept().platform = platformName::MI;
+    else if (name == "VIVO") Kept().platform = platformName::VIVO;
+    else if (name == "OPPO") Kept().platform = platformName::OPPO;
 }
 
 void AdEmpty::Start() {
-    if (Instance != this) return;
+    if (Instance() != this) return;
     // Only the console chatter goes quiet: the log file keeps every line, since damaged
     // and failed saves are reported there.
     Log::SetConsoleLevel(LogLevel::Warning);
@@ -246,7 +246,7 @@ void AdEmpty::ADShowNative_Static(bool apply) { AdvertisingSystem::ADShowNative(
 void AdEmpty::ADShowNative_IntervalTime_Static() { AdvertisingSystem::ADShowNative_IntervalTime(); }
 void AdEmpty::ADShowNative_IntervalNumber_Static() { AdvertisingSystem::ADShowNative_IntervalNumber(); }
 void AdEmpty::ADShowChaPing_Static() {
-    if (platform == platformName::OPPO) AdvertisingSystem::ADShowNative(true);
+    if (CurrentPlatform() == platformName::OPPO) AdvertisingSystem::ADShowNative(true);
     else AdvertisingSystem::ADShowChaPing();
 }
 void AdEmpty::ADShowQuit_Static() { AdvertisingSystem::ADShowQuit(); }

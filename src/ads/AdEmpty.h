@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/HostContext.h"
 #include "platform/native/NativeBridge.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjectRef.h"
@@ -24,9 +25,10 @@ public:
 
     /// Name of the object the native side sends its answers to.
     static constexpr const char* objectName = "AdEmpty";
-    static inline AdEmpty* Instance = nullptr;
-    static inline platformName platform = platformName::VIVO;
-    static platformName CurrentPlatform() { return platform; }
+    /// The single instance under the current host (null when none).
+    static AdEmpty*& Instance() { return Kept().instance; }
+    static platformName& platform() { return Kept().platform; }
+    static platformName CurrentPlatform() { return Kept().platform; }
 
     /// The live instance, made (with its dialogs) on first use when none exists; null without a scene.
     static AdEmpty* Get();
@@ -112,6 +114,14 @@ private:
     void FindDialogs();
     Text* RewardText();
     Routine ShowForAWhile(ObjectRef<SceneObject> panel);
+
+private:
+    // Kept per host, so a new host starts without an instance and with the default platform.
+    struct PerHost {
+        AdEmpty* instance = nullptr;
+        platformName platform = platformName::VIVO;
+    };
+    static PerHost& Kept() { return HostContext::Current().Part<PerHost>(); }
 };
 
 }  // namespace emberloft

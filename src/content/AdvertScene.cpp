@@ -52,7 +52,7 @@ void FillAdvertReport(JsonValue& report) {
         for (const std::string& id : v->requested) videos["requested"].Push(id);
         for (const std::string& id : v->granted) videos["granted"].Push(id);
     }
-    report["advert_layer"] = AdEmpty::Instance && AdEmpty::Instance->AdTag ? "desktop" : "none";
+    report["advert_layer"] = AdEmpty::Instance() && AdEmpty::Instance()->AdTag ? "desktop" : "none";
 }
 
 void ConnectPlayerVideos(PlayerController& player) {

@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(AdEmptyTest, OneInstanceWithItsDialogs) {
-    EXPECT_EQ(AdEmpty::Instance, ads);
+    EXPECT_EQ(AdEmpty::Instance(), ads);
     EXPECT_EQ(AdEmpty::Get(), ads);
     for (const char* path : {"CustomCanvas", "CustomCanvas/Panel/LoopDialog/Button_Yes",
                              "CustomCanvas/Panel/LoopDialog/Button_No", "CustomCanvas/Panel/RewardDialog/Text_Dialog",
@@ -58,7 +58,7 @@ TEST_F(AdEmptyTest, OneInstanceWithItsDialogs) {
     SceneObject* second = host->scene().CreateObject("AdEmpty");
     second->CreateComponent<AdEmpty>();
     Frames(1);
-    EXPECT_EQ(AdEmpty::Instance, ads);
+    EXPECT_EQ(AdEmpty::Instance(), ads);
     int live = 0;
     for (const auto& r : host->scene().roots())
         if (r->name() == "AdEmpty") ++live;
@@ -76,7 +76,7 @@ TEST_F(AdEmptyTest, PlatformComesFromTheActivity) {
                           {"Other", AdEmpty::platformName::VIVO}};
     for (const auto& c : cases) {
         DestroyNow(ads->sceneObject());
-        AdEmpty::platform = AdEmpty::platformName::VIVO;
+        AdEmpty::platform() = AdEmpty::platformName::VIVO;
         bridge->staticTexts["platformName"] = c.name;
         ads = AdEmpty::Get();
         EXPECT_EQ(AdEmpty::CurrentPlatform(), c.platform) << c.name;
@@ -206,7 +206,7 @@ TEST_F(AdEmptyTest, InterstitialsAreNativeAdvertsOnOppo) {
                           {AdEmpty::platformName::MI, "ADShowChaPing"},
                           {AdEmpty::platformName::OPPO, "ADShowNative"}};
     for (const auto& c : cases) {
-        AdEmpty::platform = c.platform;
+        AdEmpty::platform() = c.platform;
         bridge->calls.clear();
         ads->ADShowChaPing();
         AdEmpty::ADShowChaPing_Static();

@@ -15,13 +15,11 @@ protected:
         HostTest::SetUp();
         bridge = std::make_unique<RecordingNativeBridge>();
         PluginInterface::UnloadKeys();
-        AdEmpty::platform = AdEmpty::platformName::VIVO;
     }
     void TearDown() override {
         HostTest::TearDown();
         bridge.reset();
         PluginInterface::UnloadKeys();
-        AdEmpty::platform = AdEmpty::platformName::VIVO;
         Log::SetConsoleLevel(LogLevel::Warning);
     }
     std::unique_ptr<RecordingNativeBridge> bridge;
