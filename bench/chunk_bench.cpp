@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -212,7 +213,7 @@ private:
     void Emit(unsigned bits, Face f, int x, int y) {
         for (; bits; bits &= bits - 1) {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y),
-                        fz = static_cast<float>(__builtin_ctz(bits) - 1);
+                        fz = static_cast<float>(std::countr_zero(bits) - 1);
             const float l = fx - 0.5f, r = fx + 0.5f, b = fy - 0.5f, t = fy + 0.5f, s = fz - 0.5f, n = fz + 0.5f;
             Vector3 c[4], normal;
             switch (f) {
