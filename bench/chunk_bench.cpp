@@ -5,8 +5,13 @@
 // against loaded neighbours as they do in play.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <bit>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "blocks/BlockCrabGrass.h"
 #include "blocks/BlockGrass.h"
@@ -138,6 +143,144 @@ void BM_ChunkPublishOnly(benchmark::State& state) {
     Report(state, s);
 }
 BENCHMARK(BM_ChunkPublishOnly)->Unit(benchmark::kMicrosecond);
+
+// The yardstick for the game's mesher: a plain bitmask face-culling mesher of the same
+// cells. One bit per cell that holds a block (every block of this terrain is a full
+// cube), a row of z per (x, y) with the neighbours' border cells as its end bits, and a
+// face wherever a set bit meets a clear one; the lowest layer shows only its top, as in
+// the game. Each face is emitted as a plain mesh needs it: four corners, their normal
+// and UVs, two triangles.
+class BitmaskMesher {
+public:
+    static constexpr int kX = VmVoxel::Chunk::chunkSizeX, kY = VmVoxel::Chunk::chunkSizeY,
+                         kZ = VmVoxel::Chunk::chunkSizeZ;
+
+    /// around[1][1] is the chunk; [0][1] west, [2][1] east, [1][0] south, [1][2] north.
+    void Fill(VmVoxel::Chunk* const (&around)[3][3]) {
+        // Rows above every block of the five chunks are empty: neither read nor meshed.
+        top_ = 0;
+        for (auto* c : {around[1][1], around[0][1], around[2][1], around[1][0], around[1][2]})
+            if (c) top_ = std::max(top_, std::min(c->maxHeight + 1, kY));
+        for (int x = -1; x <= kX; ++x) {
+            const int cx = x < 0 ? 0 : (x < kX ? 1 : 2);
+            const auto lx = static_cast<std::size_t>(x - (cx - 1) * kX);
+            VmVoxel::Chunk* own = around[cx][1];
+            rows_[x + 1][top_] = 0;
+            for (int y = 0; y < top_; ++y) {
+                const auto uy = static_cast<std::size_t>(y);
+                unsigned row = 0;
+                if (own)
+                    for (std::size_t z = 0; z < kZ; ++z) row |= (own->blocks[lx][uy][z] ? 1u : 0u) << (z + 1);
+                if (cx == 1) {
+                    if (around[1][0] && around[1][0]->blocks[lx][uy][kZ - 1]) row |= 1u;
+                    if (around[1][2] && around[1][2]->blocks[lx][uy][0]) row |= 1u << (kZ + 1);
+                }
+                rows_[x + 1][y] = static_cast<std::uint16_t>(row);
+            }
+        }
+    }
+
+    /// Meshes the filled cells; returns the number of faces.
+    std::size_t Mesh() {
+        vertices.clear();
+        normals.clear();
+        uv.clear();
+        triangles.clear();
+        constexpr unsigned inner = ((1u << kZ) - 1) << 1;
+        for (int x = 0; x < kX; ++x)
+            for (int y = 0; y < top_; ++y) {
+                const unsigned row = rows_[x + 1][y];
+                const unsigned r = row & inner;
+                if (!r) continue;
+                Emit(r & ~unsigned(rows_[x + 1][y + 1]), Face::up, x, y);
+                if (y == 0) continue;
+                Emit(r & ~unsigned(rows_[x + 1][y - 1]), Face::down, x, y);
+                Emit(r & ~(row >> 1), Face::north, x, y);
+                Emit(r & ~unsigned(rows_[x + 2][y]), Face::east, x, y);
+                Emit(r & ~(row << 1), Face::south, x, y);
+                Emit(r & ~unsigned(rows_[x][y]), Face::west, x, y);
+            }
+        return vertices.size() / 4;
+    }
+
+    std::vector<Vector3> vertices, normals;
+    std::vector<Vector2> uv;
+    std::vector<int> triangles;
+
+private:
+    enum class Face { up, down, north, east, south, west };
+
+    void Emit(unsigned bits, Face f, int x, int y) {
+        for (; bits; bits &= bits - 1) {
+            const float fx = static_cast<float>(x), fy = static_cast<float>(y),
+                        fz = static_cast<float>(std::countr_zero(bits) - 1);
+            const float l = fx - 0.5f, r = fx + 0.5f, b = fy - 0.5f, t = fy + 0.5f, s = fz - 0.5f, n = fz + 0.5f;
+            Vector3 c[4], normal;
+            switch (f) {
+                case Face::up: c[0] = {l, t, n}, c[1] = {r, t, n}, c[2] = {r, t, s}, c[3] = {l, t, s}, normal = {0, 1, 0}; break;
+                case Face::down: c[0] = {l, b, s}, c[1] = {r, b, s}, c[2] = {r, b, n}, c[3] = {l, b, n}, normal = {0, -1, 0}; break;
+                case Face::north: c[0] = {r, b, n}, c[1] = {r, t, n}, c[2] = {l, t, n}, c[3] = {l, b, n}, normal = {0, 0, 1}; break;
+                case Face::east: c[0] = {r, b, s}, c[1] = {r, t, s}, c[2] = {r, t, n}, c[3] = {r, b, n}, normal = {1, 0, 0}; break;
+                case Face::south: c[0] = {l, b, s}, c[1] = {l, t, s}, c[2] = {r, t, s}, c[3] = {r, b, s}, normal = {0, 0, -1}; break;
+                case Face::west: c[0] = {l, b, n}, c[1] = {l, t, n}, c[2] = {l, t, s}, c[3] = {l, b, s}, normal = {-1, 0, 0}; break;
+            }
+            static constexpr Vector2 tile[4] = {{0.0625f, 0.9375f}, {0.0625f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.9375f}};
+            const int n0 = static_cast<int>(vertices.size());
+            const Vector3 ns[4] = {normal, normal, normal, normal};
+            const int tri[6] = {n0, n0 + 1, n0 + 2, n0, n0 + 2, n0 + 3};
+            vertices.insert(vertices.end(), c, c + 4);
+            normals.insert(normals.end(), ns, ns + 4);
+            uv.insert(uv.end(), tile, tile + 4);
+            triangles.insert(triangles.end(), tri, tri + 6);
+        }
+    }
+
+    std::uint16_t rows_[kX + 2][kY + 1] = {};
+    int top_ = 0;  // rows below top_ hold the cells; row top_ is empty
+};
+
+// The immediate rebuild (with publishing) and the bitmask mesher of the same chunk,
+// alternating in one process so load on the machine hits both alike. The time shown is
+// the rebuild's; the counters give both medians and their ratio.
+void BM_RebuildAgainstBitmask(benchmark::State& state) {
+    Scene3x3 s(false);
+    VmVoxel::Chunk* around[3][3] = {};
+    for (int cx = 0; cx < 3; ++cx)
+        for (int cz = 0; cz < 3; ++cz) around[cx][cz] = s.world->GetChunk((cx - 1) * 10, 0, (cz - 1) * 10);
+    BitmaskMesher plain;
+    std::vector<double> game, bitmask, reading;
+    std::size_t faces = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        s.centre->UpdateChunkFromUser();
+        const auto t1 = Clock::now();
+        plain.Fill(around);
+        const auto tf = Clock::now();
+        faces = plain.Mesh();
+        benchmark::DoNotOptimize(plain.vertices.data());
+        const auto t2 = Clock::now();
+        game.push_back(std::chrono::duration<double>(t1 - t0).count());
+        bitmask.push_back(std::chrono::duration<double>(t2 - t1).count());
+        reading.push_back(std::chrono::duration<double>(tf - t1).count());
+        state.SetIterationTime(game.back());
+    }
+    Report(state, s);
+    if (static_cast<double>(faces) != state.counters["quads"]) {
+        state.SkipWithError("the two meshers disagree on the number of faces");
+        return;
+    }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double g = median(game), b = median(bitmask);
+    state.counters["game_us"] = g * 1e6;
+    state.counters["bitmask_us"] = b * 1e6;
+    state.counters["bitmask_read_us"] = median(reading) * 1e6;  // of which reading the cells
+    state.counters["ratio"] = g / b;
+}
+BENCHMARK(BM_RebuildAgainstBitmask)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <random>
+#include <vector>
 
 #include "blocks/BlockBase.h"
 #include "blocks/BlockGrass.h"
 #include "blocks/BlockWater.h"
+#include "persistence/ChunkSaveFiles.h"
 #include "persistence/Save.h"
 #include "persistence/SaveCodec.h"
 #include "persistence/Serialization.h"
@@ -58,7 +60,13 @@ struct Fixture {
 
 void BM_SaveChunk(benchmark::State& state) {
     Fixture f;
-    for (auto _ : state) benchmark::DoNotOptimize(Serialization::SaveChunk(*f.chunk));
+    // A file that already holds the chunk is not written again: alternate one cell so
+    // every save writes.
+    Block& flip = *f.chunk->blocks[0][0][1];
+    for (auto _ : state) {
+        flip.changed = !flip.changed;
+        benchmark::DoNotOptimize(Serialization::SaveChunk(*f.chunk));
+    }
 }
 BENCHMARK(BM_SaveChunk)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -83,6 +91,52 @@ void BM_EncodeDecode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EncodeDecode)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// An autosave of a filled disc: 209 loaded chunks, each with 70 changed cells saved before,
+// after Arg % of the chunks had one cell changed since.
+void BM_SaveAllDisc(benchmark::State& state) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "emberloft-save-all-bench";
+    std::filesystem::remove_all(dir);
+    AppFolders::Configure(dir);
+    Resources::SetAssetsDir(dir / "no-assets");
+    {
+        HeadlessHost host;
+        ChunkSaveFiles loader;
+        World* world = host.scene().CreateObject("World")->CreateComponent<World>();
+        world->loader = &loader;
+        std::vector<Chunk*> chunks;
+        std::mt19937 rng(7);
+        for (int cx = 0; cx < 11; ++cx)
+            for (int cz = 0; cz < 19; ++cz) {
+                Chunk* c = world->CreateChunk(cx * 10, 0, cz * 10);
+                for (int i = 0; i < 70; ++i) {
+                    auto b = std::make_shared<BlockBase>(6, static_cast<int>(rng() % 20));
+                    c->blocks[rng() % 10][rng() % 70][rng() % 10] = b;
+                }
+                chunks.push_back(c);
+            }
+        world->SaveAll();
+        const std::size_t touched = chunks.size() * static_cast<std::size_t>(state.range(0)) / 100;
+        std::size_t next = 0;
+        bool water = false;
+        for (auto _ : state) {
+            state.PauseTiming();
+            water = !water;
+            for (std::size_t i = 0; i < touched; ++i, ++next) {
+                Chunk* c = chunks[next % chunks.size()];
+                c->blocks[5][69][5] = water ? std::shared_ptr<Block>(std::make_shared<BlockWater>())
+                                            : std::shared_ptr<Block>(std::make_shared<BlockGrass>());
+            }
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(world->SaveAll());
+        }
+        state.counters["chunks"] = static_cast<double>(chunks.size());
+        state.counters["touched"] = static_cast<double>(touched);
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveAllDisc)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -57,7 +57,11 @@ public:
 private:
     class Collector final : public KeptFields {
     public:
-        Collector(GraphBuilder& b) : builder_(b) {}
+        Collector(GraphBuilder& b) : builder_(b) {
+            // Every kind keeps a handful of fields: room for them at once, not by doubling.
+            fields.reserve(kUsualFields);
+            values.reserve(kUsualFields);
+        }
         std::vector<ObjectGraph::FieldInfo> fields;
         std::vector<ObjectGraph::Value> values;
         void Field(const char* name, bool& v) override { Add(name, FT::Bool, v); }
@@ -68,6 +72,7 @@ private:
         void Field(const char* name, WorldPos& v) override { Add(name, FT::Pos, ToPos(v)); }
 
     private:
+        static constexpr std::size_t kUsualFields = 8;
         void Add(const char* name, FT type, ObjectGraph::Value value) {
             fields.push_back({name, type});
             values.push_back(std::move(value));

@@ -6,6 +6,7 @@
 #include <climits>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "persistence/Save.h"
@@ -37,11 +38,43 @@ constexpr std::size_t kSaveFileLimit = std::size_t{16} << 20;
 //  - ready: folders made (and swept) under this host. Every chunk load asks for its
 //    folder, so it is made once rather than checked each time; a write recreates it
 //    should it go away.
+//  - known: what a file holds, as this host last wrote or read it, and its stamp then. A
+//    save that would write the same bytes over an untouched file is skipped, so saving
+//    every loaded chunk costs disk work only for the chunks that changed.
+struct Known {
+    std::uint64_t print = 0;
+    Files::Stamp stamp;
+};
 struct FileNotes {
     std::set<std::string> damaged, held;
     std::unordered_set<std::string> ready;
+    std::unordered_map<std::string, Known> known;
 };
 FileNotes& Notes() { return HostContext::Current().Part<FileNotes>(); }
+
+// 64-bit FNV-1a with the size folded in: the bytes themselves are not kept, so two
+// different saves of one file must not share a print; at 64 bits they never do in practice.
+std::uint64_t PrintOf(const Files::Bytes& bytes) {
+    std::uint64_t h = 14695981039346656037ull ^ bytes.size();
+    for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+// True when path holds exactly these bytes: known from this run, and not touched since
+// (a file replaced or edited by anyone else has another stamp, and is written again).
+bool AlreadyHolds(const std::string& path, const Files::Bytes& bytes) {
+    auto& known = Notes().known;
+    auto it = known.find(path);
+    if (it == known.end() || it->second.print != PrintOf(bytes)) return false;
+    auto stamp = Files::StampOf(path);
+    return stamp && *stamp == it->second.stamp;
+}
+
+void NoteHolds(const std::string& path, const Files::Bytes& bytes) {
+    auto& known = Notes().known;
+    if (auto stamp = Files::StampOf(path)) known[path] = Known{PrintOf(bytes), *stamp};
+    else known.erase(path);
+}
 
 // A name no file has yet: "<file>.damaged-<seconds since 1970>", then "-2", "-3"...
 std::string FreeAsideName(const std::string& path) {
@@ -74,6 +107,7 @@ bool MayReplace(const std::string& path) {
 
 void NoteDamaged(const std::string& path) {
     Notes().damaged.insert(path);
+    Notes().known.erase(path);
 }
 
 void NoteHeld(const std::string& path) {
@@ -182,11 +216,14 @@ bool Serialization::SaveChunk(VmVoxel::Chunk& chunk) {
     std::string path = SaveLocation(WorldNameOf(chunk)) + FileName(chunk.worldPos);
     // A file this run must leave alone is skipped, not failed: it was logged once when found,
     // and a failure here would stop the rest of a game save (settings, creatures) each time.
+    auto bytes = SaveCodec::Encode(save);
+    if (AlreadyHolds(path, bytes)) return true;  // unchanged since its last save or load
     if (!MayReplace(path)) return true;
-    if (auto err = Files::WriteAtomic(path, SaveCodec::Encode(save)); !err.empty()) {
+    if (auto err = Files::WriteAtomic(path, bytes); !err.empty()) {
         Log::Error("Serialization: cannot save chunk file " + path + ": " + err);
         return false;
     }
+    NoteHolds(path, bytes);
     return true;
 }
 
@@ -246,6 +283,7 @@ bool Serialization::Load(VmVoxel::Chunk& chunk) {
         if (ownFile) NoteDamaged(path);
         return false;
     }
+    if (ownFile) NoteHolds(path, *bytes);
     return true;
 }
 
@@ -269,11 +307,14 @@ bool Serialization::SaveCreatures(const std::vector<std::shared_ptr<Creature>>& 
     }
     if (save.creatures.Empty()) return true;  // an existing file stays
     std::string path = SaveLocation(worldName) + creatureFileName;
+    auto bytes = SaveCodec::Encode(save);
+    if (AlreadyHolds(path, bytes)) return true;
     if (!MayReplace(path)) return true;  // left alone, as above
-    if (auto err = Files::WriteAtomic(path, SaveCodec::Encode(save)); !err.empty()) {
+    if (auto err = Files::WriteAtomic(path, bytes); !err.empty()) {
         Log::Error("Serialization: cannot save creature file " + path + ": " + err);
         return false;
     }
+    NoteHolds(path, bytes);
     return true;
 }
 
@@ -305,6 +346,7 @@ std::optional<std::vector<std::shared_ptr<Creature>>> Serialization::LoadCreatur
             NoteDamaged(path);
             return std::nullopt;
         }
+        NoteHolds(path, *bytes);
         return CreatureList(*save);
     }
     std::string templ = std::string(templateFolder) + creatureTemplateName;

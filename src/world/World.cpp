@@ -6,6 +6,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/store/Files.h"
 #include "world/Block.h"
 #include "world/BlockAir.h"
 #include "world/Chunk.h"
@@ -92,6 +93,8 @@ void World::DestroyChunk(int x, int y, int z) {
 
 bool World::SaveAll() {
     if (!loader) return true;
+    // One folder sync for the whole save rather than one per chunk file.
+    Files::FolderSyncBatch batch;
     bool ok = true;
     for (auto& [pos, ref] : chunks)
         if (Chunk* c = ref.Get()) ok = loader->SaveChunk(*c) && ok;

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "blocks/BlockFence.h"
@@ -506,6 +508,73 @@ TEST_F(SerializationFiles, ADamagedCreatureFileLoadsNothingAndIsLogged) {
     LogCapture log;
     EXPECT_FALSE(Serialization::LoadCreatures(*world));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "creature.bin"));
+}
+
+// A save of every loaded chunk writes only the files whose contents would change: what
+// the disk holds afterwards is the same as if every chunk had been written.
+TEST_F(SerializationFiles, SavingAllWritesOnlyTheChunksChangedSinceTheirLastSave) {
+    struct Case {
+        const char* name;
+        std::function<void()> between;  // after a first save-all
+        std::set<std::string> rewritten;
+    } cases[] = {
+        {"nothing changed", [] {}, {}},
+        {"one block placed by the player",
+         [this] { world->SetBlockFromUser(12, 5, 3, std::make_shared<BlockGrass>()); },
+         {"10,0,0.bin"}},
+        {"one cell written directly",
+         [this] { world->GetChunk(0, 0, 10)->blocks[2][9][2] = Changed<BlockWater>(); },
+         {"0,0,10.bin"}},
+        {"a chunk never saved gains a change",
+         [this] { world->GetChunk(10, 0, 10)->blocks[1][1][1] = Changed<BlockGrass>(); },
+         {"10,0,10.bin"}},
+        {"every chunk unloaded and loaded again",
+         [this] {
+             for (auto [x, z] : {std::pair{0, 0}, {10, 0}, {0, 10}, {10, 10}}) {
+                 world->DestroyChunk(x, 0, z);
+                 Empty(x, z);
+             }
+         },
+         {}},
+        {"a file replaced by someone else",
+         [this] {
+             auto file = FileOf({10, 0, 0});
+             auto bytes = Files::ReadBytes(file);
+             ASSERT_TRUE(bytes);
+             ASSERT_EQ(Files::WriteAtomic(file, *bytes), "");
+         },
+         {"10,0,0.bin"}},
+        {"a file removed by someone else", [this] { fs::remove(FileOf({0, 0, 0})); },
+         {"0,0,0.bin"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto [x, z] : {std::pair{0, 0}, {10, 0}, {0, 10}, {10, 10}}) world->DestroyChunk(x, 0, z);
+        fs::remove_all(Serialization::SaveLocation(world->worldName));
+        Empty(0, 0).blocks[1][2][3] = Changed<BlockGrass>();
+        Empty(10, 0).blocks[4][5][6] = Changed<BlockGrass>();
+        Empty(0, 10).blocks[7][8][9] = Changed<BlockWater>();
+        Empty(10, 10);
+        ASSERT_TRUE(world->SaveAll());
+        c.between();
+        std::set<std::string> written;
+        std::map<std::string, std::string> expected;
+        {
+            FileFaults::Scoped record([&](FileFaults::Step step, const fs::path& p) {
+                if (step == FileFaults::Step::Rename) written.insert(p.filename().string());
+                return 0;
+            });
+            ASSERT_TRUE(world->SaveAll());
+        }
+        EXPECT_EQ(written, c.rewritten);
+        // The files hold what a full write of each chunk would give.
+        for (auto& [pos, ref] : world->chunks) {
+            Save save(*ref.Get());
+            auto file = Files::ReadBytes(FileOf(pos));
+            if (save.blocks.Empty()) EXPECT_FALSE(file) << Serialization::FileName(pos);
+            else EXPECT_EQ(file, Serialization::Encode(save)) << Serialization::FileName(pos);
+        }
+    }
 }
 
 }  // namespace

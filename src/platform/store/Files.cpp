@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -24,6 +25,15 @@ bool Faulted(FileFaults::Step step, const std::filesystem::path& p) {
     errno = e;
     return true;
 }
+void SyncFolder(const std::filesystem::path& dir) {
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        if (!Faulted(FileFaults::Step::SyncFolder, dir)) ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+// The batch open on this thread (each host runs on one thread).
+thread_local FolderSyncBatch* openBatch = nullptr;
 }  // namespace
 
 ReadResult Read(const std::filesystem::path& path, std::size_t maxBytes) {
@@ -126,13 +136,41 @@ std::string WriteAtomic(const std::filesystem::path& path, const void* data, std
         ::unlink(tmp.c_str());
         return err;
     }
-    // Make the rename itself durable.
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        if (!Faulted(Step::SyncFolder, dir)) ::fsync(dfd);
-        ::close(dfd);
-    }
+    // Make the rename itself durable, now or at the end of the batch.
+    if (!FolderSyncBatch::Defer(dir)) SyncFolder(dir);
     return {};
+}
+
+std::optional<Stamp> StampOf(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    Stamp s;
+    s.device = static_cast<std::uint64_t>(st.st_dev);
+    s.inode = static_cast<std::uint64_t>(st.st_ino);
+    s.size = static_cast<std::uint64_t>(st.st_size);
+    s.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return s;
+}
+
+FolderSyncBatch::FolderSyncBatch() {
+    if (!openBatch) {
+        openBatch = this;
+        outermost_ = true;
+    }
+}
+
+FolderSyncBatch::~FolderSyncBatch() {
+    if (!outermost_) return;
+    openBatch = nullptr;
+    for (const auto& folder : folders_) SyncFolder(folder);
+}
+
+bool FolderSyncBatch::Defer(const std::filesystem::path& folder) {
+    if (!openBatch) return false;
+    auto& list = openBatch->folders_;
+    // A batch writes into a handful of folders: a scan beats a set.
+    if (std::find(list.begin(), list.end(), folder) == list.end()) list.push_back(folder);
+    return true;
 }
 
 bool Exists(const std::filesystem::path& path) {

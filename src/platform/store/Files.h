@@ -45,4 +45,32 @@ bool Remove(const std::filesystem::path& path);
 /// Renames from over to; an empty string on success, else the error.
 std::string Rename(const std::filesystem::path& from, const std::filesystem::path& to);
 std::vector<std::filesystem::path> List(const std::filesystem::path& dir);
+
+/// What tells one version of a file on disk from another without reading it: a rewrite
+/// (a new file renamed over it) or an edit in place changes at least one of these.
+struct Stamp {
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const Stamp&) const = default;
+};
+/// The stamp of a regular file; nothing when there is none (or it cannot be examined).
+std::optional<Stamp> StampOf(const std::filesystem::path& path);
+
+/// While one is alive on this thread, WriteAtomic leaves syncing the folder to it: each
+/// folder written into is synced once, when the outermost batch ends. Every file is still
+/// flushed before its rename, so each stays atomic (old or new after a crash); only which
+/// of the batch's renames survive a crash before the end is left open.
+class FolderSyncBatch {
+public:
+    FolderSyncBatch();
+    ~FolderSyncBatch();
+    FolderSyncBatch(const FolderSyncBatch&) = delete;
+    FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
+    /// Notes a folder to sync at the end; false when no batch is open on this thread.
+    static bool Defer(const std::filesystem::path& folder);
+
+private:
+    bool outermost_ = false;
+    std::vector<std::filesystem::path> folders_;
+};
 }  // namespace emberloft::Files

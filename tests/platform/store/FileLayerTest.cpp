@@ -32,6 +32,44 @@ TEST(AtomicWrite, FlushesTheDataBeforeItRenamesAndThenSyncsTheFolder) {
     EXPECT_EQ(steps, (std::vector<Step>{Step::Create, Step::Write, Step::Flush, Step::Close, Step::Rename, Step::SyncFolder}));
 }
 
+// Within a batch each file is still flushed before its rename; the folder is synced once, at the end.
+TEST(AtomicWrite, ABatchSyncsEachFolderOnceAfterItsLastRename) {
+    test::TempDir dir;
+    fs::create_directory(dir.path() / "b");
+    std::vector<std::pair<Step, std::string>> steps;
+    auto keep = [&](Step s, const fs::path& p) {
+        if (s == Step::Flush || s == Step::Rename || s == Step::SyncFolder)
+            steps.emplace_back(s, s == Step::SyncFolder ? p.filename().string() : p.filename().string().substr(0, 2));
+        return 0;
+    };
+    {
+        FileFaults::Scoped record(keep);
+        Files::FolderSyncBatch batch;
+        {
+            Files::FolderSyncBatch inner;  // an inner batch leaves the sync to the outer one
+            ASSERT_EQ(Files::WriteAtomic(dir.path() / "a1", std::string_view("1")), "");
+        }
+        ASSERT_EQ(Files::WriteAtomic(dir.path() / "b" / "b1", std::string_view("2")), "");
+        ASSERT_EQ(Files::WriteAtomic(dir.path() / "a2", std::string_view("3")), "");
+        EXPECT_EQ(Files::ReadText(dir.path() / "a2"), "3") << "in place before the batch ends";
+    }
+    const std::string top = dir.path().filename().string();
+    EXPECT_EQ(steps, (std::vector<std::pair<Step, std::string>>{{Step::Flush, "a1"},
+                                                                 {Step::Rename, "a1"},
+                                                                 {Step::Flush, "b1"},
+                                                                 {Step::Rename, "b1"},
+                                                                 {Step::Flush, "a2"},
+                                                                 {Step::Rename, "a2"},
+                                                                 {Step::SyncFolder, top},
+                                                                 {Step::SyncFolder, "b"}}));
+    steps.clear();
+    {
+        FileFaults::Scoped record(keep);
+        ASSERT_EQ(Files::WriteAtomic(dir.path() / "a3", std::string_view("4")), "");
+    }
+    EXPECT_EQ(steps.back(), (std::pair<Step, std::string>{Step::SyncFolder, top})) << "after the batch, syncs at once again";
+}
+
 TEST(AtomicWrite, AFailureAtAnyStepKeepsTheOldFileLeavesNoTemporaryAndIsReported) {
     struct Case {
         Step step;
