@@ -39,7 +39,6 @@ struct Fixture {
         world = host.scene().CreateObject("World")->CreateComponent<World>();
         chunk = world->CreateChunk(0, 0, 0);
         std::mt19937 rng(5);
-        int changed = 0;
         for (int x = 0; x < 10; ++x)
             for (int y = 0; y < 70; ++y)
                 for (int z = 0; z < 10; ++z) {
@@ -51,7 +50,6 @@ struct Fixture {
                         default: b = std::make_shared<BlockBase>(6, static_cast<int>(rng() % 20)); break;
                     }
                     b->changed = (x * 700 + y * 10 + z) % 10 == 0;
-                    changed += b->changed;
                     chunk->blocks[x][y][z] = b;
                 }
     }
