@@ -9,6 +9,14 @@
 
 namespace emberloft::PngCodec {
 
+std::optional<ImageSize> Info(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(1) << 30) return std::nullopt;
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n) || w <= 0 || h <= 0)
+        return std::nullopt;
+    return ImageSize{w, h};
+}
+
 Pixels Decode(const std::vector<std::uint8_t>& bytes) {
     Pixels p;
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(1) << 30) return p;
