@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/store/Files.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/store/WebRequest.h"
 #include "platform/store/XmlDocument.h"
 
 namespace emberloft {
@@ -107,6 +108,18 @@ std::string SafeFileStem(const std::string& slotId) {
     return safe;
 }
 
+class WebTransfer : public HouseAdTransfer {
+public:
+    explicit WebTransfer(std::unique_ptr<WebRequest> r) : request_(std::move(r)) {}
+    std::optional<Result> Poll() override {
+        if (!request_->Poll()) return std::nullopt;
+        return Result{request_->Error(), request_->Body()};
+    }
+
+private:
+    std::unique_ptr<WebRequest> request_;
+};
+
 }  // namespace
 
 VmHouseAdManager::VmHouseAdManager(const std::filesystem::path& dataFolder, PreferenceStore* prefs)
@@ -115,6 +128,11 @@ VmHouseAdManager::VmHouseAdManager(const std::filesystem::path& dataFolder, Pref
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
     wallClock = [] { return std::time(nullptr); };
+    startTransfer = [](const std::string& url, std::size_t maxBytes) -> std::unique_ptr<HouseAdTransfer> {
+        WebRequest::Limits limits;
+        limits.maxBytes = maxBytes;
+        return std::make_unique<WebTransfer>(WebRequest::Start(url, limits));
+    };
 }
 
 void VmHouseAdManager::GetXMLFromServer(bool force) {

@@ -54,7 +54,7 @@ public:
 
     /// The server address (the keys resource's "HouseAds/AndroidLink"); empty: nothing is requested.
     std::string serverAddress;
-    /// How transfers are made; without one every request fails with a logged error.
+    /// How transfers are made (web requests unless replaced); without one every request fails with a logged error.
     HouseAdTransferStarter startTransfer;
     /// Seconds on a steady clock (routine waits, retry backoff) and the local wall clock.
     std::function<double()> now;
