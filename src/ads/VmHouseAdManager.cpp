@@ -225,7 +225,8 @@ VmHouseAdRef VmHouseAdManager::GetAdvertAtSlot(const std::string& slot, bool all
 std::shared_ptr<const PngCodec::Pixels> VmHouseAdManager::GetLocalImage(const std::filesystem::path& path) const {
     if (!Files::Exists(path)) return nullptr;
     auto bytes = Files::ReadBytes(path, maxImageBytes);
-    std::optional<PngCodec::ImageSize> size = bytes ? PngCodec::Info(*bytes) : std::nullopt;
+    std::optional<PngCodec::ImageSize> size =
+        bytes && PngCodec::WellFormedPng(*bytes) ? PngCodec::Info(*bytes) : std::nullopt;
     // Tiny images are what a failed or placeholder download leaves behind.
     if (size && size->width > 20 && size->height > 20 && size->width <= maxImageSide &&
         size->height <= maxImageSide) {
@@ -344,8 +345,9 @@ void VmHouseAdManager::AdvanceImageDownload() {
     if (!result) return;
     imageTransfer_.reset();
     if (!result->error.empty()) return ImageFailed(Log::Clip(result->error));
-    std::optional<PngCodec::ImageSize> size = PngCodec::Info(result->body);
-    if (!size) return ImageFailed("not an image");
+    std::optional<PngCodec::ImageSize> size =
+        PngCodec::WellFormedPng(result->body) ? PngCodec::Info(result->body) : std::nullopt;
+    if (!size) return ImageFailed("not a PNG image");
     if (size->width > maxImageSide || size->height > maxImageSide)
         return ImageFailed("image too large (" + std::to_string(size->width) + "x" + std::to_string(size->height) + ")");
     auto pixels = std::make_shared<PngCodec::Pixels>(PngCodec::Decode(result->body));

@@ -47,6 +47,12 @@ std::vector<std::uint8_t> Png(int w, int h) {
     return PngCodec::Encode(w, h, rgba);
 }
 
+// A PNG whose first data chunk claims a gigabyte.
+std::vector<std::uint8_t> ClaimHugeChunk(std::vector<std::uint8_t> png) {
+    png[8 + 25] = 0x40;  // the length of the chunk after IHDR (8 signature + 25 IHDR bytes)
+    return png;
+}
+
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 std::string Ad(const std::string& slot, int updateTime, const std::string& extra = {}) {
@@ -210,7 +216,9 @@ TEST_F(VmHouseAdManagerTest, ImageFileNamesStayInTheCacheFolder) {
         EXPECT_EQ(p.parent_path(), manager->CachePath()) << c.updateTime;
         EXPECT_EQ(p.filename().string().find_first_of(std::string("/\\\0", 3)), std::string::npos);
         EXPECT_LT(p.filename().string().size(), 130u);
-        if (!c.plainName.empty()) EXPECT_EQ(p.filename().string(), c.plainName);
+        if (!c.plainName.empty()) {
+            EXPECT_EQ(p.filename().string(), c.plainName);
+        }
         names.insert(p.filename().string());
     }
     EXPECT_EQ(names.size(), cases.size());
@@ -367,9 +375,13 @@ TEST_F(VmHouseAdManagerTest, FailedDownloadsAreLoggedAndKeepThePreviousList) {
                       !withCache)
                 << c.name;
             EXPECT_EQ(manager->AdvertList().size(), withCache ? 1u : 0u) << c.name;
-            if (withCache) EXPECT_EQ(Files::ReadText(manager->XmlCacheFilePath()), Doc(Ad("cached", 1))) << c.name;
+            if (withCache) {
+                EXPECT_EQ(Files::ReadText(manager->XmlCacheFilePath()), Doc(Ad("cached", 1))) << c.name;
+            }
             EXPECT_TRUE(prefs.GetString(VmHouseAdManager::timeOfLastUpdateKey).empty()) << c.name;
-            if (c.address.empty()) EXPECT_TRUE(web.requested.empty());
+            if (c.address.empty()) {
+                EXPECT_TRUE(web.requested.empty());
+            }
         }
     }
 }
@@ -415,7 +427,8 @@ TEST_F(VmHouseAdManagerTest, BadImagesAreRefusedAndRetriedWithAGrowingWait) {
     std::vector<Case> cases{
         {"transfer error", {"connection refused", {}}, "Image Download error: connection refused"},
         {"too wide", {"", Png(2049, 21)}, "Image Download error: image too large (2049x21)"},
-        {"not an image", {"", Bytes("<html>")}, "Image Download error: not an image"},
+        {"not an image", {"", Bytes("<html>")}, "Image Download error: not a PNG image"},
+        {"chunk longer than the body", {"", ClaimHugeChunk(Png(30, 30))}, "Image Download error: not a PNG image"},
     };
     for (const Case& c : cases) {
         SetUp();

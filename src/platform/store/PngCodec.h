@@ -25,6 +25,9 @@ struct ImageSize {
     int width = 0, height = 0;
 };
 std::optional<ImageSize> Info(const std::vector<std::uint8_t>& bytes);
+/// A PNG whose every chunk fits in the bytes given, ending with IEND. The decoder sizes
+/// buffers from chunk lengths, so a few hostile bytes could otherwise claim gigabytes.
+bool WellFormedPng(const std::vector<std::uint8_t>& bytes);
 /// Decodes a PNG (or any format stb reads) into RGBA8; empty on failure.
 Pixels Decode(const std::vector<std::uint8_t>& bytes);
 Pixels Load(const std::filesystem::path& path);

@@ -160,6 +160,18 @@ TEST(PngCodecTest, InfoReadsTheHeaderOnlyAndRefusesOtherBytes) {
         EXPECT_FALSE(PngCodec::Info(bad));
 }
 
+TEST(PngCodecTest, WellFormedPngNeedsEveryChunkInsideTheBytes) {
+    std::vector<std::uint8_t> png = PngCodec::Encode(3, 5, std::vector<std::uint8_t>(3 * 5 * 4, 9));
+    EXPECT_TRUE(PngCodec::WellFormedPng(png));
+    std::vector<std::uint8_t> huge = png;
+    huge[8 + 25] = 0x40;  // the chunk after IHDR claims a gigabyte
+    std::vector<std::uint8_t> notPng = png;
+    notPng[1] = 'X';
+    for (const std::vector<std::uint8_t>& bad : {huge, notPng, std::vector<std::uint8_t>(png.begin(), png.end() - 12),
+                                                 std::vector<std::uint8_t>(png.begin(), png.end() - 1)})
+        EXPECT_FALSE(PngCodec::WellFormedPng(bad));
+}
+
 TEST(Md5Test, DigestsAreLowercaseHex) {
     struct Case {
         const char* bytes;
