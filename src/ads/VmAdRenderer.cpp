@@ -17,7 +17,7 @@ void VmAdRenderer::Update() {
         return;
     }
     if (!PluginInterface::InternetReachable()) return;
-    auto m = manager.lock();
+    VmHouseAdManager* m = PluginInterface::HouseAdInstance();
     if (!m) return;
     double now = Time::realTime();
     if (lastRetry_ >= 0.0 && now - lastRetry_ < retrySeconds) return;
@@ -27,7 +27,7 @@ void VmAdRenderer::Update() {
 }
 
 void VmAdRenderer::GetAdvert() {
-    auto m = manager.lock();
+    VmHouseAdManager* m = PluginInterface::HouseAdInstance();
     if (!m) return;
     const std::string own = PluginInterface::GetPackageName();
     auto isOwn = [&own](const VmHouseAdRef& ad) { return ad && !own.empty() && ad->adURL == own; };

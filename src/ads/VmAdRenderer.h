@@ -16,8 +16,6 @@ class VmAdRenderer : public Component {
 public:
     std::string slotName;
     VmHouseAdRef advert;
-    /// The manager lives for the whole run; a weak reference reads as gone after it.
-    std::weak_ptr<VmHouseAdManager> manager;
     /// While there is no advert, a new list is asked for at most this often, so an
     /// empty slot does not keep calling the server.
     static constexpr double retrySeconds = 60.0;

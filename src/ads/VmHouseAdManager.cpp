@@ -8,7 +8,9 @@
 #include <iomanip>
 #include <sstream>
 
+#include "ads/PluginInterface.h"
 #include "platform/core/Log.h"
+#include "platform/store/AppFolders.h"
 #include "platform/store/Files.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/WebRequest.h"
@@ -121,6 +123,10 @@ private:
 };
 
 }  // namespace
+
+VmHouseAdManager::VmHouseAdManager() : VmHouseAdManager(AppFolders::Data(), PreferenceStore::Current()) {
+    serverAddress = PluginInterface::GetKey("HouseAds/AndroidLink");
+}
 
 VmHouseAdManager::VmHouseAdManager(const std::filesystem::path& dataFolder, PreferenceStore* prefs)
     : cachePath(dataFolder / "HouseAds"), xmlCacheFilePath(cachePath / "advertCache.xml"), prefs_(prefs) {

@@ -17,6 +17,7 @@
 #include "ads/VmHouseAd.h"
 #include "ads/VmHouseAdSlot.h"
 #include "platform/core/Event.h"
+#include "platform/scene/Component.h"
 
 namespace emberloft {
 
@@ -35,8 +36,9 @@ public:
 /// Starts a transfer of url whose body may not exceed maxBytes.
 using HouseAdTransferStarter = std::function<std::unique_ptr<HouseAdTransfer>(const std::string& url, std::size_t maxBytes)>;
 
-class VmHouseAdManager {
+class VmHouseAdManager : public Component {
 public:
+    static constexpr const char* objectName = "VmHouseAdManager";
     static constexpr int MINUTES_BEFORE_XML_REFRESH = 60;
     static constexpr const char* timeOfLastUpdateKey = "TimeOfLastAdvertUpdate";
     static constexpr const char* xmlCopyKey = "HOUSEADXML";
@@ -49,6 +51,8 @@ public:
     static constexpr double firstImageRetrySeconds = 4.0;
     static constexpr double maxImageRetrySeconds = 3600.0;
 
+    /// The game's: the data folder, the preference store and the keys' server address.
+    VmHouseAdManager();
     /// dataFolder: the application's persistent data folder; prefs may be null (nothing stored).
     VmHouseAdManager(const std::filesystem::path& dataFolder, PreferenceStore* prefs);
 
@@ -81,9 +85,8 @@ public:
     std::filesystem::path ImageCachePath(const VmHouseAd& ad) const;
 
     /// Once per frame: advances the XML download and starts or advances the next image download.
-    void Update();
+    void Update() override;
 
-    virtual ~VmHouseAdManager() = default;
     virtual void AdvertDataUpdated() { advertDataUpdated.Invoke(); }
     virtual void AdvertImageDownloaded(const std::string& slotId) { advertImageDownloaded.Invoke(slotId); }
 

@@ -27,8 +27,16 @@ class VmAdRendererTest : public AdsTest {
 protected:
     void SetUp() override {
         AdsTest::SetUp();
-        manager = std::make_shared<VmHouseAdManager>(dir->path(), prefs.get());
+        Facade();
+    }
+    // The manager as the game's facade, in a fresh folder of its own.
+    void Facade() {
+        if (manager) DestroyNow(manager->sceneObject());
+        folders.push_back(std::make_unique<TempDir>());
+        manager = host->scene().CreateObject("VmHouseAdManager")->CreateComponent<VmHouseAdManager>(
+            folders.back()->path(), prefs.get());
         manager->now = [] { return Time::realTime(); };
+        ASSERT_EQ(PluginInterface::HouseAdInstance(), manager);
     }
     VmAdRenderer* MakeRenderer(const std::string& slot) {
         SceneObject* o = host->scene().CreateObject("Advert");
@@ -38,7 +46,6 @@ protected:
         image = child->CreateComponent<RawImage>();
         auto* r = o->CreateComponent<VmAdRenderer>();
         r->slotName = slot;
-        r->manager = manager;
         o->SetActive(true);
         return r;
     }
@@ -47,13 +54,13 @@ protected:
     bool RunUntil(F done, int maxFrames = 2000) {
         for (int i = 0; i < maxFrames; ++i) {
             Frames(1);
-            manager->Update();
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return false;
     }
-    std::shared_ptr<VmHouseAdManager> manager;
+    VmHouseAdManager* manager = nullptr;
+    std::vector<std::unique_ptr<TempDir>> folders;
     RawImage* image = nullptr;
 };
 
@@ -71,7 +78,7 @@ TEST_F(VmAdRendererTest, ThisGamesOwnAdvertIsNeverShownAndTheFallbackSlotIsAsked
              {"both own", own, own, ""},
              {"no fallback", own, "", ""},
          }) {
-        manager = std::make_shared<VmHouseAdManager>(dir->path(), prefs.get());
+        Facade();
         std::string doc = "<r><ad slotid=\"menu\" adurl=\"" + c.menuUrl + "\"/>";
         if (!c.fallbackUrl.empty()) doc += "<ad slotid=\"menuFallBack\" adurl=\"" + c.fallbackUrl + "\"/>";
         ASSERT_TRUE(manager->ParseXmlFile(doc + "</r>"));
@@ -99,12 +106,10 @@ TEST_F(VmAdRendererTest, AnEmptySlotAsksForANewListAtMostOnceAMinute) {
     };
     for (int i = 0; i < 60 * 50; ++i) {
         Frames(1);
-        manager->Update();
     }
     EXPECT_EQ(attempts(), 1u);
     for (int i = 0; i < 60 * 15; ++i) {
         Frames(1);
-        manager->Update();
     }
     EXPECT_EQ(attempts(), 2u);
 }
@@ -155,16 +160,17 @@ TEST_F(VmAdRendererTest, HostileServerAnswersLeaveNothingOutsideTheCache) {
     }));
     // Everything written is directly in the cache folder.
     std::size_t files = 0;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir->path())) {
+    const auto& root = folders.back()->path();
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
         if (!e.is_regular_file()) continue;
-        auto rel = std::filesystem::relative(e.path(), dir->path()).string();
+        auto rel = std::filesystem::relative(e.path(), root).string();
         if (rel.rfind("HouseAds/", 0) == 0) {
             ++files;
             EXPECT_EQ(e.path().parent_path(), manager->CachePath()) << rel;
         }
     }
     EXPECT_EQ(files, ids.size() + 1) << "the images and the list";
-    EXPECT_FALSE(std::filesystem::exists(dir->path() / ".config"));
+    EXPECT_FALSE(std::filesystem::exists(root / ".config"));
     EXPECT_EQ(manager->AdvertList().back()->image, nullptr);
 }
 
