@@ -8,6 +8,7 @@
 #include "ads/PluginInterface.h"
 #include "ads/ShowBannerWhenActive.h"
 #include "ads/VideoAdsManager.h"
+#include "ads/VmHouseAdManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -21,6 +22,7 @@ namespace emberloft {
 void MenuAdManager::OnAdded() {
     if (AdMob* ads = PluginInterface::AdmobInstance()) ads->Create();
     PluginInterface::VideoAdsInstance();
+    if (VmHouseAdManager* houseAds = PluginInterface::HouseAdInstance()) houseAds->Create();
     if (GoogleAnalytics* analytics = PluginInterface::GoogleAnalyticsInstance()) analytics->Create();
 }
 

@@ -8,6 +8,7 @@
 #include "ads/GoogleAnalytics.h"
 #include "ads/NativeManager.h"
 #include "ads/VideoAdsManager.h"
+#include "ads/VmHouseAdManager.h"
 #include "ads/VmConsentManager.h"
 #include "platform/core/HostContext.h"
 #include "platform/core/Log.h"
@@ -47,6 +48,7 @@ struct PluginState {
     ObjectRef<VmConsentManager> consent;
     ObjectRef<AdMobConsent> admobConsent;
     ObjectRef<NativeManager> native;
+    ObjectRef<VmHouseAdManager> houseAds;
     std::unique_ptr<JsonValue> keys;
 };
 PluginState& Kept() { return HostContext::Current().Part<PluginState>(); }
@@ -71,6 +73,10 @@ const JsonValue* Walk(std::string_view path, bool logLevels) {
 
 AdMob* PluginInterface::AdmobInstance() {
     return FindOrCreate<AdMob, AdMobAndroid>(Kept().admob);
+}
+
+VmHouseAdManager* PluginInterface::HouseAdInstance() {
+    return FindOrCreate(Kept().houseAds);
 }
 
 VideoAdsManager* PluginInterface::VideoAdsInstance() {

@@ -19,6 +19,7 @@ class GoogleAnalytics;
 class NativeManager;
 class VideoAdsManager;
 class VmConsentManager;
+class VmHouseAdManager;
 
 class PluginInterface {
 public:
@@ -36,6 +37,7 @@ public:
     static VmConsentManager* VmConsentInstance();
     static AdMobConsent* AdmobConsentInstance();
     static NativeManager* NativeInstance();
+    static VmHouseAdManager* HouseAdInstance();
 
     /// The text at a "/" path of the keys document; a missing path or a value that is
     /// not text is an error of the keys resource: logged, and an empty text returned.

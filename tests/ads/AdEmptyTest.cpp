@@ -287,6 +287,7 @@ TEST_F(PlacementTest, MenuShowsTheBottomBannerOnceThePopupWasAnswered) {
     auto* menu = o->CreateComponent<MenuAdManager>();
     EXPECT_NE(host->scene().Find("VmVideoManager"), nullptr);
     EXPECT_NE(host->scene().Find("googleAnalyticsManager"), nullptr);
+    EXPECT_NE(host->scene().Find("VmHouseAdManager"), nullptr);
     Frames(3);
     EXPECT_TRUE(menu->hideBanner);
     EXPECT_TRUE(bridge->CallsOf("showBanner").empty());

@@ -3,11 +3,35 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "platform/store/Files.h"
 
 namespace emberloft::PngCodec {
+
+std::optional<ImageSize> Info(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(1) << 30) return std::nullopt;
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n) || w <= 0 || h <= 0)
+        return std::nullopt;
+    return ImageSize{w, h};
+}
+
+bool WellFormedPng(const std::vector<std::uint8_t>& bytes) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) return false;
+    std::size_t at = 8;
+    while (bytes.size() - at >= 12) {
+        std::uint32_t length = (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+                               (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+        if (length > bytes.size() - at - 12) return false;
+        bool end = bytes[at + 4] == 'I' && bytes[at + 5] == 'E' && bytes[at + 6] == 'N' && bytes[at + 7] == 'D';
+        at += 12 + std::size_t{length};
+        if (end) return true;
+    }
+    return false;
+}
 
 Pixels Decode(const std::vector<std::uint8_t>& bytes) {
     Pixels p;

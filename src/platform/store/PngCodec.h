@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,15 @@ struct Pixels {
     bool empty() const { return rgba.empty(); }
 };
 
+/// The size an image's header claims, read without decoding; nullopt when the
+/// bytes are not an image the decoder knows. Check it before decoding untrusted bytes.
+struct ImageSize {
+    int width = 0, height = 0;
+};
+std::optional<ImageSize> Info(const std::vector<std::uint8_t>& bytes);
+/// A PNG whose every chunk fits in the bytes given, ending with IEND. The decoder sizes
+/// buffers from chunk lengths, so a few hostile bytes could otherwise claim gigabytes.
+bool WellFormedPng(const std::vector<std::uint8_t>& bytes);
 /// Decodes a PNG (or any format stb reads) into RGBA8; empty on failure.
 Pixels Decode(const std::vector<std::uint8_t>& bytes);
 Pixels Load(const std::filesystem::path& path);

@@ -9,17 +9,20 @@ namespace {
 
 void Write(pugi::xml_node parent, const XmlElement& e) {
     pugi::xml_node n = parent.append_child(e.name.c_str());
+    for (const auto& [k, v] : e.attributes) n.append_attribute(k.c_str()) = v.c_str();
     if (e.text) n.text().set(e.text->c_str());
     for (const XmlElement& c : e.children) Write(n, c);
 }
 
-XmlElement Read(pugi::xml_node n) {
-    XmlElement e;
+// Recursive, so the depth is bounded before the stack is.
+bool Read(pugi::xml_node n, XmlElement& e, int depth) {
+    if (depth > kMaxXmlDepth) return false;
     e.name = n.name();
+    for (pugi::xml_attribute a : n.attributes()) e.attributes.emplace_back(a.name(), a.value());
     if (pugi::xml_text t = n.text()) e.text = t.get();
     for (pugi::xml_node c : n.children())
-        if (c.type() == pugi::node_element) e.children.push_back(Read(c));
-    return e;
+        if (c.type() == pugi::node_element && !Read(c, e.children.emplace_back(), depth + 1)) return false;
+    return true;
 }
 
 }  // namespace
@@ -32,6 +35,12 @@ const std::string& XmlElement::Text() const {
 const XmlElement* XmlElement::Child(std::string_view childName) const {
     for (const XmlElement& c : children)
         if (c.name == childName) return &c;
+    return nullptr;
+}
+
+const std::string* XmlElement::Attribute(std::string_view attributeName) const {
+    for (const auto& [k, v] : attributes)
+        if (k == attributeName) return &v;
     return nullptr;
 }
 
@@ -61,7 +70,12 @@ std::optional<XmlElement> ReadXml(std::string_view text, std::string* error) {
         return std::nullopt;
     }
     // A document without a root element reads as an element without a name.
-    return Read(doc.document_element());
+    XmlElement root;
+    if (!Read(doc.document_element(), root, 0)) {
+        if (error) *error = "elements nested too deeply";
+        return std::nullopt;
+    }
+    return root;
 }
 
 }  // namespace emberloft

@@ -7,6 +7,7 @@
 
 #include "platform/store/JsonValue.h"
 #include "platform/store/Md5.h"
+#include "platform/store/PngCodec.h"
 #include "platform/store/XmlDocument.h"
 
 namespace emberloft::test {
@@ -113,6 +114,62 @@ TEST(XmlDocumentTest, DamagedTextIsRefusedWithAReason) {
         EXPECT_FALSE(ReadXml(text, &error)) << text;
         EXPECT_FALSE(error.empty()) << text;
     }
+}
+
+TEST(XmlDocumentTest, AttributesAreKeptInOrderBothWays) {
+    std::string error;
+    auto doc = ReadXml("<r><ad b=\"2\" a=\"&amp;1\"/></r>", &error);
+    ASSERT_TRUE(doc) << error;
+    const XmlElement* ad = doc->Child("ad");
+    ASSERT_NE(ad, nullptr);
+    ASSERT_EQ(ad->attributes.size(), 2u);
+    EXPECT_EQ(ad->attributes[0].first, "b");
+    ASSERT_NE(ad->Attribute("a"), nullptr);
+    EXPECT_EQ(*ad->Attribute("a"), "&1");
+    EXPECT_EQ(ad->Attribute("c"), nullptr);
+    auto back = ReadXml(WriteXml(*doc), &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->Child("ad")->attributes, ad->attributes);
+}
+
+TEST(XmlDocumentTest, NestingIsBounded) {
+    auto nested = [](int depth) {
+        std::string s;
+        for (int i = 0; i < depth; ++i) s += "<d>";
+        for (int i = 0; i < depth; ++i) s += "</d>";
+        return s;
+    };
+    std::string error;
+    EXPECT_TRUE(ReadXml(nested(kMaxXmlDepth + 1), &error)) << error;
+    EXPECT_FALSE(ReadXml(nested(kMaxXmlDepth + 2), &error));
+    EXPECT_FALSE(ReadXml(nested(100000), &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(PngCodecTest, InfoReadsTheHeaderOnlyAndRefusesOtherBytes) {
+    std::vector<std::uint8_t> png = PngCodec::Encode(3, 5, std::vector<std::uint8_t>(3 * 5 * 4, 9));
+    auto size = PngCodec::Info(png);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 3);
+    EXPECT_EQ(size->height, 5);
+    // The header alone is enough: a cut body still reports its claimed size.
+    EXPECT_TRUE(PngCodec::Info(std::vector<std::uint8_t>(png.begin(), png.begin() + 33)));
+    for (const std::vector<std::uint8_t>& bad :
+         {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{'<', 'h', 't', 'm', 'l', '>'},
+          std::vector<std::uint8_t>(png.begin(), png.begin() + 8)})
+        EXPECT_FALSE(PngCodec::Info(bad));
+}
+
+TEST(PngCodecTest, WellFormedPngNeedsEveryChunkInsideTheBytes) {
+    std::vector<std::uint8_t> png = PngCodec::Encode(3, 5, std::vector<std::uint8_t>(3 * 5 * 4, 9));
+    EXPECT_TRUE(PngCodec::WellFormedPng(png));
+    std::vector<std::uint8_t> huge = png;
+    huge[8 + 25] = 0x40;  // the chunk after IHDR claims a gigabyte
+    std::vector<std::uint8_t> notPng = png;
+    notPng[1] = 'X';
+    for (const std::vector<std::uint8_t>& bad : {huge, notPng, std::vector<std::uint8_t>(png.begin(), png.end() - 12),
+                                                 std::vector<std::uint8_t>(png.begin(), png.end() - 1)})
+        EXPECT_FALSE(PngCodec::WellFormedPng(bad));
 }
 
 TEST(Md5Test, DigestsAreLowercaseHex) {
