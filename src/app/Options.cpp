@@ -32,7 +32,10 @@ std::string UsageText() {
            "  --screenshot FILE    save a PNG of the last frame (windowed, or under Xvfb)\n"
            "  --size WxH           window size (default 1280x720)\n"
            "  --fullscreen         start fullscreen (F11 toggles)\n"
-           "  --no-vsync           don't wait for the display; frames are capped instead\n";
+           "  --no-vsync           don't wait for the display; frames are capped instead\n"
+           "  --verbose            print every log line on the terminal, not only the\n"
+           "                       warnings and errors a player can act on (the log file\n"
+           "                       in the data folder always has them all)\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -59,6 +62,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.fullscreen = true;
         } else if (a == "--no-vsync") {
             o.vsync = false;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--frames") {
             if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 0) return fail("--frames needs a whole number >= 0");
         } else if (a == "--dt") {

@@ -23,6 +23,7 @@ struct Options {
     int height = 720;
     bool vsync = true;
     bool fullscreen = false;
+    bool verbose = false;      // --verbose: every log line on the terminal too
 };
 
 /// Parses argv; on an error returns nullopt and sets error to a one-line message.

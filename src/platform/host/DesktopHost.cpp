@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -36,13 +37,34 @@ void LogSdl(const std::string& what) { Log::Warning("DesktopHost: " + what + " (
 
 // ---------------------------------------------------------------------------- window and context
 
-std::unique_ptr<Host> CreateDesktopHost(const DesktopOptions& options) {
+std::unique_ptr<Host> CreateDesktopHost(const DesktopOptions& options, std::string* whyNot) {
+    auto say = [&](const std::string& why) {
+        if (whyNot) *whyNot = why;
+    };
+    const char* env = std::getenv("SDL_VIDEODRIVER");
+    const std::string askedDriver = env ? env : "";
+    auto set = [](const char* name) { return name && *name; };
+    // Without a display SDL would try Wayland (which complains about XDG_RUNTIME_DIR)
+    // and then open an invisible window: say so instead.
+    if (askedDriver.empty() && !set(std::getenv("DISPLAY")) && !set(std::getenv("WAYLAND_DISPLAY"))) {
+        say("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        Log::Message("DesktopHost: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        return nullptr;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         // Some machines have a display but no controller support: try without it.
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            say(std::string("no display could be opened (SDL: ") + SDL_GetError() + ")");
             LogSdl("no display available");
             return nullptr;
         }
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && driver != askedDriver) {
+        say("no display could be opened (only SDL's invisible \"" + driver + "\" video driver started)");
+        Log::Message("DesktopHost: only SDL's invisible \"" + driver + "\" video driver started");
+        SDL_Quit();
+        return nullptr;
     }
     auto impl = std::make_unique<DesktopHost::Impl>();
     impl->options = options;
@@ -57,6 +79,7 @@ std::unique_ptr<Host> CreateDesktopHost(const DesktopOptions& options) {
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     std::max(160, options.width), std::max(120, options.height), flags);
     auto fail = [&](const std::string& why) -> std::unique_ptr<Host> {
+        say(why + " (SDL: " + SDL_GetError() + ")");
         LogSdl(why);
         if (impl->imgui) {
             ImGui_ImplOpenGL3_Shutdown();

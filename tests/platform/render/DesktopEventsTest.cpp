@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -288,6 +289,25 @@ TEST(DesktopHostFactory, NoDisplayGivesNoHostAndSaysWhy) {
     else unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(host, nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "no display available"));
+}
+
+// With no display named at all the host is not made, and the reason says so, rather
+// than SDL settling for an invisible window.
+TEST(DesktopHostFactory, NoDisplayNamedGivesNoHostAndAReason) {
+    const char* names[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const char* n : names) {
+        const char* v = std::getenv(n);
+        saved.emplace_back(n, v ? std::optional<std::string>(v) : std::nullopt);
+        unsetenv(n);
+    }
+    std::string why;
+    auto host = CreateDesktopHost(DesktopOptions{}, &why);
+    for (const auto& [n, v] : saved) {
+        if (v) setenv(n.c_str(), v->c_str(), 1);
+    }
+    EXPECT_EQ(host, nullptr);
+    EXPECT_NE(why.find("no display"), std::string::npos) << why;
 }
 
 }  // namespace
