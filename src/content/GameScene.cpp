@@ -30,6 +30,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/Crosshair.h"
+#include "ui/PlayHint.h"
 #include "ui/Loading.h"
 #include "ui/TouchHud.h"
 #include "world/Chunk.h"
@@ -158,6 +159,8 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     // The aim mark while the mouse looks around, the touch controls once a finger is used.
     Crosshair::Create();
     TouchHud::Create();
+    // How to start looking around, while the mouse is free on a desktop.
+    if (!options.headless) PlayHint::Create();
     // The block menu opens on this key and must be clicked: the key frees the mouse.
     host.input().SetFreesPointer("Inventory", true);
 

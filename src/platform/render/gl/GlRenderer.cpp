@@ -415,10 +415,20 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     int cullState = -1;
     const Texture* boundTex = nullptr;
     bool first = true;
+    // The world keeps almost all of the depth range; what is drawn in front gets the
+    // nearest sliver, so it stays over walls and still sorts against itself.
+    constexpr double kFrontDepth = 0.002;
+    bool frontState = false;
+    glDepthRange(kFrontDepth, 1.0);
     for (const DrawItem& d : list_.items()) {
         GpuMesh* gm = Upload(d.renderer->mesh);
         if (!gm || gm->indexCount == 0) continue;
         const Material& m = *d.material;
+        if (d.renderer->inFront != frontState) {
+            frontState = d.renderer->inFront;
+            if (frontState) glDepthRange(0.0, kFrontDepth);
+            else glDepthRange(kFrontDepth, 1.0);
+        }
         if (first || d.blended != blendState) {
             blendState = d.blended;
             if (blendState) {
@@ -480,6 +490,7 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    glDepthRange(0.0, 1.0);
     glUseProgram(0);
     if (filtered) post_->Finish(filters);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
