@@ -18,6 +18,7 @@ namespace emberloft {
 namespace {
 struct LogState {
     std::vector<LogCapture*> captures;
+    std::vector<LogTally*> tallies;
     // The log file is written with one write() per line on a descriptor of our own, so a
     // full disk costs whole lines (never leaves a torn one) and the log picks up again
     // once there is room.
@@ -105,6 +106,11 @@ void Write(LogLevel level, std::string_view text) {
     auto& s = State();
     s.counts[static_cast<std::size_t>(level)]++;
     for (LogCapture* c : s.captures) c->lines_.push_back({level, std::string(text)});
+    const auto l = static_cast<std::size_t>(level);
+    for (LogTally* t : s.tallies) {
+        ++t->counts_[l];
+        if (text == t->text_) ++t->matching_[l];
+    }
     if (level >= s.consoleLevel && std::find(s.offConsole.begin(), s.offConsole.end(), text) == s.offConsole.end())
         std::fprintf(s.console ? s.console : stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()),
                      text.data());
@@ -147,6 +153,12 @@ void KeepOffConsole(std::vector<std::string> texts) { State().offConsole = std::
 void SetConsoleStream(std::FILE* stream) { State().console = stream; }
 std::size_t Count(LogLevel level) { return State().counts[static_cast<std::size_t>(level)]; }
 }  // namespace Log
+
+LogTally::LogTally(std::string text) : text_(std::move(text)) { State().tallies.push_back(this); }
+LogTally::~LogTally() {
+    auto& t = State().tallies;
+    t.erase(std::remove(t.begin(), t.end(), this), t.end());
+}
 
 LogCapture::LogCapture() { State().captures.push_back(this); }
 LogCapture::~LogCapture() {

@@ -44,6 +44,8 @@ void SetConsoleStream(std::FILE* stream);
 std::size_t Count(LogLevel level);
 }  // namespace Log
 
+class LogTally;
+
 /// Collects every log line written while it lives (nestable).
 class LogCapture {
 public:
@@ -61,6 +63,26 @@ public:
 private:
     friend void Log::Write(LogLevel, std::string_view);
     std::vector<LogLine> lines_;
+};
+
+/// Counts the log lines written while it lives, by level, and those of one exact text
+/// among them, keeping no lines: for a whole session's report in fixed memory.
+class LogTally {
+public:
+    explicit LogTally(std::string text);
+    ~LogTally();
+    LogTally(const LogTally&) = delete;
+    LogTally& operator=(const LogTally&) = delete;
+
+    std::size_t CountOf(LogLevel level) const { return counts_[static_cast<std::size_t>(level)]; }
+    /// Lines of this level whose whole text is the tally's text.
+    std::size_t Matching(LogLevel level) const { return matching_[static_cast<std::size_t>(level)]; }
+
+private:
+    friend void Log::Write(LogLevel, std::string_view);
+    std::string text_;
+    std::size_t counts_[3] = {};
+    std::size_t matching_[3] = {};
 };
 
 }  // namespace emberloft

@@ -232,6 +232,9 @@ void DesktopHost::RenderFrame() {
         std::string err = PngCodec::Save(path, w, h, px);
         if (err.empty()) Log::Message("DesktopHost: screenshot saved to " + path.string());
         else Log::Warning("DesktopHost: screenshot not saved: " + err);
+        // Shown from the next frame: this one is already drawn (and in the picture without it).
+        m.notice = err.empty() ? "Screenshot saved to " + path.string() : "Screenshot not saved: " + err;
+        m.noticeUntil = Clock::now() + std::chrono::seconds(4);
     }
     if (!m.options.screenshotPath.empty() && !m.screenshotWritten && m.options.screenshotFrame > 0 &&
         Time::frameCount() >= m.options.screenshotFrame) {

@@ -168,6 +168,20 @@ TEST_F(LogTerminal, LevelsReachTheFileAlwaysAndTheTerminalByItsSettings) {
     }
 }
 
+TEST(LogTally, CountsLevelsAndOneExactTextWithoutKeepingLines) {
+    LogTally tally("save game");
+    Log::Error("save game");
+    Log::Error("save game failed");
+    Log::Message("save game");
+    Log::Warning("something");
+    Log::Error("save game");
+    EXPECT_EQ(tally.CountOf(LogLevel::Error), 3u);
+    EXPECT_EQ(tally.Matching(LogLevel::Error), 2u);
+    EXPECT_EQ(tally.Matching(LogLevel::Message), 1u);
+    EXPECT_EQ(tally.CountOf(LogLevel::Warning), 1u);
+    EXPECT_EQ(tally.Matching(LogLevel::Warning), 0u);
+}
+
 TEST(LogClip, CutsLongTextAndSaysHowMuch) {
     EXPECT_EQ(Log::Clip("short", 10), "short");
     EXPECT_EQ(Log::Clip(std::string(10, 'a'), 10), std::string(10, 'a'));

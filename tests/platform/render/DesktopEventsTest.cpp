@@ -196,7 +196,13 @@ TEST_F(DesktopEventsTest, TypedTextGoesToTheFocusedFieldAndNotToTheControls) {
 TEST_F(DesktopEventsTest, HostKeysTakeScreenshotsAndShowTheOverlay) {
     SceneObject* cam = host->scene().CreateObject("Main Camera");
     cam->CreateComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+    int factsAsked = 0;
+    host->SetDebugFacts([&] {
+        ++factsAsked;
+        return std::string("position 1 2 3");
+    });
     Shot before = Capture(0);
+    EXPECT_EQ(factsAsked, 0) << "the game's facts are worked out only while the overlay shows";
     Key(SDL_SCANCODE_F2, true);
     Key(SDL_SCANCODE_F3, true);
     host->RunFrame();
@@ -205,8 +211,11 @@ TEST_F(DesktopEventsTest, HostKeysTakeScreenshotsAndShowTheOverlay) {
     EXPECT_EQ(shots[0].extension(), ".png");
     EXPECT_FALSE(PngCodec::Load(shots[0]).empty());
     Shot after = Capture(0);
-    // The overlay sits in the top-left corner.
+    // The overlay sits in the top-left corner, with the game's facts.
     EXPECT_GT(ChangedPixels(before, after, {0, 0, 120, 40}), 100);
+    EXPECT_GT(factsAsked, 0);
+    // Where the picture went, at the bottom left.
+    EXPECT_GT(ChangedPixels(before, after, {0, 250, 200, 300}), 100) << "no note of the screenshot";
 }
 
 TEST_F(DesktopEventsTest, AClickOnTheWorldCapturesTheMouseAndEscapeReleasesIt) {
