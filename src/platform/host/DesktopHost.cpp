@@ -24,6 +24,7 @@
 #include "platform/input/GamepadInput.h"
 #include "platform/input/TouchControls.h"
 #include "platform/render/gl/GlRenderer.h"
+#include "platform/scene/Resources.h"
 #include "platform/store/AppFolders.h"
 #include "platform/store/PngCodec.h"
 #include "platform/ui/UiInput.h"
@@ -36,6 +37,22 @@ using Clock = DesktopClock;
 void LogSdl(const std::string& what) { Log::Warning("DesktopHost: " + what + " (SDL: " + SDL_GetError() + ")"); }
 
 // ---------------------------------------------------------------------------- window and context
+
+namespace {
+// The icon the tools painted, beside the assets; a window without it is still a window.
+void SetWindowIcon(SDL_Window* window) {
+    PngCodec::Pixels icon = PngCodec::Load(Resources::AssetsDir() / "icon.png");
+    if (icon.width <= 0 || icon.rgba.empty()) {
+        Log::Message("DesktopHost: no window icon in " + Resources::AssetsDir().string());
+        return;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
+}
+}  // namespace
 
 std::unique_ptr<Host> CreateDesktopHost(const DesktopOptions& options, std::string* whyNot) {
     auto say = [&](const std::string& why) {
@@ -91,6 +108,7 @@ std::unique_ptr<Host> CreateDesktopHost(const DesktopOptions& options, std::stri
         return nullptr;
     };
     if (!impl->window) return fail("cannot open a window");
+    SetWindowIcon(impl->window);
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) return fail("no OpenGL 3.3 core context");
     SDL_GL_MakeCurrent(impl->window, impl->context);
