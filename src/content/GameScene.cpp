@@ -180,6 +180,8 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     streamer->world = world;
     ConnectLoadingScreen(*streamer);
     auto* camera = rig.camera->FindComponent<Camera>();
+    // The gradient and stars behind the world, in the cycle's colours.
+    camera->clearWith = CameraClear::SkyFill;
     // Streamed out to 8 chunks: beyond that there is nothing to see.
     camera->farClipPlane = 90.0f;
     if (!rig.camera->FindComponent<AudioListener>()) rig.camera->CreateComponent<AudioListener>();

@@ -48,7 +48,7 @@ std::string Timestamp() {
     ::gettimeofday(&tv, nullptr);
     std::tm utc{};
     ::gmtime_r(&tv.tv_sec, &utc);
-    char buf[40];
+    char buf[64];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(tv.tv_usec / 1000));
     return buf;

@@ -99,6 +99,43 @@ TEST_F(DesktopWindowTest, SkyAboveLitTexturedTerrain) {
     EXPECT_LT(Diff(dark.Mean(0, 0, 1, 0.08f), Rgb(w.sky)), 0.03f);
 }
 
+// A sky-filled camera: the background colour at the horizon, a deeper tone overhead,
+// stars only when the background is dark (night), none by day.
+TEST_F(DesktopWindowTest, SkyFillIsAGradientWithStarsAtNight) {
+    struct Case {
+        const char* when;
+        Color background;
+        bool stars;
+    } cases[] = {
+        {"day", {0.51f, 0.77f, 0.92f, 1}, false},
+        {"night", {0, 0, 0, 1}, true},
+        {"late dawn", {0.4f, 0.55f, 0.7f, 1}, false},
+    };
+    Camera* cam = SimpleCamera({});
+    cam->clearWith = CameraClear::SkyFill;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        cam->backgroundColor = c.background;
+        Shot s = Capture();
+        const Vector3 bg = Rgb(c.background);
+        // The camera looks level: the horizon is the middle row, below it the plain colour.
+        EXPECT_LT(Diff(s.Mean(0, 0.5f, 1, 0.52f), bg), 0.04f) << "the horizon keeps the cycle's colour";
+        EXPECT_LT(Diff(s.Mean(0, 0.7f, 1, 1.0f), bg), 0.02f) << "below the horizon too";
+        if (bg.x + bg.y + bg.z > 0.5f) {
+            const Vector3 top = s.Mean(0, 0, 1, 0.05f);
+            EXPECT_LT(top.x + top.y + top.z, (bg.x + bg.y + bg.z) * 0.9f) << "deeper overhead";
+        }
+        int bright = 0;
+        for (int y = 0; y < s.h * 2 / 5; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                const Vector3 p = s.At(x, y);
+                bright += (p.x + p.y + p.z) > (bg.x + bg.y + bg.z) + 0.6f;
+            }
+        if (c.stars) EXPECT_GT(bright, 10) << "stars in the night sky";
+        else EXPECT_EQ(bright, 0) << "no stars while the sky is light";
+    }
+}
+
 TEST_F(DesktopWindowTest, ClockwiseFacesAreFrontFaces) {
     const Color sky{0, 0, 0.5f, 1}, red{1, 0, 0, 1};
     SimpleCamera(sky);

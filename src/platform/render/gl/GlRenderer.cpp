@@ -14,6 +14,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/PostEffects.h"
+#include "platform/render/gl/SkyPass.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
@@ -134,6 +135,7 @@ GlRenderer::GlRenderer() : program_(std::make_unique<GlProgram>()) {
     ok_ = program_->Build(kVertex, kFragment, &error);
     if (!ok_) Log::Error("GlRenderer: shaders did not build: " + error);
     post_ = std::make_unique<PostEffects>();
+    sky_ = std::make_unique<SkyPass>();
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
     const std::uint8_t px[4] = {255, 255, 255, 255};
@@ -144,6 +146,7 @@ GlRenderer::GlRenderer() : program_(std::make_unique<GlProgram>()) {
 
 GlRenderer::~GlRenderer() {
     post_.reset();
+    sky_.reset();
     for (auto& [k, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -384,6 +387,11 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
 
     list_.Build(scene, camera);
     stats_.culled += list_.culled();
+    const Matrix4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
+    if (camera.clearWith == CameraClear::SkyFill && sky_) {
+        sky_->Draw(viewProj, camera.backgroundColor);
+        ++stats_.drawCalls;
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -391,7 +399,6 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     glCullFace(GL_BACK);
     glUseProgram(program_->id());
     GlProgram& p = *program_;
-    const Matrix4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
     glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
     const Vector3 eye = camera.sceneObject()->position();
     glUniform3fv(p.Uniform("uEye"), 1, &eye.x);
