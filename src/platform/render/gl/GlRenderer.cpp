@@ -165,7 +165,7 @@ void GlRenderer::SetScreenSize(int w, int h) {
     screenH_ = std::max(1, h);
 }
 
-GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
+GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh, Vector2 uvInset) {
     auto it = meshes_.find(mesh.get());
     if (it != meshes_.end() && it->second.owner.lock() != mesh) {
         // A new mesh at the address of one that is gone.
@@ -246,6 +246,25 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
             v.color[3] = ToByte(cs[i].a);
         } else {
             std::memset(v.color, 255, sizeof v.color);
+        }
+    }
+    if (uvInset != Vector2(0) && uv.size() == n) {
+        // Faces of an atlas run exactly to their tile's edges; the rounding of the
+        // interpolation can then land a pixel at an edge or corner on the next tile's
+        // texel (a sparkle). A sixteenth of a texel towards the triangle's inside keeps
+        // every sample in its own tile and cannot be seen.
+        std::vector<bool> moved(n, false);
+        for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
+            const std::size_t t[3] = {static_cast<std::size_t>(tris[i]), static_cast<std::size_t>(tris[i + 1]),
+                                      static_cast<std::size_t>(tris[i + 2])};
+            const Vector2 centre = (uv[t[0]] + uv[t[1]] + uv[t[2]]) / 3.0f;
+            for (std::size_t k : t) {
+                if (moved[k]) continue;
+                moved[k] = true;
+                const Vector2 towards = glm::sign(centre - uv[k]);
+                data[k].uv[0] += towards.x * uvInset.x;
+                data[k].uv[1] += towards.y * uvInset.y;
+            }
         }
     }
     glBindVertexArray(0);
@@ -428,9 +447,14 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     bool frontState = false;
     glDepthRange(kFrontDepth, 1.0);
     for (const DrawItem& d : list_.items()) {
-        GpuMesh* gm = Upload(d.renderer->mesh);
-        if (!gm || gm->indexCount == 0) continue;
         const Material& m = *d.material;
+        // Point-sampled textures are atlases of pixel-art tiles (see Upload).
+        Vector2 inset(0);
+        if (m.texture && m.texture->filter == TextureFilter::Point && m.texture->width() > 0 && m.texture->height() > 0)
+            inset = Vector2(1.0f / (16.0f * static_cast<float>(m.texture->width())),
+                            1.0f / (16.0f * static_cast<float>(m.texture->height())));
+        GpuMesh* gm = Upload(d.renderer->mesh, inset);
+        if (!gm || gm->indexCount == 0) continue;
         if (d.renderer->inFront != frontState) {
             frontState = d.renderer->inFront;
             if (frontState) glDepthRange(0.0, kFrontDepth);

@@ -74,7 +74,8 @@ private:
     };
 
     void DrawCamera(const Scene& scene, const Camera& camera);
-    GpuMesh* Upload(const std::shared_ptr<class Mesh>& mesh);
+    /// uvInset: how far (in texture coordinates) each corner is moved into its triangles.
+    GpuMesh* Upload(const std::shared_ptr<class Mesh>& mesh, Vector2 uvInset = Vector2(0));
     GpuTexture* Prepare(const std::shared_ptr<Texture>& texture);
     void CollectGarbage();
 
