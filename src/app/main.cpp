@@ -50,6 +50,15 @@ bool WriteReport(const std::string& path, Host& host) {
     frameMs["p99"] = ms.Percentile(0.99);
     frameMs["max"] = ms.Max();
     FillGameReport(host, r);
+    if (const auto* desk = dynamic_cast<const DesktopHost*>(&host)) {
+        // What a windowed frame costs: drawing with the swap, and the whole frame.
+        const DesktopStats& st = desk->stats();
+        r["render_ms"]["median"] = st.renderTimes.Percentile(0.5);
+        r["render_ms"]["p99"] = st.renderTimes.Percentile(0.99);
+        r["wall_frame_ms"]["median"] = st.wallTimes.Percentile(0.5);
+        r["draw_calls"] = st.drawCalls;
+        r["triangles"] = st.triangles;
+    }
     const auto [rss, peak] = MemoryKb();
     r["rss_kb"] = rss;
     r["peak_rss_kb"] = peak;

@@ -211,6 +211,7 @@ float DesktopHost::NextFrameDelta() {
     float dt = std::chrono::duration<float>(now - m.lastFrame).count();
     m.lastFrame = now;
     m.stats.lastFrameMs = dt * 1000.0f;
+    m.stats.wallTimes.Add(m.stats.lastFrameMs);
     // A stall (a dragged window, a breakpoint) must not throw the game a huge step.
     m.lastDt = std::clamp(dt, 0.0f, 0.25f);
     return m.lastDt;
@@ -265,6 +266,7 @@ void DesktopHost::RenderFrame() {
     SDL_GL_SwapWindow(m.window);
     auto t1 = Clock::now();
     m.stats.lastRenderMs = std::chrono::duration<float, std::milli>(t1 - t0).count();
+    m.stats.renderTimes.Add(m.stats.lastRenderMs);
     if (!m.firstFrameShown) {
         m.firstFrameShown = true;
         m.stats.secondsToFirstFrame = std::chrono::duration<double>(t1 - m.created).count();

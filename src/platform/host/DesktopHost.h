@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/FrameTimes.h"
 #include "platform/host/Host.h"
 
 namespace emberloft {
@@ -57,6 +58,8 @@ struct DesktopStats {
     std::int64_t triangles = 0;
     std::int64_t bytesUploaded = 0;
     std::int64_t lastMeshUploadBytes = 0;
+    FrameTimes renderTimes;  // every frame's render time (drawing and the swap), for reports
+    FrameTimes wallTimes;    // every frame's whole time
 };
 
 class DesktopHost : public Host {
