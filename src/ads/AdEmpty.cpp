@@ -118,8 +118,8 @@ void AdEmpty::OnAdded() {
 void AdEmpty::Start() {
     if (Instance() != this) return;
     // Only the console chatter goes quiet: the log file keeps every line, since damaged
-    // and failed saves are reported there.
-    Log::SetConsoleLevel(LogLevel::Warning);
+    // and failed saves are reported there; a player who asked for every line keeps them.
+    Log::QuietConsole();
     FindDialogs();
     ObjectRef<AdEmpty> self(this);
     Listen(rewardDialog.Get(), "Button_Yes", self, &AdEmpty::Btn_Yes);

@@ -36,7 +36,10 @@ std::string UsageText() {
            "  --no-vsync           don't wait for the display; frames are capped instead\n"
            "  --adverts MODE       desktop: our own advert panels (videos take a few seconds);\n"
            "                       none: every reward at once (default headless; a window\n"
-           "                       uses the stored setting, desktop unless changed)\n";
+           "                       uses the stored setting, desktop unless changed)\n"
+           "  --verbose            print every log line on the terminal, not only the\n"
+           "                       warnings and errors a player can act on (the log file\n"
+           "                       in the data folder always has them all)\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -63,6 +66,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.fullscreen = true;
         } else if (a == "--no-vsync") {
             o.vsync = false;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--frames") {
             if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 0) return fail("--frames needs a whole number >= 0");
         } else if (a == "--dt") {

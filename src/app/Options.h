@@ -26,6 +26,7 @@ struct Options {
     /// "--adverts desktop|none": our own advert layer or none; empty: the stored
     /// setting in a window, none headless.
     std::string adverts;
+    bool verbose = false;      // --verbose: every log line on the terminal too
 };
 
 /// Parses argv; on an error returns nullopt and sets error to a one-line message.

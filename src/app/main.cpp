@@ -59,6 +59,15 @@ bool WriteReport(const std::string& path, Host& host) {
     frameMs["p99"] = ms.Percentile(0.99);
     frameMs["max"] = ms.Max();
     FillGameReport(host, r);
+    if (const auto* desk = dynamic_cast<const DesktopHost*>(&host)) {
+        // What a windowed frame costs: drawing with the swap, and the whole frame.
+        const DesktopStats& st = desk->stats();
+        r["render_ms"]["median"] = st.renderTimes.Percentile(0.5);
+        r["render_ms"]["p99"] = st.renderTimes.Percentile(0.99);
+        r["wall_frame_ms"]["median"] = st.wallTimes.Percentile(0.5);
+        r["draw_calls"] = st.drawCalls;
+        r["triangles"] = st.triangles;
+    }
     const auto [rss, peak] = MemoryKb();
     r["rss_kb"] = rss;
     r["peak_rss_kb"] = peak;
@@ -105,6 +114,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     Log::SetFile(AppFolders::Data() / "emberloft.log");
+    Log::BeginRun("emberloft started");
+    if (opt.verbose) {
+        Log::AllOnConsole();
+    } else {
+        // The terminal is for what a player can act on (a damaged or failed save, no
+        // display); these are the game's own diagnostics and repeat all session long, so
+        // they go only to the log file.
+        Log::SetConsoleLevel(LogLevel::Warning);
+        Log::KeepOffConsole({"save game", "VmMsgBox: Show() - _Instance is null!!!",
+                             "VmMsgBox: Show() - Could not show message box so invoking function",
+                             "AudioManager: PlaySound() - * AudioClip == null *"});
+    }
     Random::Seed(opt.seed);
     // A folder that cannot be locked (read-only, say) cannot be saved to either: play on.
     if (lock.outcome == DataFolderLock::Outcome::Failed) Log::Warning("DataFolderLock: " + lock.error);
@@ -114,6 +135,7 @@ int main(int argc, char** argv) {
     std::optional<DesktopNativeSide> nativeSide;
     std::unique_ptr<Host> host;
     bool fellBack = false;
+    std::string whyNot;
     if (!opt.headless) {
         DesktopOptions d;
         d.width = opt.width;
@@ -121,10 +143,10 @@ int main(int argc, char** argv) {
         d.vsync = opt.vsync;
         d.fullscreen = opt.fullscreen;
         d.screenshotPath = opt.screenshotFile;
-        host = CreateDesktopHost(d);
+        host = CreateDesktopHost(d, &whyNot);
         if (!host) {
             if (opt.windowed) {
-                std::fprintf(stderr, "emberloft: no display available for a window\n");
+                std::fprintf(stderr, "emberloft: cannot open a window: %s.\n", whyNot.c_str());
                 return 1;
             }
             fellBack = true;
@@ -133,6 +155,11 @@ int main(int argc, char** argv) {
     if (!host) {
         host = std::make_unique<HeadlessHost>(opt.dt);
         if (opt.frames == 0) opt.frames = 600;
+        if (fellBack)
+            std::printf("emberloft: %s, so the game runs headless for %lld frames without a window or sound. "
+                        "Start it from a desktop session (or set DISPLAY) to play; --window fails instead of "
+                        "falling back.\n",
+                        whyNot.c_str(), static_cast<long long>(opt.frames));
     }
     // A session may run for days: its frame times are summed up in fixed memory instead.
     host->KeepFrameTimes(false);
@@ -177,9 +204,6 @@ int main(int argc, char** argv) {
         const FrameTimes& ms = host->FrameLogicSummary();
         std::printf("emberloft: ran %lld frames headless (%.1f s of game time), median frame %.3f ms.\n",
                     static_cast<long long>(Time::frameCount()), Time::time(), static_cast<double>(ms.Percentile(0.5)));
-        if (fellBack)
-            std::printf("No display was found, so the game ran headless. Run scripts/play on a machine with a "
-                        "display (or set DISPLAY) to get a window.\n");
     }
     return 0;
 }

@@ -2,7 +2,9 @@
 
 // Index: textures; the run probe (report facts); the scene objects in creation order;
 // the report.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 
 #include "content/AdvertScene.h"
@@ -14,9 +16,11 @@
 #include "game/GameAudioController.h"
 #include "game/GameManager.h"
 #include "game/PlayerController.h"
+#include "game/VmInputController.h"
 #include "persistence/ChunkSaveFiles.h"
 #include "persistence/Serialization.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/physics/RayHit.h"
 #include "platform/core/HostContext.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -31,10 +35,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/Crosshair.h"
+#include "ui/PlayHint.h"
 #include "ui/Loading.h"
 #include "ui/TouchHud.h"
+#include "world/Block.h"
 #include "world/Chunk.h"
 #include "world/LoadChunks.h"
+#include "world/Terrain.h"
 #include "world/World.h"
 #include "worldgen/Structure.h"
 #include "worldgen/TerrainGenSource.h"
@@ -77,7 +84,47 @@ public:
     ObjectRef<LoadChunks> streamer;
     /// The frame on which the loading screen stopped showing, or -1.
     std::int64_t loadingHiddenFrame = -1;
-    std::unique_ptr<LogCapture> capture;
+    /// The save's own line is logged at error level on purpose: counted apart from the errors.
+    LogTally saveLines{"save game"};
+
+    /// Where the player is and looks, and what the world holds: the debug overlay's lines.
+    std::string DebugFacts() const {
+        Camera* cam = Camera::main();
+        World* w = world.Get();
+        if (!cam || !w) return {};
+        const Vector3 at = cam->sceneObject()->position();
+        const Vector3 look = cam->sceneObject()->forward();
+        // Yaw clockwise from north (+z), as a compass reads.
+        float yaw = std::atan2(look.x, look.z) * 57.29578f;
+        if (yaw < 0) yaw += 360.0f;
+        const float pitch = std::asin(std::clamp(look.y, -1.0f, 1.0f)) * 57.29578f;
+        static const char* const kCompass[] = {"north", "north-east", "east", "south-east",
+                                               "south", "south-west", "west", "north-west"};
+        const char* facing = kCompass[static_cast<int>(std::lround(yaw / 45.0f)) % 8];
+        const WorldPos cell = Terrain::GetBlockPos(at);
+        const WorldPos chunk = World::ChunkOrigin(cell.x, cell.y, cell.z);
+        int loaded = 0;
+        for (const auto& [pos, c] : w->chunks)
+            if (c) ++loaded;
+        char buf[400];
+        std::snprintf(buf, sizeof buf,
+                      "position %.2f %.2f %.2f  (block %d %d %d)\nfacing %s  yaw %.0f  pitch %.0f\n"
+                      "chunk %d %d %d  (%d loaded)",
+                      static_cast<double>(at.x), static_cast<double>(at.y), static_cast<double>(at.z), cell.x, cell.y,
+                      cell.z, facing, static_cast<double>(yaw), static_cast<double>(pitch), chunk.x, chunk.y, chunk.z,
+                      loaded);
+        std::string out = buf;
+        RayHit hit;
+        if (VmInputController::AimFromCamera(cam, Layers::RayLayersByDefault, 8.0f, hit, false)) {
+            const WorldPos b = Terrain::GetBlockPos(hit, false);
+            std::shared_ptr<Block> block = w->GetBlock(b);
+            out += "\naimed at " + std::string(block ? block->ClassName() : "nothing") + " " + std::to_string(b.x) + " " +
+                   std::to_string(b.y) + " " + std::to_string(b.z);
+        } else {
+            out += "\naimed at nothing in reach";
+        }
+        return out;
+    }
 
 protected:
     void AfterUpdate() override {
@@ -134,6 +181,8 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     streamer->world = world;
     ConnectLoadingScreen(*streamer);
     auto* camera = rig.camera->FindComponent<Camera>();
+    // The gradient and stars behind the world, in the cycle's colours.
+    camera->clearWith = CameraClear::SkyFill;
     // Streamed out to 8 chunks: beyond that there is nothing to see.
     camera->farClipPlane = 90.0f;
     if (!rig.camera->FindComponent<AudioListener>()) rig.camera->CreateComponent<AudioListener>();
@@ -161,6 +210,8 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     // The aim mark while the mouse looks around, the touch controls once a finger is used.
     Crosshair::Create();
     TouchHud::Create();
+    // How to start looking around, while the mouse is free on a desktop.
+    if (!options.headless) PlayHint::Create();
     // The block menu opens on this key and must be clicked: the key frees the mouse.
     host.input().SetFreesPointer("Inventory", true);
 
@@ -176,7 +227,10 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     auto* probe = managerObject->CreateComponent<GameRunProbe>();
     probe->world = world;
     probe->streamer = streamer;
-    if (options.headless) probe->capture = std::make_unique<LogCapture>();
+    host.SetDebugFacts([probe = ObjectRef<GameRunProbe>(probe)] {
+        GameRunProbe* p = probe.Get();
+        return p ? p->DebugFacts() : std::string();
+    });
 }
 
 void ConnectLoadingScreen(LoadChunks& streamer) {
@@ -230,19 +284,9 @@ void FillGameReport(Host& host, JsonValue& report) {
     report["disc_chunks_missing"] = discMissing;
     report["loading_hidden_frame"] =
         probe->loadingHiddenFrame >= 0 ? JsonValue(probe->loadingHiddenFrame) : JsonValue(nullptr);
-    if (probe->capture) {
-        int saves = 0, errors = 0;
-        for (const LogLine& line : probe->capture->Lines()) {
-            if (line.level != LogLevel::Error) continue;
-            // The save's own line is logged at error level on purpose.
-            if (line.text == "save game")
-                ++saves;
-            else
-                ++errors;
-        }
-        report["saves"] = saves;
-        report["errors"] = errors;
-    }
+    const std::size_t saves = probe->saveLines.Matching(LogLevel::Error);
+    report["saves"] = static_cast<std::int64_t>(saves);
+    report["errors"] = static_cast<std::int64_t>(probe->saveLines.CountOf(LogLevel::Error) - saves);
 }
 
 }  // namespace emberloft

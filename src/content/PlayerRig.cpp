@@ -107,6 +107,7 @@ void BuildHandBlock(SceneObject& root, BlockObj::BlockType type) {
     r->mesh->Set(std::move(md.vertices), std::move(md.triangles), std::move(md.uv));
     r->mesh->RecomputeNormals();
     r->material->name = "HandBlock";
+    r->inFront = true;
     r->material->texture = AtlasSlot();
     r->material->shader = block->IsTransparent() ? ShaderKind::Cutout : ShaderKind::Opaque;
 }
@@ -248,6 +249,7 @@ PlayerRig BuildPlayerRig(Scene& scene, const PlayerRigOptions& options) {
         r->mesh->Set(std::move(v), std::move(t), std::move(uv));
         r->mesh->SetNormals(std::move(n));
         r->material->name = "Arm";
+        r->inFront = true;
         r->material->color = {0.86f, 0.64f, 0.5f, 1.0f};
     }
     auto* anim = rig.arm->CreateComponent<Animator>();

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/core/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/input/TouchControls.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -43,7 +45,10 @@ bool Crosshair::shown() const {
 void Crosshair::AfterUpdate() {
     SceneObject* m = mark_.Get();
     if (!m) return;
-    const bool on = Screen::pointerCaptured();
+    // On touch the view is aimed through the centre too, so the mark shows with the controls.
+    Input* input = Input::Current();
+    const TouchControls* rig = input ? input->FindSource<TouchControls>() : nullptr;
+    const bool on = Screen::pointerCaptured() || (rig && rig->visible());
     if (m->activeFlag() != on) m->SetActive(on);
     if (!on) return;
     const Vector2 screen = Screen::size();

@@ -1,6 +1,6 @@
 #pragma once
-// The aim mark at the centre of the screen, shown while the mouse is captured (the
-// game aims through the screen's centre then): a white cross over a wider dark one,
+// The aim mark at the centre of the screen, shown while the mouse is captured or the
+// touch controls are up (the game aims through the screen's centre then): a white cross over a wider dark one,
 // so it reads on sky and snow alike. It takes no clicks.
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjectRef.h"

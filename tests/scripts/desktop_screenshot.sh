@@ -35,6 +35,9 @@ printf '780 Mouse X 2\n795 Mouse X 0\n800 Mouse Y 0.5\n812 Mouse Y 0\n' > "$tmp/
 x "$exe" --window --data-dir "$tmp/data" --frames 900 --input "$tmp/look.txt" --screenshot "$shots/game.png" \
   --report "$tmp/game.json"
 grep -q '"grounded": true' "$tmp/game.json" || { echo "desktop_screenshot: the player had not landed" >&2; exit 1; }
+# A windowed report counts the saves (the quit save at least) and says what frames cost.
+grep -Eq '"saves": [1-9]' "$tmp/game.json" || { echo "desktop_screenshot: the windowed report has no saves" >&2; exit 1; }
+grep -q '"render_ms"' "$tmp/game.json" || { echo "desktop_screenshot: the windowed report has no render times" >&2; exit 1; }
 EMBERLOFT_CHECK_SCREENSHOT="$shots/game.png" EMBERLOFT_CHECK_SIZE=1280x720 EMBERLOFT_CHECK_TERRAIN=1 \
   "$build/test_platform_render" --gtest_filter='ScreenshotCheck.*' --gtest_brief=1
 echo "desktop_screenshot: windowed runs passed"

@@ -43,7 +43,7 @@ grep -q "PreferenceStore: cannot open" "$tmp/err.txt" || fail "the full disk at 
 grep -q "lines could not be written to this file" "$log" || { cat "$log"; fail "the log does not count the lines it lost"; }
 grep -q "can be written again" "$log" || { cat "$log"; fail "the preferences were not opened once there was room"; }
 # The quit save, after room came back, is in the log.
-sed -n '/lines could not be written/,$p' "$log" | grep -qx "error: save game" || { cat "$log"; fail "the quit save is missing from the log"; }
+sed -n '/lines could not be written/,$p' "$log" | grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.]+Z error: save game$' || { cat "$log"; fail "the quit save is missing from the log"; }
 [ -z "$(tail -c 1 "$log")" ] || fail "the log ends in a torn line"
 z=$(sqlite3 "$data/config/prefs.db" "SELECT fval FROM prefs WHERE key='Playerworld2z';")
 [ -n "$z" ] || fail "the player position was not stored"

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "platform/core/FileFaults.h"
 
@@ -16,6 +18,7 @@ namespace emberloft {
 namespace {
 struct LogState {
     std::vector<LogCapture*> captures;
+    std::vector<LogTally*> tallies;
     // The log file is written with one write() per line on a descriptor of our own, so a
     // full disk costs whole lines (never leaves a torn one) and the log picks up again
     // once there is room.
@@ -23,6 +26,9 @@ struct LogState {
     int fd = -1;
     std::size_t linesLost = 0;  // lines that did not reach the file since the last one that did
     LogLevel consoleLevel = LogLevel::Message;
+    bool allOnConsole = false;
+    std::vector<std::string> offConsole;
+    std::FILE* console = nullptr;  // null: stderr
     std::array<std::size_t, 3> counts{};
 };
 LogState& State() {
@@ -35,6 +41,18 @@ const char* Prefix(LogLevel l) {
         case LogLevel::Error: return "error: ";
         default: return "";
     }
+}
+
+// "2026-12-25T04:55:01.123Z": UTC, so lines of runs in different time zones still sort.
+std::string Timestamp() {
+    timeval tv{};
+    ::gettimeofday(&tv, nullptr);
+    std::tm utc{};
+    ::gmtime_r(&tv.tv_sec, &utc);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(tv.tv_usec / 1000));
+    return buf;
 }
 
 void OpenFile(LogState& s) {
@@ -69,7 +87,7 @@ bool AppendLine(LogState& s, const std::string& line) {
 void File(LogState& s, LogLevel level, std::string_view text) {
     if (s.filePath.empty()) return;
     if (s.linesLost > 0) {
-        std::string note = std::string(Prefix(LogLevel::Warning)) + "Log: " + std::to_string(s.linesLost) +
+        std::string note = Timestamp() + " " + Prefix(LogLevel::Warning) + "Log: " + std::to_string(s.linesLost) +
                            " lines could not be written to this file (disk full?)\n";
         if (!AppendLine(s, note)) {
             ++s.linesLost;
@@ -77,7 +95,7 @@ void File(LogState& s, LogLevel level, std::string_view text) {
         }
         s.linesLost = 0;
     }
-    std::string line = Prefix(level);
+    std::string line = Timestamp() + " " + Prefix(level);
     line.append(text);
     line += '\n';
     if (!AppendLine(s, line)) ++s.linesLost;
@@ -89,8 +107,14 @@ void Write(LogLevel level, std::string_view text) {
     auto& s = State();
     s.counts[static_cast<std::size_t>(level)]++;
     for (LogCapture* c : s.captures) c->lines_.push_back({level, std::string(text)});
-    if (level >= s.consoleLevel)
-        std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+    const auto l = static_cast<std::size_t>(level);
+    for (LogTally* t : s.tallies) {
+        ++t->counts_[l];
+        if (text == t->text_) ++t->matching_[l];
+    }
+    if (level >= s.consoleLevel && std::find(s.offConsole.begin(), s.offConsole.end(), text) == s.offConsole.end())
+        std::fprintf(s.console ? s.console : stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()),
+                     text.data());
     File(s, level, text);
 }
 void Message(std::string_view text) { Write(LogLevel::Message, text); }
@@ -117,9 +141,32 @@ void SetFile(const std::filesystem::path& path) {
     OpenFile(s);
     if (s.fd < 0) Warning("Log: cannot open log file " + path.string() + ": " + std::strerror(errno));
 }
+void BeginRun(std::string_view what) {
+    auto& s = State();
+    if (s.filePath.empty()) return;
+    std::string line = "---- " + Timestamp() + " ";
+    line.append(what);
+    line += " ----\n";
+    if (!AppendLine(s, line)) ++s.linesLost;
+}
 void SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
+void QuietConsole() {
+    if (!State().allOnConsole) State().consoleLevel = LogLevel::Warning;
+}
+void AllOnConsole(bool on) {
+    State().allOnConsole = on;
+    if (on) State().consoleLevel = LogLevel::Message;
+}
+void KeepOffConsole(std::vector<std::string> texts) { State().offConsole = std::move(texts); }
+void SetConsoleStream(std::FILE* stream) { State().console = stream; }
 std::size_t Count(LogLevel level) { return State().counts[static_cast<std::size_t>(level)]; }
 }  // namespace Log
+
+LogTally::LogTally(std::string text) : text_(std::move(text)) { State().tallies.push_back(this); }
+LogTally::~LogTally() {
+    auto& t = State().tallies;
+    t.erase(std::remove(t.begin(), t.end(), this), t.end());
+}
 
 LogCapture::LogCapture() { State().captures.push_back(this); }
 LogCapture::~LogCapture() {

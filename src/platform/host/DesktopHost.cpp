@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -23,6 +24,7 @@
 #include "platform/input/GamepadInput.h"
 #include "platform/input/TouchControls.h"
 #include "platform/render/gl/GlRenderer.h"
+#include "platform/scene/Resources.h"
 #include "platform/store/AppFolders.h"
 #include "platform/store/PngCodec.h"
 #include "platform/ui/UiInput.h"
@@ -36,13 +38,50 @@ void LogSdl(const std::string& what) { Log::Warning("DesktopHost: " + what + " (
 
 // ---------------------------------------------------------------------------- window and context
 
-std::unique_ptr<Host> CreateDesktopHost(const DesktopOptions& options) {
+namespace {
+// The icon the tools painted, beside the assets; a window without it is still a window.
+void SetWindowIcon(SDL_Window* window) {
+    PngCodec::Pixels icon = PngCodec::Load(Resources::AssetsDir() / "icon.png");
+    if (icon.width <= 0 || icon.rgba.empty()) {
+        Log::Message("DesktopHost: no window icon in " + Resources::AssetsDir().string());
+        return;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
+}
+}  // namespace
+
+std::unique_ptr<Host> CreateDesktopHost(const DesktopOptions& options, std::string* whyNot) {
+    auto say = [&](const std::string& why) {
+        if (whyNot) *whyNot = why;
+    };
+    const char* env = std::getenv("SDL_VIDEODRIVER");
+    const std::string askedDriver = env ? env : "";
+    auto set = [](const char* name) { return name && *name; };
+    // Without a display SDL would try Wayland (which complains about XDG_RUNTIME_DIR)
+    // and then open an invisible window: say so instead.
+    if (askedDriver.empty() && !set(std::getenv("DISPLAY")) && !set(std::getenv("WAYLAND_DISPLAY"))) {
+        say("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        Log::Message("DesktopHost: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        return nullptr;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         // Some machines have a display but no controller support: try without it.
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            say(std::string("no display could be opened (SDL: ") + SDL_GetError() + ")");
             LogSdl("no display available");
             return nullptr;
         }
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && driver != askedDriver) {
+        say("no display could be opened (only SDL's invisible \"" + driver + "\" video driver started)");
+        Log::Message("DesktopHost: only SDL's invisible \"" + driver + "\" video driver started");
+        SDL_Quit();
+        return nullptr;
     }
     auto impl = std::make_unique<DesktopHost::Impl>();
     impl->options = options;
@@ -57,6 +96,7 @@ std::unique_ptr<Host> CreateDesktopHost(const DesktopOptions& options) {
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     std::max(160, options.width), std::max(120, options.height), flags);
     auto fail = [&](const std::string& why) -> std::unique_ptr<Host> {
+        say(why + " (SDL: " + SDL_GetError() + ")");
         LogSdl(why);
         if (impl->imgui) {
             ImGui_ImplOpenGL3_Shutdown();
@@ -68,6 +108,7 @@ std::unique_ptr<Host> CreateDesktopHost(const DesktopOptions& options) {
         return nullptr;
     };
     if (!impl->window) return fail("cannot open a window");
+    SetWindowIcon(impl->window);
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) return fail("no OpenGL 3.3 core context");
     SDL_GL_MakeCurrent(impl->window, impl->context);
@@ -170,6 +211,7 @@ float DesktopHost::NextFrameDelta() {
     float dt = std::chrono::duration<float>(now - m.lastFrame).count();
     m.lastFrame = now;
     m.stats.lastFrameMs = dt * 1000.0f;
+    m.stats.wallTimes.Add(m.stats.lastFrameMs);
     // A stall (a dragged window, a breakpoint) must not throw the game a huge step.
     m.lastDt = std::clamp(dt, 0.0f, 0.25f);
     return m.lastDt;
@@ -209,6 +251,9 @@ void DesktopHost::RenderFrame() {
         std::string err = PngCodec::Save(path, w, h, px);
         if (err.empty()) Log::Message("DesktopHost: screenshot saved to " + path.string());
         else Log::Warning("DesktopHost: screenshot not saved: " + err);
+        // Shown from the next frame: this one is already drawn (and in the picture without it).
+        m.notice = err.empty() ? "Screenshot saved to " + path.string() : "Screenshot not saved: " + err;
+        m.noticeUntil = Clock::now() + std::chrono::seconds(4);
     }
     if (!m.options.screenshotPath.empty() && !m.screenshotWritten && m.options.screenshotFrame > 0 &&
         Time::frameCount() >= m.options.screenshotFrame) {
@@ -221,6 +266,7 @@ void DesktopHost::RenderFrame() {
     SDL_GL_SwapWindow(m.window);
     auto t1 = Clock::now();
     m.stats.lastRenderMs = std::chrono::duration<float, std::milli>(t1 - t0).count();
+    m.stats.renderTimes.Add(m.stats.lastRenderMs);
     if (!m.firstFrameShown) {
         m.firstFrameShown = true;
         m.stats.secondsToFirstFrame = std::chrono::duration<double>(t1 - m.created).count();

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/FrameTimes.h"
 #include "platform/host/Host.h"
 
 namespace emberloft {
@@ -39,9 +40,11 @@ struct DesktopOptions {
     std::filesystem::path bindingsFile;
 };
 
-/// A desktop host, or nullptr (with a log line saying why) when no display or no
-/// OpenGL 3.3 is available, so the caller can fall back to the headless host.
-std::unique_ptr<Host> CreateDesktopHost(const DesktopOptions& options);
+/// A desktop host, or nullptr when no display or no OpenGL 3.3 is available, so the
+/// caller can fall back to the headless host or fail; whyNot (if given) gets the reason
+/// as a phrase ("no display: ..."). SDL's invisible video drivers (offscreen, dummy)
+/// count as no display unless SDL_VIDEODRIVER asks for them.
+std::unique_ptr<Host> CreateDesktopHost(const DesktopOptions& options, std::string* whyNot = nullptr);
 
 class GlRenderer;
 class UiRenderer;
@@ -55,6 +58,8 @@ struct DesktopStats {
     std::int64_t triangles = 0;
     std::int64_t bytesUploaded = 0;
     std::int64_t lastMeshUploadBytes = 0;
+    FrameTimes renderTimes;  // every frame's render time (drawing and the swap), for reports
+    FrameTimes wallTimes;    // every frame's whole time
 };
 
 class DesktopHost : public Host {
@@ -82,7 +87,7 @@ protected:
 
 private:
     struct Impl;
-    friend std::unique_ptr<Host> CreateDesktopHost(const DesktopOptions&);
+    friend std::unique_ptr<Host> CreateDesktopHost(const DesktopOptions&, std::string*);
     DesktopHost(std::unique_ptr<Impl> impl, std::unique_ptr<GlRenderer> renderer);
     void DrawOverlay();
     void OnQuit();

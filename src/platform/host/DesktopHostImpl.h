@@ -50,6 +50,8 @@ struct DesktopHost::Impl {
     bool overlay = false;
     bool screenshotRequested = false;  // F2
     bool screenshotWritten = false;    // the --screenshot one
+    std::string notice;                // on screen for a moment: where an F2 picture went
+    DesktopClock::time_point noticeUntil{};
 
     Vector2 Drawable() const {
         int w = 0, h = 0;

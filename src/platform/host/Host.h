@@ -77,6 +77,11 @@ public:
     bool vrEnabled() const { return vrEnabled_; }
     void SetVrEnabled(bool on) { vrEnabled_ = on; }
 
+    /// Lines the game adds to a debug overlay (the desktop host's F3), asked for only
+    /// while the overlay shows.
+    void SetDebugFacts(std::function<std::string()> facts) { debugFacts_ = std::move(facts); }
+    std::string DebugFacts() const { return debugFacts_ ? debugFacts_() : std::string(); }
+
     /// Logic time (ms) of the frames run so far: steps 1-6 and 8, without rendering.
     const std::vector<float>& FrameLogicMs() const { return frameMs_; }
     /// Whether FrameLogicMs keeps every frame (it grows with the run; off for long runs).
@@ -111,6 +116,7 @@ private:
     bool keepFrameTimes_ = true;
     std::vector<float> frameMs_;
     FrameTimes frameSummary_;
+    std::function<std::string()> debugFacts_;
     Host* previous_ = nullptr;
 };
 

@@ -143,7 +143,9 @@ std::string DesktopBindings::Serialize() const {
     out << "# Emberloft controls. One line per control: <control> = <key>, <key>...\n"
            "# Key names as SDL writes them (W, Space, Left Shift, Escape, F5); mouse buttons:\n"
            "# Mouse Left, Mouse Right, Mouse Middle, Mouse X1, Mouse X2. Nothing after \"=\" unbinds.\n"
-           "# Delete this file to get the defaults back.\n\n[keys]\n";
+           "# Delete this file to get the defaults back.\n"
+           "# Reset deletes every stored preference (unlocks, settings, the player's position);\n"
+           "# it is unbound by default.\n\n[keys]\n";
     for (const auto& n : ControlNames()) {
         auto it = keys.find(n);
         out << n << " = " << (it == keys.end() ? "" : Join(it->second)) << "\n";

@@ -16,6 +16,9 @@ public:
     bool castShadows = false;
     /// Shown or hidden without touching the object (like a renderer's enabled flag).
     bool visible = true;
+    /// Drawn last, in a depth range of its own in front of the world, so a thing held
+    /// up to the eye (the hand, the block in it) never sinks into a wall.
+    bool inFront = false;
 };
 
 }  // namespace emberloft

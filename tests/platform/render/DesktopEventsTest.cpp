@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -195,7 +196,13 @@ TEST_F(DesktopEventsTest, TypedTextGoesToTheFocusedFieldAndNotToTheControls) {
 TEST_F(DesktopEventsTest, HostKeysTakeScreenshotsAndShowTheOverlay) {
     SceneObject* cam = host->scene().CreateObject("Main Camera");
     cam->CreateComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+    int factsAsked = 0;
+    host->SetDebugFacts([&] {
+        ++factsAsked;
+        return std::string("position 1 2 3");
+    });
     Shot before = Capture(0);
+    EXPECT_EQ(factsAsked, 0) << "the game's facts are worked out only while the overlay shows";
     Key(SDL_SCANCODE_F2, true);
     Key(SDL_SCANCODE_F3, true);
     host->RunFrame();
@@ -204,8 +211,11 @@ TEST_F(DesktopEventsTest, HostKeysTakeScreenshotsAndShowTheOverlay) {
     EXPECT_EQ(shots[0].extension(), ".png");
     EXPECT_FALSE(PngCodec::Load(shots[0]).empty());
     Shot after = Capture(0);
-    // The overlay sits in the top-left corner.
+    // The overlay sits in the top-left corner, with the game's facts.
     EXPECT_GT(ChangedPixels(before, after, {0, 0, 120, 40}), 100);
+    EXPECT_GT(factsAsked, 0);
+    // Where the picture went, at the bottom left.
+    EXPECT_GT(ChangedPixels(before, after, {0, 250, 200, 300}), 100) << "no note of the screenshot";
 }
 
 TEST_F(DesktopEventsTest, AClickOnTheWorldCapturesTheMouseAndEscapeReleasesIt) {
@@ -288,6 +298,25 @@ TEST(DesktopHostFactory, NoDisplayGivesNoHostAndSaysWhy) {
     else unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(host, nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "no display available"));
+}
+
+// With no display named at all the host is not made, and the reason says so, rather
+// than SDL settling for an invisible window.
+TEST(DesktopHostFactory, NoDisplayNamedGivesNoHostAndAReason) {
+    const char* names[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const char* n : names) {
+        const char* v = std::getenv(n);
+        saved.emplace_back(n, v ? std::optional<std::string>(v) : std::nullopt);
+        unsetenv(n);
+    }
+    std::string why;
+    auto host = CreateDesktopHost(DesktopOptions{}, &why);
+    for (const auto& [n, v] : saved) {
+        if (v) setenv(n.c_str(), v->c_str(), 1);
+    }
+    EXPECT_EQ(host, nullptr);
+    EXPECT_NE(why.find("no display"), std::string::npos) << why;
 }
 
 }  // namespace

@@ -99,6 +99,87 @@ TEST_F(DesktopWindowTest, SkyAboveLitTexturedTerrain) {
     EXPECT_LT(Diff(dark.Mean(0, 0, 1, 0.08f), Rgb(w.sky)), 0.03f);
 }
 
+// A sky-filled camera: the background colour at the horizon, a deeper tone overhead,
+// stars only when the background is dark (night), none by day.
+TEST_F(DesktopWindowTest, SkyFillIsAGradientWithStarsAtNight) {
+    struct Case {
+        const char* when;
+        Color background;
+        bool stars;
+    } cases[] = {
+        {"day", {0.51f, 0.77f, 0.92f, 1}, false},
+        {"night", {0, 0, 0, 1}, true},
+        {"late dawn", {0.4f, 0.55f, 0.7f, 1}, false},
+    };
+    Camera* cam = SimpleCamera({});
+    cam->clearWith = CameraClear::SkyFill;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        cam->backgroundColor = c.background;
+        Shot s = Capture();
+        const Vector3 bg = Rgb(c.background);
+        // The camera looks level: the horizon is the middle row, below it the plain colour.
+        EXPECT_LT(Diff(s.Mean(0, 0.5f, 1, 0.52f), bg), 0.04f) << "the horizon keeps the cycle's colour";
+        EXPECT_LT(Diff(s.Mean(0, 0.7f, 1, 1.0f), bg), 0.02f) << "below the horizon too";
+        if (bg.x + bg.y + bg.z > 0.5f) {
+            const Vector3 top = s.Mean(0, 0, 1, 0.05f);
+            EXPECT_LT(top.x + top.y + top.z, (bg.x + bg.y + bg.z) * 0.9f) << "deeper overhead";
+        }
+        int bright = 0;
+        for (int y = 0; y < s.h * 2 / 5; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                const Vector3 p = s.At(x, y);
+                bright += (p.x + p.y + p.z) > (bg.x + bg.y + bg.z) + 0.6f;
+            }
+        if (c.stars) EXPECT_GT(bright, 10) << "stars in the night sky";
+        else EXPECT_EQ(bright, 0) << "no stars while the sky is light";
+    }
+}
+
+// A floor of faces that each run exactly to the edges of one tile of a point-sampled
+// atlas: no pixel, at an edge or a corner, shows the neighbouring tiles.
+TEST_F(DesktopWindowTest, AtlasFacesShowOnlyTheirOwnTile) {
+    Camera* cam = SimpleCamera({0, 0, 1, 1});
+    cam->sceneObject()->SetPosition({0.37f, 3.1f, -2.3f});
+    cam->sceneObject()->SetRotation(Math::Euler(35, 17, 0));
+    // Four 4x4 tiles: the one the faces use is white, the others red.
+    auto atlas = std::make_shared<Texture>();
+    atlas->Resize(8, 8);
+    atlas->filter = TextureFilter::Point;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool own = x >= 4 && y >= 4;  // the bottom-right tile (uv 0.5..1, 0..0.5)
+            atlas->SetPixel(x, y, 255, own ? 255 : 0, own ? 255 : 0);
+        }
+    std::vector<Vector3> v;
+    std::vector<int> t;
+    std::vector<Vector2> uv;
+    for (int z = 0; z < 40; ++z)
+        for (int x = -20; x < 20; ++x) {
+            const int b = static_cast<int>(v.size());
+            const float fx = static_cast<float>(x), fz = static_cast<float>(z);
+            v.insert(v.end(), {{fx, 0, fz}, {fx, 0, fz + 1}, {fx + 1, 0, fz + 1}, {fx + 1, 0, fz}});
+            uv.insert(uv.end(), {{0.5f, 0.0f}, {0.5f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.0f}});
+            t.insert(t.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        }
+    SceneObject* o = host->scene().CreateObject("Floor");
+    auto* r = o->CreateComponent<MeshRenderer>();
+    r->material->shader = ShaderKind::Unlit;
+    r->material->texture = atlas;
+    r->mesh->Set(v, t, uv);
+    r->mesh->RecomputeNormals();
+    Shot s = Capture();
+    int floor = 0, bled = 0;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            const Vector3 p = s.At(x, y);
+            if (p.x > 0.5f) ++floor;
+            if (p.x > 0.5f && p.y < 0.5f) ++bled;
+        }
+    EXPECT_GT(floor, s.w * s.h / 4) << "the floor fills the lower part";
+    EXPECT_EQ(bled, 0) << "pixels of a neighbouring tile";
+}
+
 TEST_F(DesktopWindowTest, ClockwiseFacesAreFrontFaces) {
     const Color sky{0, 0, 0.5f, 1}, red{1, 0, 0, 1};
     SimpleCamera(sky);

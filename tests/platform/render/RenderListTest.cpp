@@ -87,6 +87,15 @@ TEST_F(RenderListTest, OpaqueFirstThenBlendedBackToFront) {
     EXPECT_EQ(Names(), want);
 }
 
+// The hand is drawn after everything, blended water too, so its own depth range wins.
+TEST_F(RenderListTest, WhatIsHeldInFrontComesLast) {
+    Cube("held block", {0, 0, 1})->inFront = true;
+    Cube("near water", {0, 0, 4}, ShaderKind::Water);
+    Cube("wall", {0, 0, 2});
+    Cube("held arm", {0, 0, 1.5f}, ShaderKind::Cutout)->inFront = true;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"wall", "near water", "held block", "held arm"}));
+}
+
 TEST_F(RenderListTest, RenderQueueOrdersWithinEachPass) {
     Cube("late", {0, 0, 5})->material->renderQueue = 2450;
     Cube("early", {0, 0, 9})->material->renderQueue = 1000;

@@ -15,6 +15,7 @@
 #include "platform/store/PngCodec.h"
 #include "support/HostFixture.h"
 #include "ui/Crosshair.h"
+#include "ui/PlayHint.h"
 #include "ui/TouchHud.h"
 
 namespace emberloft::test {
@@ -90,6 +91,37 @@ TEST_F(HudWindowTest, TheCrosshairShowsWhileTheMouseIsCaptured) {
     Shot held = Capture("Crosshair.png");
     EXPECT_GT(held.Red(0.5f, 0.5f), 180) << "the white mark at the centre";
     EXPECT_LT(held.Red(0.5f, 0.4f), 40) << "only a small mark";
+}
+
+// Touch aims through the centre as the mouse does; the hint is for a free mouse only.
+TEST_F(HudWindowTest, TheMarkShowsOnTouchAndTheHintOnlyWhileTheMouseIsFree) {
+    PlayHint* hint = PlayHint::Create();
+    Crosshair* mark = host->scene().FindComponentsInScene<Crosshair>().front();
+    host->RunFrame();
+    EXPECT_TRUE(hint->shown()) << "the mouse is free at the start";
+    EXPECT_FALSE(mark->shown());
+    SDL_SetRelativeMouseMode(SDL_TRUE);
+    const bool canCapture = SDL_GetRelativeMouseMode() == SDL_TRUE;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (canCapture) {
+        desk->SetMouseCaptured(true);
+        host->RunFrame();
+        EXPECT_FALSE(hint->shown()) << "no hint while the game has the mouse";
+        EXPECT_TRUE(mark->shown());
+        desk->SetMouseCaptured(false);
+        host->RunFrame();
+        EXPECT_TRUE(hint->shown());
+    }
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 3;
+    e.tfinger.x = 0.12f;
+    e.tfinger.y = 0.8f;
+    SDL_PushEvent(&e);
+    host->RunFrame();
+    host->RunFrame();
+    EXPECT_TRUE(mark->shown()) << "the mark shows with the touch controls";
+    EXPECT_FALSE(hint->shown()) << "no click to ask for on touch";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/PostEffects.h"
+#include "platform/render/gl/SkyPass.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
@@ -134,6 +135,7 @@ GlRenderer::GlRenderer() : program_(std::make_unique<GlProgram>()) {
     ok_ = program_->Build(kVertex, kFragment, &error);
     if (!ok_) Log::Error("GlRenderer: shaders did not build: " + error);
     post_ = std::make_unique<PostEffects>();
+    sky_ = std::make_unique<SkyPass>();
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
     const std::uint8_t px[4] = {255, 255, 255, 255};
@@ -144,6 +146,7 @@ GlRenderer::GlRenderer() : program_(std::make_unique<GlProgram>()) {
 
 GlRenderer::~GlRenderer() {
     post_.reset();
+    sky_.reset();
     for (auto& [k, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -162,7 +165,7 @@ void GlRenderer::SetScreenSize(int w, int h) {
     screenH_ = std::max(1, h);
 }
 
-GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
+GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh, Vector2 uvInset) {
     auto it = meshes_.find(mesh.get());
     if (it != meshes_.end() && it->second.owner.lock() != mesh) {
         // A new mesh at the address of one that is gone.
@@ -243,6 +246,25 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
             v.color[3] = ToByte(cs[i].a);
         } else {
             std::memset(v.color, 255, sizeof v.color);
+        }
+    }
+    if (uvInset != Vector2(0) && uv.size() == n) {
+        // Faces of an atlas run exactly to their tile's edges; the rounding of the
+        // interpolation can then land a pixel at an edge or corner on the next tile's
+        // texel (a sparkle). A sixteenth of a texel towards the triangle's inside keeps
+        // every sample in its own tile and cannot be seen.
+        std::vector<bool> moved(n, false);
+        for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
+            const std::size_t t[3] = {static_cast<std::size_t>(tris[i]), static_cast<std::size_t>(tris[i + 1]),
+                                      static_cast<std::size_t>(tris[i + 2])};
+            const Vector2 centre = (uv[t[0]] + uv[t[1]] + uv[t[2]]) / 3.0f;
+            for (std::size_t k : t) {
+                if (moved[k]) continue;
+                moved[k] = true;
+                const Vector2 towards = glm::sign(centre - uv[k]);
+                data[k].uv[0] += towards.x * uvInset.x;
+                data[k].uv[1] += towards.y * uvInset.y;
+            }
         }
     }
     glBindVertexArray(0);
@@ -384,6 +406,11 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
 
     list_.Build(scene, camera);
     stats_.culled += list_.culled();
+    const Matrix4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
+    if (camera.clearWith == CameraClear::SkyFill && sky_) {
+        sky_->Draw(viewProj, camera.backgroundColor);
+        ++stats_.drawCalls;
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -391,7 +418,6 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     glCullFace(GL_BACK);
     glUseProgram(program_->id());
     GlProgram& p = *program_;
-    const Matrix4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
     glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
     const Vector3 eye = camera.sceneObject()->position();
     glUniform3fv(p.Uniform("uEye"), 1, &eye.x);
@@ -415,10 +441,25 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     int cullState = -1;
     const Texture* boundTex = nullptr;
     bool first = true;
+    // The world keeps almost all of the depth range; what is drawn in front gets the
+    // nearest sliver, so it stays over walls and still sorts against itself.
+    constexpr double kFrontDepth = 0.002;
+    bool frontState = false;
+    glDepthRange(kFrontDepth, 1.0);
     for (const DrawItem& d : list_.items()) {
-        GpuMesh* gm = Upload(d.renderer->mesh);
-        if (!gm || gm->indexCount == 0) continue;
         const Material& m = *d.material;
+        // Point-sampled textures are atlases of pixel-art tiles (see Upload).
+        Vector2 inset(0);
+        if (m.texture && m.texture->filter == TextureFilter::Point && m.texture->width() > 0 && m.texture->height() > 0)
+            inset = Vector2(1.0f / (16.0f * static_cast<float>(m.texture->width())),
+                            1.0f / (16.0f * static_cast<float>(m.texture->height())));
+        GpuMesh* gm = Upload(d.renderer->mesh, inset);
+        if (!gm || gm->indexCount == 0) continue;
+        if (d.renderer->inFront != frontState) {
+            frontState = d.renderer->inFront;
+            if (frontState) glDepthRange(0.0, kFrontDepth);
+            else glDepthRange(kFrontDepth, 1.0);
+        }
         if (first || d.blended != blendState) {
             blendState = d.blended;
             if (blendState) {
@@ -480,6 +521,7 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    glDepthRange(0.0, 1.0);
     glUseProgram(0);
     if (filtered) post_->Finish(filters);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

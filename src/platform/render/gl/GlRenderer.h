@@ -22,6 +22,7 @@ namespace emberloft {
 class Texture;
 class GlProgram;
 class PostEffects;
+class SkyPass;
 
 struct RenderStats {
     int drawCalls = 0;
@@ -73,13 +74,15 @@ private:
     };
 
     void DrawCamera(const Scene& scene, const Camera& camera);
-    GpuMesh* Upload(const std::shared_ptr<class Mesh>& mesh);
+    /// uvInset: how far (in texture coordinates) each corner is moved into its triangles.
+    GpuMesh* Upload(const std::shared_ptr<class Mesh>& mesh, Vector2 uvInset = Vector2(0));
     GpuTexture* Prepare(const std::shared_ptr<Texture>& texture);
     void CollectGarbage();
 
     bool ok_ = false;
     std::unique_ptr<GlProgram> program_;
     std::unique_ptr<PostEffects> post_;
+    std::unique_ptr<SkyPass> sky_;
     unsigned white_ = 0;
     int screenW_ = 1280, screenH_ = 720;
     std::function<void()> overlay_;

@@ -84,6 +84,7 @@ void RenderList::Build(const Scene& scene, const Camera& camera) {
     }
 
     std::stable_sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.renderer->inFront != b.renderer->inFront) return !a.renderer->inFront;
         if (a.blended != b.blended) return !a.blended;
         if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
         if (a.blended) return a.distance > b.distance;  // back to front
