@@ -22,6 +22,7 @@
 #include "platform/host/Host.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/ParticleEffects.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
@@ -113,6 +114,7 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
 
     std::shared_ptr<Texture> atlas = LoadTexture("atlas.png", 4);
     ChunkTemplates::Register(ChunkMaterials::Make(atlas, LoadTexture("water.png", 4)));
+    ParticleEffects::Register();
 
     // The world, with the terrain generator and the save files plugged in.
     SceneObject* worldObject = scene.CreateObject("World");

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/render/ParticleEffects.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
 #include "support/HostFixture.h"
 
@@ -232,6 +234,35 @@ TEST_F(ParticleSystemTest, PlaysOnStartInTheFrameUnlessStopped) {
     EXPECT_NEAR(static_cast<double>(playing->particleCount()), 30.0, 1.0);
     EXPECT_FALSE(stopped->IsPlaying());
     EXPECT_EQ(stopped->particleCount(), 0u);
+}
+
+TEST_F(ParticleSystemTest, EveryBuiltInEffectIsATemplateThatRunsHeadless) {
+    ParticleEffects::Register();
+    const char* expected[] = {"Particles/Flame", "Particles/Fire", "Particles/Smoke", "Particles/Fairy",
+                              "Particles/Hearts", "Particles/FireBreath", "Particles/FlyingTrail", "Particles/Rain"};
+    for (const char* path : expected) {
+        SceneObject* o = Instantiate(path);
+        ASSERT_NE(o, nullptr) << path;
+        std::vector<ParticleSystem*> systems = o->FindComponentsBelow<ParticleSystem>();
+        ASSERT_FALSE(systems.empty()) << path;
+        for (ParticleSystem* ps : systems)
+            if (!ps->effect.playOnStart) ps->Play();
+        Frames(30);
+        std::size_t live = 0;
+        for (ParticleSystem* ps : systems) {
+            live += ps->particleCount();
+            EXPECT_LE(ps->particleCount(), static_cast<std::size_t>(ps->effect.maxParticles)) << path;
+        }
+        EXPECT_GT(live, 0u) << path;
+    }
+    // Two instances are independent.
+    SceneObject* a = Instantiate("Particles/Flame");
+    SceneObject* b = Instantiate("Particles/Flame");
+    a->FindComponent<ParticleSystem>()->Clear();
+    a->FindComponent<ParticleSystem>()->Stop();
+    Frames(10);
+    EXPECT_EQ(a->FindComponent<ParticleSystem>()->particleCount(), 0u);
+    EXPECT_GT(b->FindComponent<ParticleSystem>()->particleCount(), 0u);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ namespace emberloft {
 class Texture;
 class GlProgram;
 class PostEffects;
+class GlParticles;
 
 struct RenderStats {
     int drawCalls = 0;
@@ -80,6 +81,7 @@ private:
     bool ok_ = false;
     std::unique_ptr<GlProgram> program_;
     std::unique_ptr<PostEffects> post_;
+    std::unique_ptr<GlParticles> particles_;
     unsigned white_ = 0;
     int screenW_ = 1280, screenH_ = 720;
     std::function<void()> overlay_;
