@@ -177,7 +177,7 @@ std::vector<NamedEffect> Make() {
 
     return {
         {"Particles/Flame", {flame}},          {"Particles/Fire", {fire, smoke}}, {"Particles/Smoke", {smoke}},
-        {"Particles/Fairy", {fairy}},       {"Particles/Hearts", {hearts}},    {"Particles/FireBreath", {breath}},
+        {"Particles/Sparkles", {fairy}},       {"Particles/Hearts", {hearts}},    {"Particles/FireBreath", {breath}},
         {"Particles/FlyingTrail", {trail}},    {"Particles/Rain", {rain}},
     };
 }

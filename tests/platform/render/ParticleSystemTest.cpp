@@ -238,7 +238,7 @@ TEST_F(ParticleSystemTest, PlaysOnStartInTheFrameUnlessStopped) {
 
 TEST_F(ParticleSystemTest, EveryBuiltInEffectIsATemplateThatRunsHeadless) {
     ParticleEffects::Register();
-    const char* expected[] = {"Particles/Flame", "Particles/Fire", "Particles/Smoke", "Particles/Fairy",
+    const char* expected[] = {"Particles/Flame", "Particles/Fire", "Particles/Smoke", "Particles/Sparkles",
                               "Particles/Hearts", "Particles/FireBreath", "Particles/FlyingTrail", "Particles/Rain"};
     for (const char* path : expected) {
         SceneObject* o = Instantiate(path);
