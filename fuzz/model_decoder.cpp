@@ -5,6 +5,7 @@
 // checks past the container's lengths.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -35,9 +36,16 @@ void Check(const std::vector<std::uint8_t>& bytes) {
         return;
     }
     auto again = emberloft::ModelFile::Decode(emberloft::ModelFile::Encode(*model), &error);
-    if (!again || again->parts.size() != model->parts.size() || again->meshes.size() != model->meshes.size() ||
-        again->clips.size() != model->clips.size())
+    if (!again) {
+        std::fprintf(stderr, "re-encoded model refused: %s\n", error.c_str());
         std::abort();
+    }
+    if (again->parts.size() != model->parts.size() || again->meshes.size() != model->meshes.size() ||
+        again->clips.size() != model->clips.size()) {
+        std::fprintf(stderr, "re-encoded model differs: parts %zu/%zu meshes %zu/%zu clips %zu/%zu\n", model->parts.size(),
+                     again->parts.size(), model->meshes.size(), again->meshes.size(), model->clips.size(), again->clips.size());
+        std::abort();
+    }
 }
 }  // namespace
 

@@ -23,6 +23,7 @@ struct Options {
     int height = 720;
     bool vsync = true;
     bool fullscreen = false;
+    bool gallery = false;  // --gallery: show every model and effect instead of the game
 };
 
 /// Parses argv; on an error returns nullopt and sets error to a one-line message.

@@ -11,6 +11,7 @@
 
 
 #include "app/Options.h"
+#include "content/GalleryScene.h"
 #include "content/GameScene.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -129,7 +130,8 @@ int main(int argc, char** argv) {
 
     GameSceneOptions sceneOptions;
     sceneOptions.headless = host->IsHeadless();
-    BuildGameScene(*host, sceneOptions);
+    if (opt.gallery) BuildGalleryScene(*host);
+    else BuildGameScene(*host, sceneOptions);
 
     host->Run(opt.frames);
     host->RequestQuit();  // the game's quit path (saves) runs once, however the loop ended

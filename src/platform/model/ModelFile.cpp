@@ -416,6 +416,8 @@ bool Convert(const tinygltf::Model& m, ModelData& out, std::string* error) {
             t.partPath = out.PartPath(partOf[static_cast<std::size_t>(ch.target_node)]);
             clip.tracks.push_back(std::move(t));
         }
+        // A clip that moves nothing of ours is left out (a file cannot even store one).
+        if (clip.tracks.empty()) continue;
         bool loop = true;
         if (anim.extras.IsObject() && anim.extras.Has("loop") && anim.extras.Get("loop").IsBool())
             loop = anim.extras.Get("loop").Get<bool>();
@@ -647,6 +649,7 @@ std::vector<std::uint8_t> Encode(const ModelData& model) {
             ch.target_path = rot ? "rotation" : t.property == TrackProperty::Translation ? "translation" : "scale";
             a.channels.push_back(ch);
         }
+        if (a.channels.empty()) continue;
         if (c < model.clipLoops.size() && !model.clipLoops[c]) {
             tinygltf::Value::Object x;
             x["loop"] = tinygltf::Value(false);

@@ -115,6 +115,12 @@ void BuildPrepared(const Prepared& p, SceneObject& root) {
     }
     if (!p.clips.empty()) {
         auto* a = root.CreateComponent<Animator>();
+        // A model whose first clip plays once (a door opening) waits at rest until told.
+        if (!d.clipLoops.empty() && !d.clipLoops[0]) {
+            AnimatorState rest;
+            rest.name = "Rest";
+            a->AddState(std::move(rest));
+        }
         for (std::size_t c = 0; c < p.clips.size(); ++c) {
             AnimatorState s;
             s.name = p.clips[c]->name;

@@ -2,7 +2,8 @@
 // Models as templates: each decoded model file is registered under its resource
 // path ("Objects/Door" for assets/models/Objects/Door.glb), and Instantiate builds a
 // fresh tree of parts with renderers, colliders on their named layers, effects, and
-// an animator with one state per clip (the first clip playing) where the model has clips.
+// an animator with one state per clip where the model has clips: the first clip plays,
+// unless it plays once (a door opening): then the animator starts in a state "Rest".
 #include <cstdint>
 #include <filesystem>
 #include <memory>

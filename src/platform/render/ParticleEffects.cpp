@@ -104,7 +104,7 @@ std::vector<NamedEffect> Make() {
     fairy.startSize = {0.06f, 0.12f};
     fairy.startColorA = {1.0f, 0.6f, 0.95f, 1.0f};
     fairy.startColorB = {0.6f, 0.95f, 1.0f, 1.0f};
-    fairy.tintAtBirth = {1, 1, 1, 0.2f};
+    fairy.tintAtBirth = {1, 1, 1, 1};
     fairy.tintAtDeath = {1, 1, 1, 0.0f};
     fairy.sizeAtBirth = 0.5f;
     fairy.sizeAtDeath = 1.2f;

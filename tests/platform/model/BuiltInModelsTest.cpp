@@ -35,19 +35,19 @@ protected:
 TEST_F(BuiltInModelsTest, EveryWrittenModelLoadsBackWithPartsAndClips) {
     struct Case {
         const char* path;
-        std::vector<std::string> clips;
+        std::vector<std::string> states;  // the animator's, in order
         const char* effectPart;  // a part carrying an effect, or null
     } cases[] = {
         {"Objects/Flame", {"Flicker"}, "Flame/Sparks"},
         {"Objects/WallTorch", {"Flicker"}, "Torch/Flame/Sparks"},
         {"Objects/Ladder", {}, nullptr},
-        {"Objects/Door", {"Open", "Close"}, nullptr},
-        {"Objects/DoorBlue", {"Open", "Close"}, nullptr},
-        {"Objects/DoorGreen", {"Open", "Close"}, nullptr},
-        {"Objects/DoorPink", {"Open", "Close"}, nullptr},
-        {"Objects/DoorPurple", {"Open", "Close"}, nullptr},
-        {"Objects/DoorYellow", {"Open", "Close"}, nullptr},
-        {"Objects/Trapdoor", {"Open", "Close"}, nullptr},
+        {"Objects/Door", {"Rest", "Open", "Close"}, nullptr},
+        {"Objects/DoorBlue", {"Rest", "Open", "Close"}, nullptr},
+        {"Objects/DoorGreen", {"Rest", "Open", "Close"}, nullptr},
+        {"Objects/DoorPink", {"Rest", "Open", "Close"}, nullptr},
+        {"Objects/DoorPurple", {"Rest", "Open", "Close"}, nullptr},
+        {"Objects/DoorYellow", {"Rest", "Open", "Close"}, nullptr},
+        {"Objects/Trapdoor", {"Rest", "Open", "Close"}, nullptr},
         {"Objects/Fire", {"Burn"}, "Fire/Smoke"},
         {"Objects/Poop", {}, nullptr},
         {"Objects/Rainbow", {}, nullptr},
@@ -67,12 +67,12 @@ TEST_F(BuiltInModelsTest, EveryWrittenModelLoadsBackWithPartsAndClips) {
             EXPECT_EQ(r->mesh->colors().size(), r->mesh->vertices().size());
         }
         auto* a = o->FindComponent<Animator>();
-        if (c.clips.empty()) {
+        if (c.states.empty()) {
             EXPECT_EQ(a, nullptr);
         } else {
             ASSERT_NE(a, nullptr);
-            ASSERT_EQ(a->stateCount(), c.clips.size());
-            for (std::size_t i = 0; i < c.clips.size(); ++i) EXPECT_EQ(a->State(static_cast<int>(i))->name, c.clips[i]);
+            ASSERT_EQ(a->stateCount(), c.states.size());
+            for (std::size_t i = 0; i < c.states.size(); ++i) EXPECT_EQ(a->State(static_cast<int>(i))->name, c.states[i]);
         }
         if (c.effectPart) {
             SceneObject* holder = o->Find(c.effectPart);
@@ -93,6 +93,8 @@ TEST_F(BuiltInModelsTest, LadderCarriesItsColliderOnTheLadderLayer) {
 TEST_F(BuiltInModelsTest, DoorOpensOnItsHingeAndDecorationsCircle) {
     SceneObject* door = Instantiate("Objects/Door");
     auto* a = door->FindComponent<Animator>();
+    Frames(10);  // a new door stays shut
+    EXPECT_NEAR((door->Find("Hinge")->localRotation() * Vector3(0, 0, 1)).z, 1.0f, 1e-4f);
     ASSERT_TRUE(a->Play("Open"));
     a->Advance(1.0f);
     const Vector3 facing = door->Find("Hinge")->localRotation() * Vector3(0, 0, 1);

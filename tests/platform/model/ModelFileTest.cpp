@@ -212,7 +212,8 @@ TEST_F(ModelTemplateTest, ModelBecomesATemplateWithPartsCollidersAndAnAnimator) 
 
     auto* anim = a->FindComponent<Animator>();
     ASSERT_NE(anim, nullptr);
-    EXPECT_EQ(anim->currentStateName(), "Open");
+    EXPECT_EQ(anim->currentStateName(), "Rest");  // its only clip plays once: it waits
+    ASSERT_TRUE(anim->Play("Open"));
     anim->Advance(0.25f);
     const Vector3 turned = a->Find("Hinge")->localRotation() * Vector3(0, 0, 1);
     EXPECT_NEAR(turned.x, std::sqrt(0.5f), 1e-4f);  // halfway to 90 degrees
