@@ -21,5 +21,5 @@ xvfb-run -a -s "-screen 0 1280x720x24" "$exe" --window --gallery --data-dir "$tm
 [ -s "$shot" ] || { echo "gallery_screenshot: no screenshot written" >&2; exit 1; }
 # Each model and effect is checked where it stands by the gallery's windowed test; here
 # the picture the program itself wrote is checked.
-EMBERLOFT_CHECK_GALLERY="$shot" "$build/test_content" --gtest_filter='GalleryShotCheck.*' --gtest_brief=1
+EMBERLOFT_CHECK_GALLERY="$shot" "$build/test_content_desktop" --gtest_filter='GalleryShotCheck.*' --gtest_brief=1
 echo "gallery_screenshot: passed"

@@ -613,8 +613,11 @@ std::vector<std::uint8_t> Encode(const ModelData& model) {
         if (p.parent < 0) scene.nodes.push_back(static_cast<int>(i));
         else m.nodes[static_cast<std::size_t>(p.parent)].children.push_back(static_cast<int>(i));
     }
-    m.scenes.push_back(scene);
-    m.defaultScene = 0;
+    // An empty scene is written as nothing at all, which reads back as damage: leave it out.
+    if (!scene.nodes.empty()) {
+        m.scenes.push_back(scene);
+        m.defaultScene = 0;
+    }
 
     // Tracks name parts by path; the file names them by node.
     auto nodeOf = [&](const std::string& path) {
@@ -658,6 +661,8 @@ std::vector<std::uint8_t> Encode(const ModelData& model) {
         m.animations.push_back(a);
     }
 
+    // A model with no data (only empty parts) has no buffer: an empty one reads back as damage.
+    if (m.buffers[0].data.empty()) m.buffers.clear();
     tinygltf::TinyGLTF writer;
     writer.SetImageWriter(&NoImageWriter, nullptr);
     std::ostringstream out;

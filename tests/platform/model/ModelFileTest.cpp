@@ -122,6 +122,21 @@ TEST(ModelFileTest, EncodedModelDecodesToTheSameModel) {
     EXPECT_NEAR(lift.Sample(0.3f).z, 0.3f, 1e-6f);
 }
 
+TEST(ModelFileTest, ModelsWithoutDataWriteAndReadBack) {
+    struct Case {
+        const char* what;
+        ModelData model;
+    } cases[] = {{"nothing", {}}, {"an empty part", {}}};
+    cases[1].model.parts.push_back(ModelPart{});
+    cases[1].model.parts[0].name = "Empty";
+    for (const Case& c : cases) {
+        std::string error;
+        auto back = ModelFile::Decode(ModelFile::Encode(c.model), &error);
+        ASSERT_TRUE(back) << c.what << ": " << error;
+        EXPECT_EQ(back->parts.size(), c.model.parts.size()) << c.what;
+    }
+}
+
 // Rewrites the JSON chunk of a file and packs it again with correct lengths.
 std::vector<std::uint8_t> EditJson(const std::vector<std::uint8_t>& glb, const std::function<std::string(std::string)>& edit) {
     auto u32 = [&](std::size_t at) {
