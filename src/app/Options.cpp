@@ -31,6 +31,7 @@ std::string UsageText() {
            "                       \"<frame> Answer OK|YES|NO|ADVERT\" and \"<frame> Click <object path>\"\n"
            "  --report FILE        write facts about the run as JSON\n"
            "  --screenshot FILE    save a PNG of the last frame (windowed, or under Xvfb)\n"
+           "  --gallery            show every model and particle effect instead of the game\n"
            "  --size WxH           window size (default 1280x720)\n"
            "  --fullscreen         start fullscreen (F11 toggles)\n"
            "  --no-vsync           don't wait for the display; frames are capped instead\n"
@@ -58,6 +59,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--gallery") {
+            o.gallery = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--window") {

@@ -27,6 +27,7 @@ struct Options {
     /// setting in a window, none headless.
     std::string adverts;
     bool verbose = false;      // --verbose: every log line on the terminal too
+    bool gallery = false;  // --gallery: show every model and effect instead of the game
 };
 
 /// Parses argv; on an error returns nullopt and sets error to a one-line message.

@@ -13,6 +13,7 @@
 
 #include "ads/PluginInterface.h"
 #include "app/Options.h"
+#include "content/GalleryScene.h"
 #include "content/GameScene.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -190,7 +191,8 @@ int main(int argc, char** argv) {
     sceneOptions.headless = host->IsHeadless();
     sceneOptions.nativeSide = nativeSide ? &*nativeSide : nullptr;
     sceneOptions.desktopAdverts = desktopAdverts;
-    BuildGameScene(*host, sceneOptions);
+    if (opt.gallery) BuildGalleryScene(*host);
+    else BuildGameScene(*host, sceneOptions);
 
     host->Run(opt.frames);
     host->RequestQuit();  // the game's quit path (saves) runs once, however the loop ended

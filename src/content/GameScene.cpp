@@ -25,8 +25,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/host/Host.h"
+#include "platform/model/Models.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/ParticleEffects.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
@@ -161,6 +163,8 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
 
     std::shared_ptr<Texture> atlas = LoadTexture("atlas.png", 4);
     ChunkTemplates::Register(ChunkMaterials::Make(atlas, LoadTexture("water.png", 4)));
+    ParticleEffects::Register();
+    Models::RegisterFolder(Resources::AssetsDir() / "models", atlas);
 
     // The world, with the terrain generator and the save files plugged in.
     SceneObject* worldObject = scene.CreateObject("World");

@@ -12,6 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
+#include "platform/render/gl/GlParticles.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/PostEffects.h"
 #include "platform/render/gl/SkyPass.h"
@@ -136,6 +137,7 @@ GlRenderer::GlRenderer() : program_(std::make_unique<GlProgram>()) {
     if (!ok_) Log::Error("GlRenderer: shaders did not build: " + error);
     post_ = std::make_unique<PostEffects>();
     sky_ = std::make_unique<SkyPass>();
+    particles_ = std::make_unique<GlParticles>([this](const std::shared_ptr<Texture>& t) { return t ? TextureHandle(t) : 0u; });
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
     const std::uint8_t px[4] = {255, 255, 255, 255};
@@ -147,6 +149,7 @@ GlRenderer::GlRenderer() : program_(std::make_unique<GlProgram>()) {
 GlRenderer::~GlRenderer() {
     post_.reset();
     sky_.reset();
+    particles_.reset();
     for (auto& [k, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -523,6 +526,7 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     glDepthMask(GL_TRUE);
     glDepthRange(0.0, 1.0);
     glUseProgram(0);
+    stats_.drawCalls += particles_->Draw(scene, camera, viewProj);
     if (filtered) post_->Finish(filters);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -23,6 +23,7 @@ class Texture;
 class GlProgram;
 class PostEffects;
 class SkyPass;
+class GlParticles;
 
 struct RenderStats {
     int drawCalls = 0;
@@ -83,6 +84,7 @@ private:
     std::unique_ptr<GlProgram> program_;
     std::unique_ptr<PostEffects> post_;
     std::unique_ptr<SkyPass> sky_;
+    std::unique_ptr<GlParticles> particles_;
     unsigned white_ = 0;
     int screenW_ = 1280, screenH_ = 720;
     std::function<void()> overlay_;

@@ -1,0 +1,34 @@
+#pragma once
+// Models as templates: each decoded model file is registered under its resource
+// path ("Objects/Door" for assets/models/Objects/Door.glb), and Instantiate builds a
+// fresh tree of parts with renderers, colliders on their named layers, effects, and
+// an animator with one state per clip where the model has clips: the first clip plays,
+// unless it plays once (a door opening): then the animator starts in a state "Rest".
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/model/ModelData.h"
+
+namespace emberloft {
+
+class SceneObject;
+class Texture;
+
+namespace Models {
+
+/// Registers one model file's bytes as a template. A file that does not decode is
+/// refused with a log line naming it, and the template stays missing.
+bool Register(const std::string& path, const std::vector<std::uint8_t>& bytes, std::shared_ptr<Texture> atlas);
+/// Registers every .glb below folder by its path relative to it; returns how many loaded.
+int RegisterFolder(const std::filesystem::path& folder, std::shared_ptr<Texture> atlas);
+/// The paths registered by this process's model calls, in registration order.
+std::vector<std::string> RegisteredPaths();
+
+/// Builds a decoded model's parts under root (the textures and meshes are made anew).
+void Build(const ModelData& model, SceneObject& root, std::shared_ptr<Texture> atlas);
+
+}  // namespace Models
+}  // namespace emberloft

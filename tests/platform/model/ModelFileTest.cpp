@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/model/ModelFile.h"
+#include "platform/model/Models.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Animator.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/Scene.h"
+#include "support/HostFixture.h"
+
+namespace emberloft {
+namespace {
+
+// A hinge with a door leaf below it: two parts, a coloured textured quad, a swing clip.
+ModelData SmallDoor() {
+    ModelData d;
+    ModelMesh quad;
+    quad.positions = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0.5f}, {1, 0, 0.5f}};
+    quad.uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    quad.colors = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 0.5f}};
+    quad.indices = {0, 1, 2, 0, 2, 3};
+    quad.material = 0;
+    d.meshes.push_back(quad);
+    ModelMaterial wood;
+    wood.name = "Wood";
+    wood.color = {0.8f, 0.6f, 0.4f, 1};
+    wood.usesAtlas = true;
+    wood.surface = ModelSurface::Cutout;
+    d.materials.push_back(wood);
+    ModelPart hinge;
+    hinge.name = "Hinge";
+    hinge.position = {0.5f, 0, -0.25f};
+    hinge.rotation = Math::Euler(0, 30, 0);
+    d.parts.push_back(hinge);
+    ModelPart leaf;
+    leaf.name = "Leaf";
+    leaf.parent = 0;
+    leaf.mesh = 0;
+    leaf.scale = {1, 2, 1};
+    leaf.collider = ModelColliderKind::Box;
+    leaf.boxCenter = {0.5f, 1, 0.1f};
+    leaf.boxSize = {1, 2, 0.2f};
+    leaf.colliderLayer = "Effects";
+    d.parts.push_back(leaf);
+    AnimationClip swing;
+    swing.name = "Open";
+    AnimationTrack turn;
+    turn.partPath = "Hinge";
+    turn.property = TrackProperty::Rotation;
+    turn.times = {0, 0.5f};
+    for (float deg : {0.0f, 90.0f}) {
+        const Quaternion q = Math::Euler(0, deg, 0);
+        turn.values.emplace_back(q.x, q.y, q.z, q.w);
+    }
+    AnimationTrack lift;
+    lift.partPath = "Hinge/Leaf";
+    lift.interpolation = KeyInterpolation::Step;
+    lift.times = {0, 0.25f, 0.5f};
+    lift.values = {Vector4(0, 0, 0, 0), Vector4(0, 0.1f, 0.3f, 0), Vector4(0)};
+    swing.tracks = {turn, lift};
+    d.clips.push_back(swing);
+    d.clipLoops.push_back(false);
+    return d;
+}
+
+void ExpectNear(const Vector3& a, const Vector3& b, const char* what) {
+    EXPECT_NEAR(a.x, b.x, 1e-5f) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-5f) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-5f) << what;
+}
+
+TEST(ModelFileTest, EncodedModelDecodesToTheSameModel) {
+    const ModelData in = SmallDoor();
+    const std::vector<std::uint8_t> bytes = ModelFile::Encode(in);
+    ASSERT_GT(bytes.size(), 20u);
+    EXPECT_EQ(std::memcmp(bytes.data(), "glTF", 4), 0);
+    std::string error;
+    auto out = ModelFile::Decode(bytes, &error);
+    ASSERT_TRUE(out) << error;
+    ASSERT_EQ(out->parts.size(), 2u);
+    EXPECT_EQ(out->parts[1].name, "Leaf");
+    EXPECT_EQ(out->parts[1].parent, 0);
+    EXPECT_EQ(out->PartPath(1), "Hinge/Leaf");
+    ExpectNear(out->parts[0].position, in.parts[0].position, "position");
+    EXPECT_NEAR(std::fabs(glm::dot(out->parts[0].rotation, in.parts[0].rotation)), 1.0f, 1e-5f);
+    ExpectNear(out->parts[1].scale, in.parts[1].scale, "scale");
+    EXPECT_EQ(out->parts[1].collider, ModelColliderKind::Box);
+    ExpectNear(out->parts[1].boxCenter, in.parts[1].boxCenter, "box centre");
+    ExpectNear(out->parts[1].boxSize, in.parts[1].boxSize, "box size");
+    EXPECT_EQ(out->parts[1].colliderLayer, "Effects");
+
+    ASSERT_EQ(out->meshes.size(), 1u);
+    const ModelMesh& m = out->meshes[0];
+    ASSERT_EQ(m.positions.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        ExpectNear(m.positions[i], in.meshes[0].positions[i], "vertex");
+        EXPECT_NEAR(m.uvs[i].y, in.meshes[0].uvs[i].y, 1e-6f);
+        EXPECT_EQ(m.colors[i], in.meshes[0].colors[i]);
+    }
+    EXPECT_EQ(m.indices, in.meshes[0].indices);
+    ASSERT_EQ(out->materials.size(), 1u);
+    EXPECT_EQ(out->materials[0].name, "Wood");
+    EXPECT_TRUE(out->materials[0].usesAtlas);
+    EXPECT_EQ(out->materials[0].surface, ModelSurface::Cutout);
+    EXPECT_EQ(out->materials[0].color, in.materials[0].color);
+
+    ASSERT_EQ(out->clips.size(), 1u);
+    EXPECT_EQ(out->clips[0].name, "Open");
+    EXPECT_FALSE(out->clipLoops[0]);
+    ASSERT_EQ(out->clips[0].tracks.size(), 2u);
+    EXPECT_FLOAT_EQ(out->clips[0].Length(), 0.5f);
+    const AnimationTrack& lift = out->clips[0].tracks[1];
+    EXPECT_EQ(lift.partPath, "Hinge/Leaf");
+    EXPECT_EQ(lift.interpolation, KeyInterpolation::Step);
+    EXPECT_NEAR(lift.Sample(0.3f).z, 0.3f, 1e-6f);
+}
+
+TEST(ModelFileTest, ModelsWithoutDataWriteAndReadBack) {
+    struct Case {
+        const char* what;
+        ModelData model;
+    } cases[] = {{"nothing", {}}, {"an empty part", {}}};
+    cases[1].model.parts.push_back(ModelPart{});
+    cases[1].model.parts[0].name = "Empty";
+    for (const Case& c : cases) {
+        std::string error;
+        auto back = ModelFile::Decode(ModelFile::Encode(c.model), &error);
+        ASSERT_TRUE(back) << c.what << ": " << error;
+        EXPECT_EQ(back->parts.size(), c.model.parts.size()) << c.what;
+    }
+}
+
+// Rewrites the JSON chunk of a file and packs it again with correct lengths.
+std::vector<std::uint8_t> EditJson(const std::vector<std::uint8_t>& glb, const std::function<std::string(std::string)>& edit) {
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(glb[at]) | static_cast<std::uint32_t>(glb[at + 1]) << 8 |
+               static_cast<std::uint32_t>(glb[at + 2]) << 16 | static_cast<std::uint32_t>(glb[at + 3]) << 24;
+    };
+    const std::uint32_t jsonLen = u32(12);
+    std::string json(glb.begin() + 20, glb.begin() + 20 + jsonLen);
+    json = edit(json);
+    while (json.size() % 4) json.push_back(' ');
+    std::vector<std::uint8_t> rest(glb.begin() + 20 + jsonLen, glb.end());
+    std::vector<std::uint8_t> out(glb.begin(), glb.begin() + 12);
+    auto put = [&](std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x) {
+        for (int i = 0; i < 4; ++i) v[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(x >> (8 * i));
+    };
+    out.resize(20);
+    put(out, 12, static_cast<std::uint32_t>(json.size()));
+    std::memcpy(out.data() + 16, "JSON", 4);
+    out.insert(out.end(), json.begin(), json.end());
+    out.insert(out.end(), rest.begin(), rest.end());
+    put(out, 8, static_cast<std::uint32_t>(out.size()));
+    return out;
+}
+
+// Replaces the first occurrence of what.
+std::function<std::string(std::string)> Replace(const std::string& what, const std::string& with) {
+    return [what, with](std::string j) {
+        const auto at = j.find(what);
+        return at == std::string::npos ? j : j.replace(at, what.size(), with);
+    };
+}
+
+TEST(ModelFileTest, DamagedFilesAreRefusedCleanly) {
+    const std::vector<std::uint8_t> good = ModelFile::Encode(SmallDoor());
+    ASSERT_TRUE(ModelFile::Decode(good, nullptr));
+    using Bytes = std::vector<std::uint8_t>;
+    struct Case {
+        const char* what;
+        std::function<Bytes()> make;
+    } cases[] = {
+        {"empty", [] { return Bytes{}; }},
+        {"wrong magic", [&] { Bytes b = good; b[0] = 'X'; return b; }},
+        {"version 3", [&] { Bytes b = good; b[4] = 3; return b; }},
+        {"truncated", [&] { return Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)); }},
+        {"length past the end", [&] { Bytes b = good; b[9] = 0x7f; return b; }},
+        {"chunk past the end", [&] { Bytes b = good; b[14] = 0x7f; return b; }},
+        {"json garbage", [&] { return EditJson(good, [](std::string j) { return "{\"asset\":" + j.substr(0, j.size() / 3); }); }},
+        {"absurd accessor count", [&] { return EditJson(good, Replace("\"count\":4", "\"count\":4000000000")); }},
+        {"accessor past its view", [&] { return EditJson(good, Replace("\"count\":4", "\"count\":400")); }},
+        {"view past its buffer", [&] { return EditJson(good, Replace("\"byteLength\":48", "\"byteLength\":480000")); }},
+        {"missing accessor", [&] { return EditJson(good, Replace("\"POSITION\":0", "\"POSITION\":99")); }},
+        {"index past the last vertex", [&] { return EditJson(good, Replace("\"count\":4", "\"count\":2")); }},
+        {"missing child", [&] { return EditJson(good, Replace("\"children\":[1]", "\"children\":[7]")); }},
+        {"part its own child", [&] { return EditJson(good, Replace("\"children\":[1]", "\"children\":[0]")); }},
+        {"loop of parts", [&] { return EditJson(good, Replace("\"name\":\"Leaf\"", "\"name\":\"Leaf\",\"children\":[0]")); }},
+        {"missing material", [&] { return EditJson(good, Replace("\"material\":0", "\"material\":5")); }},
+        {"clip moves a missing part", [&] { return EditJson(good, Replace("\"node\":0", "\"node\":42")); }},
+        {"outside buffer file", [&] { return EditJson(good, Replace("\"buffers\":[{", "\"buffers\":[{\"uri\":\"/etc/passwd\",")); }},
+    };
+    for (const Case& c : cases) {
+        const Bytes b = c.make();
+        ASSERT_NE(b, good) << c.what;
+        std::string error;
+        EXPECT_FALSE(ModelFile::Decode(b, &error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+class ModelTemplateTest : public test::HostTest {};
+
+TEST_F(ModelTemplateTest, ModelBecomesATemplateWithPartsCollidersAndAnAnimator) {
+    ASSERT_TRUE(Models::Register("Test/Door", ModelFile::Encode(SmallDoor()), nullptr));
+    SceneObject* a = Instantiate("Test/Door");
+    SceneObject* b = Instantiate("Test/Door");
+    ASSERT_TRUE(a && b);
+    SceneObject* leaf = a->Find("Hinge/Leaf");
+    ASSERT_NE(leaf, nullptr);
+    auto* r = leaf->FindComponent<MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->mesh->vertices().size(), 4u);
+    EXPECT_EQ(r->mesh->colors().size(), 4u);
+    EXPECT_EQ(r->material->shader, ShaderKind::Cutout);
+    ASSERT_NE(leaf->FindComponent<BoxCollider>(), nullptr);
+    EXPECT_EQ(leaf->layer(), Layers::Effects);
+    // Instances share the model's mesh but not their parts.
+    EXPECT_EQ(b->Find("Hinge/Leaf")->FindComponent<MeshRenderer>()->mesh, r->mesh);
+    EXPECT_NE(b->Find("Hinge"), a->Find("Hinge"));
+
+    auto* anim = a->FindComponent<Animator>();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(anim->currentStateName(), "Rest");  // its only clip plays once: it waits
+    ASSERT_TRUE(anim->Play("Open"));
+    anim->Advance(0.25f);
+    const Vector3 turned = a->Find("Hinge")->localRotation() * Vector3(0, 0, 1);
+    EXPECT_NEAR(turned.x, std::sqrt(0.5f), 1e-4f);  // halfway to 90 degrees
+    EXPECT_NEAR(leaf->localPosition().z, 0.3f, 1e-5f);
+}
+
+TEST_F(ModelTemplateTest, RefusedFileLeavesTheTemplateMissing) {
+    std::vector<std::uint8_t> bad = ModelFile::Encode(SmallDoor());
+    bad.resize(bad.size() - 7);
+    EXPECT_FALSE(Models::Register("Test/Broken", bad, nullptr));
+    EXPECT_FALSE(Resources::HasTemplate("Test/Broken"));
+    EXPECT_EQ(Instantiate("Test/Broken"), nullptr);
+}
+
+}  // namespace
+}  // namespace emberloft
