@@ -1,0 +1,17 @@
+#pragma once
+// The game's settings object: the camera whose far clip follows the quality, the
+// build's support and legal addresses, the native side's checked link opener and the
+// video facade's events.
+namespace emberloft {
+
+class Camera;
+class DesktopNativeSide;
+class JsonValue;
+class Scene;
+class SettingsController;
+
+SettingsController* BuildSettings(Scene& scene, Camera* gameCamera, DesktopNativeSide* nativeSide);
+/// "quality" and "sound_on" of the settings in the scene (nothing when there are none).
+void FillSettingsReport(Scene& scene, JsonValue& report);
+
+}  // namespace emberloft
