@@ -33,6 +33,7 @@
 #include "platform/ui/Text.h"
 #include "ui/Crosshair.h"
 #include "ui/Loading.h"
+#include "ui/SettingsController.h"
 #include "ui/TouchHud.h"
 #include "world/Chunk.h"
 #include "world/LoadChunks.h"
@@ -140,6 +141,8 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     PlayerRig rig = BuildPlayerRig(scene, rigOptions);
     rig.body->SetTag("Player");
     rig.body->SetPosition(Serialization::GetPlayerPos(*world));
+    SettingsController* settings =
+        BuildSettings(scene, rig.camera->FindComponent<Camera>(), options.nativeSide);
     auto* streamer = rig.body->CreateComponent<LoadChunks>();
     streamer->world = world;
     ConnectLoadingScreen(*streamer);
@@ -169,8 +172,7 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     BuildLoadingScreen();
     BuildAdvertParts(scene, {options.nativeSide, options.desktopAdverts});
     if (rig.player) ConnectPlayerVideos(*rig.player);
-    // After the advert parts, so the video facade is there to mute for.
-    BuildSettings(scene, camera, options.nativeSide);
+    ConnectSettingsVideos(*settings);
     // The aim mark while the mouse looks around, the touch controls once a finger is used.
     Crosshair::Create();
     TouchHud::Create();

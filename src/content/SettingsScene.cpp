@@ -21,9 +21,13 @@ SettingsController* BuildSettings(Scene& scene, Camera* gameCamera, DesktopNativ
     settings->privacyPolicyPage = PluginInterface::GetKey("Settings/PrivacyPolicyPage");
     settings->termsOfServicePage = PluginInterface::GetKey("Settings/TermsOfServicePage");
     if (nativeSide) settings->openLink = [nativeSide](const std::string& url) { return nativeSide->OpenUrl(url); };
+    return settings;
+}
+
+void ConnectSettingsVideos(SettingsController& settings) {
     if (VideoAdsManager* videos = PluginInterface::VideoAdsInstance()) {
         // Both live in the scene and may go in either order: the handle makes a late event harmless.
-        ObjectRef<SettingsController> ref(settings);
+        ObjectRef<SettingsController> ref(&settings);
         videos->OnVideoShown.Subscribe([ref] {
             if (SettingsController* s = ref.Get()) s->MuteForVideo();
         });
@@ -31,7 +35,6 @@ SettingsController* BuildSettings(Scene& scene, Camera* gameCamera, DesktopNativ
             if (SettingsController* s = ref.Get()) s->UnmuteForVideo();
         });
     }
-    return settings;
 }
 
 void FillSettingsReport(Scene& scene, JsonValue& report) {

@@ -10,7 +10,10 @@ class JsonValue;
 class Scene;
 class SettingsController;
 
+/// Made before chunk streaming, so its first walk already uses the stored quality.
 SettingsController* BuildSettings(Scene& scene, Camera* gameCamera, DesktopNativeSide* nativeSide);
+/// Mutes the sound while the video facade (made later) shows a video.
+void ConnectSettingsVideos(SettingsController& settings);
 /// "quality" and "sound_on" of the settings in the scene (nothing when there are none).
 void FillSettingsReport(Scene& scene, JsonValue& report);
 

@@ -189,6 +189,9 @@ TEST_F(GameSceneTest, StoredSettingsApplyToTheCameraTheStreamingAndTheReport) {
     SceneObject* label = host->scene().Find("Loading Sub Text");
     ASSERT_NE(label, nullptr);
     EXPECT_FALSE(label->FindComponent<Text>()->text.empty());
+    // The first walk already streams the low quality's smaller disc.
+    ASSERT_GT(RunUntilLoaded(), 0);
+    EXPECT_LT(Report()["chunks_loaded"].get<int>(), LoadChunks::kChunkPositionCount) << Report()["chunks_loaded"];
 }
 
 TEST_F(GameSceneTest, ASavedPositionIsWhereThePlayerAndTheStreamingStart) {
