@@ -34,8 +34,6 @@ namespace {
 
 // The setting that chooses the advert layer of a windowed run: 1 ours, 0 none.
 constexpr const char* kAdvertLayerPref = "DesktopAdvertLayer";
-// The one address the game's mail links may go to.
-constexpr const char* kSupportAddress = "support@emberloft.example";
 
 // The process's resident memory now and at its peak (kB), for long-run checks; -1 when
 // the system does not say.
@@ -177,7 +175,8 @@ int main(int argc, char** argv) {
         DesktopNativeSide::Settings ns;
         ns.logFile = AppFolders::Data() / "native.log";
         ns.packageName = PluginInterface::GetPackageName();
-        ns.supportAddress = kSupportAddress;
+        // The one address mail links may go to: a setting of the build, none by default.
+        ns.supportAddress = PluginInterface::GetKey("Settings/SupportAddress");
         if (host->IsHeadless())
             ns.opener = [](const std::string& url) {
                 Log::Message("emberloft: a headless run opens no links (" + url + ")");

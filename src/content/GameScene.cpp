@@ -10,6 +10,7 @@
 #include "content/AdvertScene.h"
 #include "content/ChunkTemplates.h"
 #include "content/PlayerRig.h"
+#include "content/SettingsScene.h"
 #include "content/SkyBody.h"
 #include "game/AudioManager.h"
 #include "game/DayNightCycle.h"
@@ -39,6 +40,7 @@
 #include "ui/Crosshair.h"
 #include "ui/PlayHint.h"
 #include "ui/Loading.h"
+#include "ui/SettingsController.h"
 #include "ui/TouchHud.h"
 #include "world/Block.h"
 #include "world/Chunk.h"
@@ -151,8 +153,17 @@ Loading* BuildLoadingScreen() {
     text->fontSize = 32;
     text->alignment = TextAlign::MiddleCenter;
     text->color = Color{1, 1, 1, 1};
+    RectTransform* subLabel = RectTransform::CreateObject("Loading Sub Text", panel);
+    subLabel->StretchToParent();
+    subLabel->anchorOffset = {0, -60};
+    auto* subText = subLabel->sceneObject()->CreateComponent<Text>();
+    subText->fontSize = 20;
+    subText->alignment = TextAlign::MiddleCenter;
+    subText->color = Color{0.8f, 0.85f, 0.9f, 1.0f};
     auto* loading = root->sceneObject()->CreateComponent<Loading>();
     loading->loadingPanel = panel->sceneObject();
+    loading->LoadingText = text;
+    loading->LoadingSubText = subText;
     return loading;
 }
 
@@ -181,13 +192,16 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     PlayerRig rig = BuildPlayerRig(scene, rigOptions);
     rig.body->SetTag("Player");
     rig.body->SetPosition(Serialization::GetPlayerPos(*world));
+    SettingsController* settings =
+        BuildSettings(scene, rig.camera->FindComponent<Camera>(), options.nativeSide);
     auto* streamer = rig.body->CreateComponent<LoadChunks>();
     streamer->world = world;
     ConnectLoadingScreen(*streamer);
     auto* camera = rig.camera->FindComponent<Camera>();
     // The gradient and stars behind the world, in the cycle's colours.
     camera->clearWith = CameraClear::SkyFill;
-    // Streamed out to 8 chunks: beyond that there is nothing to see.
+    // Streamed out to 8 chunks: beyond that there is nothing to see. The settings
+    // bring it in for the lower qualities.
     camera->farClipPlane = 90.0f;
     if (!rig.camera->FindComponent<AudioListener>()) rig.camera->CreateComponent<AudioListener>();
 
@@ -211,6 +225,7 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     BuildLoadingScreen();
     BuildAdvertParts(scene, {options.nativeSide, options.desktopAdverts});
     if (rig.player) ConnectPlayerVideos(*rig.player);
+    ConnectSettingsVideos(*settings);
     // The aim mark while the mouse looks around, the touch controls once a finger is used.
     Crosshair::Create();
     TouchHud::Create();
@@ -284,6 +299,7 @@ void FillGameReport(Host& host, JsonValue& report) {
         player["probes"] = cells(facts.probes);
     }
     FillAdvertReport(report);
+    FillSettingsReport(host.scene(), report);
     report["chunks_loaded"] = loaded;
     report["disc_chunks_missing"] = discMissing;
     report["loading_hidden_frame"] =

@@ -22,6 +22,7 @@
 #include "platform/scene/Layers.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Text.h"
 #include "support/HostFixture.h"
 #include "ui/Loading.h"
 #include "world/Block.h"
@@ -166,6 +167,31 @@ TEST_F(GameSceneTest, StreamsTheDiscAroundThePlayerThenHidesTheLoadingScreen) {
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->activeFlag());
     EXPECT_EQ(Report()["errors"], 0);
+}
+
+TEST_F(GameSceneTest, StoredSettingsApplyToTheCameraTheStreamingAndTheReport) {
+    prefs->SetInt("Quality", 0);
+    prefs->SetInt("SoundOn", 1);
+    prefs->SetFloat("Sensitivity", 4.0f);
+    Build();
+    host->RunFrame();
+    SceneObject* camObject = host->scene().FindTagged("MainCamera");
+    ASSERT_NE(camObject, nullptr);
+    Camera* cam = camObject->FindComponent<Camera>();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_FLOAT_EQ(cam->farClipPlane, 30.0f);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("Chunk Distance Divider"), 3.0f);
+    EXPECT_FLOAT_EQ(LoadChunks::LookLimit(), 193.0f / 3.0f);
+    const auto r = Report();
+    EXPECT_EQ(r["quality"], 0);
+    EXPECT_EQ(r["sound_on"], true);
+    // The loading screen's text moves while the world builds.
+    SceneObject* label = host->scene().Find("Loading Sub Text");
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->FindComponent<Text>()->text.empty());
+    // The first walk already streams the low quality's smaller disc.
+    ASSERT_GT(RunUntilLoaded(), 0);
+    EXPECT_LT(Report()["chunks_loaded"].get<int>(), LoadChunks::kChunkPositionCount) << Report()["chunks_loaded"];
 }
 
 TEST_F(GameSceneTest, ASavedPositionIsWhereThePlayerAndTheStreamingStart) {

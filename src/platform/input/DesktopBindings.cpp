@@ -31,7 +31,7 @@ bool ParseFloat(const std::string& s, float& out) {
 const std::vector<std::string>& DesktopBindings::ControlNames() {
     static const std::vector<std::string> names{"Horizontal+", "Horizontal-", "Vertical+", "Vertical-", "Dig",
                                                 "Place", "Jump", "Inventory", "Fire", "Dismount", "Fly", "Back",
-                                                "Reset", "Slot1", "Slot2", "Slot3", "Slot4"};
+                                                "Reset", "Slot1", "Slot2", "Slot3", "Slot4", "Sound"};
     return names;
 }
 
@@ -42,11 +42,12 @@ DesktopBindings DesktopBindings::Defaults() {
               {"Jump", {"Space"}},             {"Inventory", {"E"}},          {"Fire", {"F"}},
               {"Dismount", {"Q"}},             {"Fly", {"G"}},                {"Back", {"Escape"}},
               {"Reset", {}},                   {"Slot1", {"1"}},              {"Slot2", {"2"}},
-              {"Slot3", {"3"}},                {"Slot4", {"4"}}};
+              {"Slot3", {"3"}},                {"Slot4", {"4"}},              {"Sound", {"M"}}};
     b.gamepad = {{"Dig", {"RightTrigger"}}, {"Place", {"LeftTrigger"}}, {"Jump", {"A"}},   {"Fire", {"X"}},
                  {"Dismount", {"B"}},       {"Fly", {"Y"}},             {"Inventory", {"Back"}},
                  {"Back", {"Start"}},       {"Reset", {}},              {"Slot1", {"DPadLeft"}},
-                 {"Slot2", {"DPadUp"}},     {"Slot3", {"DPadRight"}},   {"Slot4", {"DPadDown"}}};
+                 {"Slot2", {"DPadUp"}},     {"Slot3", {"DPadRight"}},   {"Slot4", {"DPadDown"}},
+                 {"Sound", {}}};
     return b;
 }
 

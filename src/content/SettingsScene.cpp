@@ -1,0 +1,47 @@
+#include "content/SettingsScene.h"
+
+#include <string>
+
+#include "ads/PluginInterface.h"
+#include "ads/VideoAdsManager.h"
+#include "platform/native/DesktopNativeSide.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/store/JsonValue.h"
+#include "ui/SettingsController.h"
+
+namespace emberloft {
+
+SettingsController* BuildSettings(Scene& scene, Camera* gameCamera, DesktopNativeSide* nativeSide) {
+    auto* settings = scene.CreateObject("Settings")->CreateComponent<SettingsController>();
+    settings->gameCamera = gameCamera;
+    // Addresses are settings of the build; empty ones leave their link out.
+    settings->supportAddress = PluginInterface::GetKey("Settings/SupportAddress");
+    settings->privacyPolicyPage = PluginInterface::GetKey("Settings/PrivacyPolicyPage");
+    settings->termsOfServicePage = PluginInterface::GetKey("Settings/TermsOfServicePage");
+    if (nativeSide) settings->openLink = [nativeSide](const std::string& url) { return nativeSide->OpenUrl(url); };
+    return settings;
+}
+
+void ConnectSettingsVideos(SettingsController& settings) {
+    if (VideoAdsManager* videos = PluginInterface::VideoAdsInstance()) {
+        // Both live in the scene and may go in either order: the handle makes a late event harmless.
+        ObjectRef<SettingsController> ref(&settings);
+        videos->OnVideoShown.Subscribe([ref] {
+            if (SettingsController* s = ref.Get()) s->MuteForVideo();
+        });
+        videos->OnVideoDismissed.Subscribe([ref] {
+            if (SettingsController* s = ref.Get()) s->UnmuteForVideo();
+        });
+    }
+}
+
+void FillSettingsReport(Scene& scene, JsonValue& report) {
+    SettingsController* settings = scene.FindComponentInScene<SettingsController>();
+    if (!settings) return;
+    report["quality"] = settings->quality;
+    report["sound_on"] = settings->isSoundOn;
+}
+
+}  // namespace emberloft
