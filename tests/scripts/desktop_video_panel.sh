@@ -20,9 +20,10 @@ trap 'rm -rf "$tmp"' EXIT
 shots=${EMBERLOFT_KEEP_SHOTS:-$tmp/shots}
 mkdir -p "$shots"
 
-# The video lasts five seconds of real time: 70 frames after the answer is well inside it.
+# The video lasts five seconds of real time, and windowed frames under a software renderer
+# can take a second each on a small machine: the run ends four frames after the answer.
 printf '780 Mouse X 2\n795 Mouse X 0\n800 Mouse Y 0.5\n812 Mouse Y 0\n820 Toggle Fly 1\n830 Answer ADVERT\n' >"$tmp/fly.txt"
-xvfb-run -a -s "-screen 0 1280x720x24" "$exe" --window --adverts desktop --data-dir "$tmp/data" --frames 900 \
+xvfb-run -a -s "-screen 0 1280x720x24" "$exe" --window --adverts desktop --data-dir "$tmp/data" --frames 834 \
   --input "$tmp/fly.txt" --screenshot "$shots/video.png" --report "$tmp/video.json"
 tr -d ' \n' <"$tmp/video.json" | grep -qF '"videos":{"granted":[],"requested":["Fly"]}' ||
   { echo "desktop_video_panel: the video was not showing at the end" >&2; exit 1; }
