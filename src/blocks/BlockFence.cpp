@@ -32,7 +32,9 @@ void BlockFence::Register(VmVoxel::Chunk* c, int x, int y, int z) {
     // search would find this fence at the same place). Links already made to them
     // stay, since the linking fences hold their targets themselves.
     std::erase_if(list, [this](const std::shared_ptr<BlockFence>& f) {
-        return f.get() != this && f->pos == pos && !f->chunk;
+        if (f.get() == this || f->pos != pos || f->chunk) return false;
+        f->targetFence.reset();  // out of every search now; this keeps no ring alive
+        return true;
     });
     if (auto self = std::dynamic_pointer_cast<BlockFence>(weak_from_this().lock()))
         list.push_back(std::move(self));
@@ -87,6 +89,7 @@ void BlockFence::OnDestroy() {
     for (const std::shared_ptr<BlockFence>& f : fenceList())
         if (f.get() != this && f->targetFence.get() == this) f->targetFence.reset();
     std::erase_if(fenceList(), [this](const std::shared_ptr<BlockFence>& f) { return f.get() == this; });
+    targetFence.reset();  // gone from the world: its own link shows nowhere and must not hold a ring
     Block::OnDestroy();
 }
 

@@ -59,6 +59,10 @@ private:
     // Kept per host, so a new host starts without it.
     struct PerHost {
         std::vector<std::shared_ptr<BlockFence>> fenceList;
+        // Links can run in a ring (A to B to C to A): break them so the fences go with the host.
+        ~PerHost() {
+            for (const auto& f : fenceList) f->targetFence.reset();
+        }
     };
     static PerHost& Kept() { return HostContext::Current().Part<PerHost>(); }
 };
