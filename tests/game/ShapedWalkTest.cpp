@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "blocks/BlockFlower.h"
 #include "blocks/BlockLadder.h"
 #include "blocks/BlockStairs.h"
 #include "blocks/PlacementYaw.h"
@@ -35,6 +36,12 @@ protected:
         return s;
     }
     Vector3 Pos() const { return rig.body->position(); }
+    /// The no-walk meshes on the layer the game's chunk template gives them.
+    void NoWalkLayer() {
+        for (auto& [pos, ref] : world->chunks)
+            if (VmVoxel::Chunk* c = ref.Get(); c && c->transparentNoWalkChunk)
+                c->transparentNoWalkChunk->SetLayerInTree(kNoWalkLayer);
+    }
     /// The height a ray from high above hits straight down at (x, z).
     float SurfaceAt(float x, float z) {
         RayHit hit;
@@ -84,6 +91,24 @@ TEST_F(ShapedWalkTest, ThePlayerWalksUpAFlightOfStairs) {
     EXPECT_GT(Pos().z, 4.5f);
 }
 
+TEST_F(ShapedWalkTest, WalkingThroughFlowersKeepsThePace) {
+    MakeFlatWorld(1, kGroundTop);
+    // Rows of flowers across the way: their cards must neither stop nor steer the walk.
+    for (int z = 1; z <= 4; ++z)
+        for (int x = -1; x <= 1; ++x) Put(x, 15, z, std::make_shared<BlockFlower>());
+    Rebuild();
+    NoWalkLayer();
+    BuildPlayer();
+    rig.body->SetPosition({0, kStandY + 0.1f, -0.5f});
+    Frames(30);
+    const Vector3 start = Pos();
+    host->input().SetAxis("Vertical", 1);
+    Frames(60);
+    EXPECT_NEAR(Pos().z - start.z, 5.0f, 0.5f);
+    EXPECT_NEAR(Pos().x, start.x, 0.01f);
+    EXPECT_NEAR(Pos().y, start.y, 0.05f);
+}
+
 TEST_F(ShapedWalkTest, ALadderColumnAgainstAWallCarriesThePlayerUp) {
     Layers::SetLayerName(kLadderLayer, "Ladder");
     ASSERT_GT(Models::RegisterFolder(Resources::AssetsDir() / "models", nullptr), 0);
@@ -94,9 +119,7 @@ TEST_F(ShapedWalkTest, ALadderColumnAgainstAWallCarriesThePlayerUp) {
         Put(0, y, 1, std::make_shared<BlockLadder>());  // facing north: yRot 0
     }
     Rebuild();
-    for (auto& [pos, ref] : world->chunks)
-        if (VmVoxel::Chunk* c = ref.Get(); c && c->transparentNoWalkChunk)
-            c->transparentNoWalkChunk->SetLayerInTree(kNoWalkLayer);  // as the game's chunk template has it
+    NoWalkLayer();
     BuildPlayer();
     rig.body->SetPosition({0, kStandY + 0.1f, 0});
     Frames(30);
