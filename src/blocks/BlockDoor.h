@@ -1,7 +1,7 @@
 #pragma once
-// A door, turned toward the player when placed; seen through its model, which
-// comes with the door objects (until then it meshes as a cube). The colours
-// differ only in their model.
+// A door, turned toward the player when placed; seen through its model, made at
+// the first build that draws the block's top face (so a door under a block that
+// covers it shows nothing). The colours differ only in their model.
 #include "blocks/PlacementYaw.h"
 #include "platform/scene/ObjectRef.h"
 #include "platform/scene/SceneObject.h"
@@ -22,6 +22,10 @@ public:
     bool ShouldCollide() override { return false; }
     Tile TexturePosition(Direction direction) override { return StripTile(Atlas::ModelOnly, direction); }
     const char* ClassName() const override { return "BlockDoor"; }
+    MeshData& FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    void OnDestroy() override;
+    /// The model's template path.
+    virtual const char* ModelPath() const { return "Objects/Door"; }
     void Keep(KeptFields& k) override {
         Block::Keep(k);
         k.Field("yRot", yRot);

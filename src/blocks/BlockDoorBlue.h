@@ -7,6 +7,7 @@ namespace emberloft {
 class BlockDoorBlue : public BlockDoor {
 public:
     const char* ClassName() const override { return "BlockDoorBlue"; }
+    const char* ModelPath() const override { return "Objects/DoorBlue"; }
 };
 
 }  // namespace emberloft

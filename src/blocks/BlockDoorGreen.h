@@ -7,6 +7,7 @@ namespace emberloft {
 class BlockDoorGreen : public BlockDoor {
 public:
     const char* ClassName() const override { return "BlockDoorGreen"; }
+    const char* ModelPath() const override { return "Objects/DoorGreen"; }
 };
 
 }  // namespace emberloft

@@ -7,6 +7,7 @@ namespace emberloft {
 class BlockDoorPink : public BlockDoor {
 public:
     const char* ClassName() const override { return "BlockDoorPink"; }
+    const char* ModelPath() const override { return "Objects/DoorPink"; }
 };
 
 }  // namespace emberloft

@@ -1,7 +1,8 @@
 #pragma once
-// A fence post 0.2 wide with at most one panel to another post (its target).
-// Posts, panels and linking come with the shaped-block meshes; until then it
-// meshes as a (thin) cube.
+// A fence post 0.2 wide with at most one panel to another post (its target): the
+// nearest registered fence within 5 blocks on the same level that does not already
+// link back to it, in any horizontal direction. A fence registers in fenceList at
+// its first build; the link is kept until the target is destroyed, and is saved.
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,12 @@ public:
         return direction == Direction::west ? Atlas::FencePanel : Atlas::FencePost;
     }
     const char* ClassName() const override { return "BlockFence"; }
+    /// The post's faces and the panel, unculled.
+    MeshData& BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    /// Registration, the target search, the panel and the post's own west face.
+    MeshData& FaceDataWest(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    /// Unlinks every fence that targets this one and leaves fenceList.
+    void OnDestroy() override;
     void Keep(KeptFields& k) override {
         Block::Keep(k);
         k.Field("targetFence", targetFence);
@@ -47,9 +54,15 @@ public:
     }
 
 private:
+    void Register(VmVoxel::Chunk* chunk, int x, int y, int z);
+    void FindTarget();
     // Kept per host, so a new host starts without it.
     struct PerHost {
         std::vector<std::shared_ptr<BlockFence>> fenceList;
+        // Links can run in a ring (A to B to C to A): break them so the fences go with the host.
+        ~PerHost() {
+            for (const auto& f : fenceList) f->targetFence.reset();
+        }
     };
     static PerHost& Kept() { return HostContext::Current().Part<PerHost>(); }
 };

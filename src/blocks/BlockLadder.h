@@ -1,6 +1,7 @@
 #pragma once
-// A ladder, turned toward the player when placed; seen through its model, which
-// comes with the shaped-block objects (until then it meshes as a cube).
+// A ladder, turned toward the player when placed; seen through its model, made at
+// the first build of its chunk. The model's collider is what the walking player
+// climbs; the block itself does not collide.
 #include "blocks/PlacementYaw.h"
 #include "platform/scene/ObjectRef.h"
 #include "platform/scene/SceneObject.h"
@@ -22,6 +23,8 @@ public:
     bool IsFlammable() override { return true; }
     Tile TexturePosition(Direction direction) override { return StripTile(Atlas::ModelOnly, direction); }
     const char* ClassName() const override { return "BlockLadder"; }
+    MeshData& BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    void OnDestroy() override;
     void Keep(KeptFields& k) override {
         Block::Keep(k);
         k.Field("yRot", yRot);

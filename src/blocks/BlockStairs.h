@@ -1,6 +1,7 @@
 #pragma once
-// Three-step stairs, turned toward the player when placed. The stepped mesh
-// comes with the shaped-block meshes; until then it meshes as a cube.
+// Three-step stairs, turned toward the player when placed. With yRot 0 the steps
+// climb toward +z; every quad keeps the tile of the face operation that adds it,
+// however it is turned. The collider is the drawn shape, so the steps can be walked.
 #include "blocks/PlacementYaw.h"
 #include "platform/core/Math.h"
 #include "world/Block.h"
@@ -21,6 +22,13 @@ public:
     void SetQuat() { qAngle = Math::RotationAbout(static_cast<float>(yRot), Vec3::up); }
 
     bool IsSolid(Direction) override { return false; }
+    /// Every face, unculled, in the order up, down, north, east, south, west.
+    MeshData& BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    MeshData& FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    MeshData& FaceDataNorth(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    MeshData& FaceDataEast(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    MeshData& FaceDataSouth(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    MeshData& FaceDataWest(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
     Tile TexturePosition(Direction direction) override { return StripTile(Atlas::Gravel, direction); }
     const char* ClassName() const override { return "BlockStairs"; }
     void Keep(KeptFields& k) override {
@@ -30,6 +38,10 @@ public:
         k.Field("thirdVoxSize", thirdVoxSize);
         SetQuat();
     }
+
+private:
+    /// A quad of the unrotated block frame, added at C + qAngle(P) with the tile of `tile`.
+    void AddTurnedQuad(MeshData& meshData, Direction tile, int x, int y, int z, const Vector3 (&corners)[4]);
 };
 
 }  // namespace emberloft

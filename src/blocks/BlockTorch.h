@@ -1,6 +1,7 @@
 #pragma once
-// A standing torch: a thin post. Its flame and light come with the shaped-block
-// objects; until then it meshes as a thin cube.
+// A standing torch: a thin post meshed as a culled cube. Its flame and point light
+// are made the first time its top face is drawn, so a torch under a block that
+// covers it stays dark until that block goes.
 #include "platform/scene/ObjectRef.h"
 #include "platform/scene/SceneObject.h"
 #include "world/Block.h"
@@ -16,6 +17,8 @@ public:
     bool IsSolid(Direction) override { return false; }
     Tile TexturePosition(Direction direction) override { return StripTile(Atlas::RockyEarth, direction); }
     const char* ClassName() const override { return "BlockTorch"; }
+    MeshData& FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    void OnDestroy() override;
 };
 
 }  // namespace emberloft

@@ -1,6 +1,6 @@
 #pragma once
 // A torch on a wall, turned toward the player when placed; seen through its
-// model, which comes with the shaped-block objects (until then it meshes as a cube).
+// model (with the light), made at the first build of its chunk.
 #include "blocks/PlacementYaw.h"
 #include "platform/scene/ObjectRef.h"
 #include "platform/scene/SceneObject.h"
@@ -24,6 +24,8 @@ public:
     bool ShouldCollide() override { return false; }
     Tile TexturePosition(Direction direction) override { return StripTile(Atlas::ModelOnly, direction); }
     const char* ClassName() const override { return "BlockTorchWall"; }
+    MeshData& BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    void OnDestroy() override;
     void Keep(KeptFields& k) override {
         Block::Keep(k);
         k.Field("yRot", yRot);

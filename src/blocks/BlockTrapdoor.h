@@ -1,6 +1,6 @@
 #pragma once
-// A trapdoor: the door's design on its side, and it burns. Its model comes with
-// the door objects; until then it meshes as a cube.
+// A trapdoor: the door's design laid on its side at the cell's centre, and it
+// burns. Its model is made at the first build that draws the top face.
 #include "blocks/PlacementYaw.h"
 #include "platform/scene/ObjectRef.h"
 #include "platform/scene/SceneObject.h"
@@ -22,6 +22,8 @@ public:
     bool IsFlammable() override { return true; }
     Tile TexturePosition(Direction direction) override { return StripTile(Atlas::ModelOnly, direction); }
     const char* ClassName() const override { return "BlockTrapdoor"; }
+    MeshData& FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    void OnDestroy() override;
     void Keep(KeptFields& k) override {
         Block::Keep(k);
         k.Field("yRot", yRot);

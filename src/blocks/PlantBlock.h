@@ -1,9 +1,11 @@
 #pragma once
 // Shared base of the small plants (flowers, grass tufts, seaweeds, crops): not solid,
 // see-through, walked through, and replaced by a block the player places into their
-// cell. Their crossed quads come with the plant meshes; until then they mesh as a
-// cube showing their card on the sides. Not a stored kind of its own and adds no
-// kept fields, so each plant's record is exactly the plain block's.
+// cell. A plant is two crossed cards through the middle of its cell, each side culled
+// like a cube face; the up and down faces draw nothing. Not a stored kind of its own
+// and adds no kept fields, so each plant's record is exactly the plain block's.
+#include "platform/scene/ObjectRef.h"
+#include "platform/scene/SceneObject.h"
 #include "world/AtlasLayout.h"
 #include "world/Block.h"
 
@@ -21,10 +23,23 @@ public:
         return direction == Direction::up || direction == Direction::down ? tiles.ends : tiles.sides;
     }
 
+    // The cards: north and south are the two sides of the card across z, east and
+    // west those of the card across x, each facing like the cube face it stands for.
+    MeshData& FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    MeshData& FaceDataDown(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    MeshData& FaceDataNorth(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    MeshData& FaceDataEast(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    MeshData& FaceDataSouth(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    MeshData& FaceDataWest(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+
 protected:
     // A virtual rather than a member: plants fill whole meadows, and a plant block
     // stays the size of a plain one.
     virtual const Atlas::PlantTiles& Tiles() const = 0;
+    /// For the decorated plants: the decoration's holder hangs 0.6 above the cell's
+    /// centre (made once, kept in `field`).
+    void Decorate(VmVoxel::Chunk* chunk, int x, int y, int z, ObjectRef<SceneObject>& field, const char* templatePath,
+                  const char* holderName);
 };
 
 }  // namespace emberloft

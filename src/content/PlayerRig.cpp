@@ -188,8 +188,18 @@ std::string CellBlockName(World* world, const WorldPos& p) {
 
 std::vector<int> HotbarKinds() {
     using T = BlockObj::BlockType;
-    return {static_cast<int>(T::GrassBlock), static_cast<int>(T::StoneCobble), static_cast<int>(T::Wood),
-            static_cast<int>(T::Sand)};
+    std::vector<int> kinds{static_cast<int>(T::GrassBlock), static_cast<int>(T::StoneCobble),
+                           static_cast<int>(T::Wood), static_cast<int>(T::Sand)};
+    // EMBERLOFT_HOTBAR="Ladder,StoneCobble" puts other kinds on the first slots, so that
+    // scripted runs can place them; unknown names are skipped.
+    if (const char* names = std::getenv("EMBERLOFT_HOTBAR")) {
+        std::stringstream list(names);
+        std::string name;
+        std::size_t slot = 0;
+        while (slot < kinds.size() && std::getline(list, name, ','))
+            if (auto type = BlockObj::BlockTypeFromName(name)) kinds[slot++] = static_cast<int>(*type);
+    }
+    return kinds;
 }
 
 void RegisterPlayerTemplates(std::shared_ptr<Texture> atlas) {

@@ -203,7 +203,10 @@ void VmFirstPersonController::OnFixedUpdate(float fixedDelta) {
         RayHit hit;
         const float radius = cc ? cc->radius : 0.5f;
         const float height = cc ? cc->height : 2.0f;
-        if (Physics::SphereCast(body->position(), radius, Vec3::down, hit, height / 2.0f, Layers::AllLayers,
+        // Only what the body stands on counts: the faces of blocks it walks through
+        // (plants, ladders, doors) would otherwise turn the walk into them aside.
+        const LayerMask ground = cc ? cc->collisionMask : Layers::AllLayers;
+        if (Physics::SphereCast(body->position(), radius, Vec3::down, hit, height / 2.0f, ground,
                                 TriggerQuery::Ignore))
             normal = hit.normal;
         moveRequest = Math::Normalized(Math::ProjectOnPlane(moveRequest, normal));

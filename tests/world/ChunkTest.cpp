@@ -105,37 +105,38 @@ TEST_F(ChunkTest, EachKindIsRoutedToItsMesh) {
         const char* kind;
         std::function<std::shared_ptr<Block>()> make;
         bool opaque, water, transparent, noWalk;
+        std::size_t quads;  // what the kind draws on its own: a cube, or a plant's four card sides
     };
     const Case cases[] = {
-        {"plain", [] { return std::make_shared<Block>(); }, true, false, false, false},
-        {"water", [] { return std::make_shared<BlockWater>(); }, false, true, false, false},
-        {"glass", [] { return std::make_shared<BlockGlass>(); }, false, false, true, false},
-        {"flower", [] { return std::make_shared<BlockFlower>(); }, false, false, false, true},
+        {"plain", [] { return std::make_shared<Block>(); }, true, false, false, false, 6},
+        {"water", [] { return std::make_shared<BlockWater>(); }, false, true, false, false, 6},
+        {"glass", [] { return std::make_shared<BlockGlass>(); }, false, false, true, false, 6},
+        {"flower", [] { return std::make_shared<BlockFlower>(); }, false, false, false, true, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         Chunk* ch = world->CreateChunk(100 + 10 * static_cast<int>(&c - cases), 0, 0);
         Put(ch, 5, 5, 5, c.make());
         ch->UpdateChunkFromUser();
-        EXPECT_EQ(Quads(OpaqueMesh(ch)), c.opaque ? 6u : 0u);
+        EXPECT_EQ(Quads(OpaqueMesh(ch)), c.opaque ? c.quads : 0u);
         // Sub-objects exist only where a kind needed them.
         EXPECT_EQ(static_cast<bool>(ch->waterChunk), c.water);
         EXPECT_EQ(static_cast<bool>(ch->transparentChunk), c.transparent);
         EXPECT_EQ(static_cast<bool>(ch->transparentNoWalkChunk), c.noWalk);
         if (c.water) {
-            EXPECT_EQ(Quads(*SubMesh(ch->waterFilter)), 6u);
+            EXPECT_EQ(Quads(*SubMesh(ch->waterFilter)), c.quads);
         }
         if (c.transparent) {
-            EXPECT_EQ(Quads(*SubMesh(ch->transparentFilter)), 6u);
+            EXPECT_EQ(Quads(*SubMesh(ch->transparentFilter)), c.quads);
         }
         if (c.noWalk) {
-            EXPECT_EQ(Quads(*SubMesh(ch->transparentNoWalkFilter)), 6u);
+            EXPECT_EQ(Quads(*SubMesh(ch->transparentNoWalkFilter)), c.quads);
         }
         // Walkable kinds collide through the main collider; water adds nothing to it;
         // non-walkable kinds have a collider of their own.
-        EXPECT_EQ(MainCollider(ch)->TriangleCount(), (c.opaque || c.transparent) ? 12u : 0u);
+        EXPECT_EQ(MainCollider(ch)->TriangleCount(), (c.opaque || c.transparent) ? 2 * c.quads : 0u);
         if (c.noWalk) {
-            EXPECT_EQ(ch->transparentNoWalkCollider->TriangleCount(), 12u);
+            EXPECT_EQ(ch->transparentNoWalkCollider->TriangleCount(), 2 * c.quads);
         }
         EXPECT_EQ(ch->hadTransparency, c.transparent);
         EXPECT_EQ(ch->hadNoWalkTransparency, c.noWalk);
@@ -281,14 +282,15 @@ TEST_F(ChunkTest, EmptiedMeshesAreClearedOnceThenLeftAlone) {
         std::function<std::shared_ptr<Block>()> make;
         std::function<ObjectRef<MeshRenderer>(Chunk*)> filter;
         std::function<bool(Chunk*)> flag;
+        std::size_t quads;
     };
     const Case cases[] = {
         {"transparent", [] { return std::make_shared<BlockGlass>(); },
-         [](Chunk* c) { return c->transparentFilter; }, [](Chunk* c) { return c->hadTransparency; }},
+         [](Chunk* c) { return c->transparentFilter; }, [](Chunk* c) { return c->hadTransparency; }, 6},
         {"no-walk", [] { return std::make_shared<BlockFlower>(); },
-         [](Chunk* c) { return c->transparentNoWalkFilter; }, [](Chunk* c) { return c->hadNoWalkTransparency; }},
+         [](Chunk* c) { return c->transparentNoWalkFilter; }, [](Chunk* c) { return c->hadNoWalkTransparency; }, 4},
         {"water", [] { return std::make_shared<BlockWater>(); }, [](Chunk* c) { return c->waterFilter; },
-         [](Chunk* c) { return c->hadWater; }},
+         [](Chunk* c) { return c->hadWater; }, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -297,7 +299,7 @@ TEST_F(ChunkTest, EmptiedMeshesAreClearedOnceThenLeftAlone) {
         Put(ch, 5, 5, 5, c.make());
         ch->UpdateChunkFromUser();
         Mesh& m = *c.filter(ch)->mesh;
-        EXPECT_EQ(Quads(m), 6u);
+        EXPECT_EQ(Quads(m), c.quads);
         EXPECT_TRUE(c.flag(ch));
 
         ch->SetBlockFromUser(5, 5, 5, std::make_shared<BlockAir>());

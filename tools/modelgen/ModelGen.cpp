@@ -149,8 +149,9 @@ ModelData Flame() {
 
 ModelData WallTorch() {
     Builder b;
-    // Leans out from the wall behind it (-z) like a torch in a bracket.
-    const int torch = b.Part("Torch", -1, {0, -0.2f, -0.35f}, {-22, 0, 0});
+    // Leans out from the wall behind it (+z, the side a player placing it faces) like a
+    // torch in a bracket.
+    const int torch = b.Part("Torch", -1, {0, -0.2f, 0.35f}, {-22, 0, 0});
     b.Box(torch, {0, 0.22f, 0}, {0.1f, 0.5f, 0.1f}, Rgb(120, 82, 48));
     b.Box(torch, {0, 0.5f, 0}, {0.14f, 0.1f, 0.14f}, Rgb(60, 44, 30));
     FlameInto(b, torch, {0, 0.55f, 0}, 1.0f);
@@ -172,10 +173,14 @@ ModelData Ladder() {
 }
 
 // A door leaf on a hinge at its west edge, two blocks tall, with planks, cross braces and a knob.
+// The origin is the top of the lower cell; the door block turns its model by its yRot, which
+// is -90 for a player facing north, so the leaf is laid out a quarter turn the other way
+// and then faces that player.
 ModelData Door(Color wood) {
     Builder b;
-    const int hinge = b.Part("Hinge", -1, {-0.5f, 0, -0.44f});
-    const int leaf = b.Part("Leaf", hinge, {0.5f, 0.5f, 0});
+    const int door = b.Part("Door", -1, {0, 0, 0}, {0, 90, 0});
+    const int hinge = b.Part("Hinge", door, {-0.5f, 0, -0.44f});
+    const int leaf = b.Part("Leaf", hinge, {0.5f, 0, 0});
     for (int i = 0; i < 4; ++i) {
         const float shade = i % 2 ? 0.92f : 1.0f;
         b.Box(leaf, {-0.375f + 0.25f * static_cast<float>(i), 0, 0}, {0.24f, 1.96f, 0.1f},
@@ -187,14 +192,17 @@ ModelData Door(Color wood) {
     ModelPart& lp = b.d.parts[static_cast<std::size_t>(leaf)];
     lp.collider = ModelColliderKind::Box;
     lp.boxSize = {1.0f, 2.0f, 0.12f};
-    b.Clip("Open", false).tracks.push_back(Turn("Hinge", 0.3f, {0, 1, 0}, {0, 45, 90}));
-    b.Clip("Close", false).tracks.push_back(Turn("Hinge", 0.3f, {0, 1, 0}, {90, 45, 0}));
+    b.Clip("Open", false).tracks.push_back(Turn("Door/Hinge", 0.3f, {0, 1, 0}, {0, 45, 90}));
+    b.Clip("Close", false).tracks.push_back(Turn("Door/Hinge", 0.3f, {0, 1, 0}, {90, 45, 0}));
     return b.d;
 }
 
+// A lid on the floor of its cell. The trapdoor block lays its model on its side (a quarter
+// turn about z) before turning it by yRot, so the lid is built turned back by as much.
 ModelData Trapdoor() {
     Builder b;
-    const int hinge = b.Part("Hinge", -1, {0, -0.44f, -0.5f});
+    const int trapdoor = b.Part("Trapdoor", -1, {0, 0, 0}, {0, 0, -90});
+    const int hinge = b.Part("Hinge", trapdoor, {0, -0.44f, -0.5f});
     const int lid = b.Part("Lid", hinge, {0, 0, 0.5f});
     const Color wood = Rgb(160, 116, 66);
     for (int i = 0; i < 4; ++i)
@@ -203,8 +211,8 @@ ModelData Trapdoor() {
     ModelPart& lp = b.d.parts[static_cast<std::size_t>(lid)];
     lp.collider = ModelColliderKind::Box;
     lp.boxSize = {1.0f, 0.12f, 1.0f};
-    b.Clip("Open", false).tracks.push_back(Turn("Hinge", 0.25f, {1, 0, 0}, {0, -45, -90}));
-    b.Clip("Close", false).tracks.push_back(Turn("Hinge", 0.25f, {1, 0, 0}, {-90, -45, 0}));
+    b.Clip("Open", false).tracks.push_back(Turn("Trapdoor/Hinge", 0.25f, {1, 0, 0}, {0, -45, -90}));
+    b.Clip("Close", false).tracks.push_back(Turn("Trapdoor/Hinge", 0.25f, {1, 0, 0}, {-90, -45, 0}));
     return b.d;
 }
 

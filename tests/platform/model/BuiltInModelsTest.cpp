@@ -94,10 +94,10 @@ TEST_F(BuiltInModelsTest, DoorOpensOnItsHingeAndDecorationsCircle) {
     SceneObject* door = Instantiate("Objects/Door");
     auto* a = door->FindComponent<Animator>();
     Frames(10);  // a new door stays shut
-    EXPECT_NEAR((door->Find("Hinge")->localRotation() * Vector3(0, 0, 1)).z, 1.0f, 1e-4f);
+    EXPECT_NEAR((door->Find("Door/Hinge")->localRotation() * Vector3(0, 0, 1)).z, 1.0f, 1e-4f);
     ASSERT_TRUE(a->Play("Open"));
     a->Advance(1.0f);
-    const Vector3 facing = door->Find("Hinge")->localRotation() * Vector3(0, 0, 1);
+    const Vector3 facing = door->Find("Door/Hinge")->localRotation() * Vector3(0, 0, 1);
     EXPECT_NEAR(std::fabs(facing.x), 1.0f, 1e-4f);  // a quarter turn
 
     SceneObject* fish = Instantiate("Particles/Fish");
