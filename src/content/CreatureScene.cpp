@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "ads/PluginInterface.h"
+#include "ads/VideoAdsManager.h"
 #include "game/AIHappiness.h"
 #include "game/CreatureManager.h"
 #include "game/EggController.h"
@@ -411,6 +413,9 @@ CreatureParts BuildCreatures(Scene& scene, const CreatureSceneOptions& options) 
 
     auto* menu = object->CreateComponent<PonyMenu>();
     menu->gameManager = options.manager;
+    menu->showVideo = [](const std::string& id) {
+        if (VideoAdsManager* v = PluginInterface::VideoAdsInstance()) v->ShowVideo(id);
+    };
     parts.menu = menu;
     Panel panel = BuildCreaturePanel(*menu);
     parts.ponyPanel = panel.panel;

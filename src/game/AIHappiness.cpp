@@ -48,8 +48,9 @@ void AIHappiness::SetHappiness(float happiness) {
     if (Camera* cam = Camera::main()) {
         Vector3 look = cam->sceneObject()->forward();
         look.y = 0;
-        // Straight up or down there is no horizontal direction to face: keep the last one.
-        if (glm::dot(look, look) > 0.0f) meter->SetRotation(Math::LookRotation(glm::normalize(look), Vec3::up));
+        // Straight up or down there is no horizontal direction to face (only rounding
+        // noise): keep the last one.
+        if (glm::dot(look, look) > 1e-8f) meter->SetRotation(Math::LookRotation(glm::normalize(look), Vec3::up));
     }
 }
 

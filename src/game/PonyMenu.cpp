@@ -47,11 +47,12 @@ void PonyMenu::LoveButton() {
     if (!target) return;
     target->Chatting = true;
     ObjectRef<VmAIController> asked = target;
-    VmMessageBox::Show(loveTitle, loveText, VmMsgBoxType::ADVERT, [asked](VmMsgBoxResponse response) {
+    ObjectRef<PonyMenu> self = this;
+    VmMessageBox::Show(loveTitle, loveText, VmMsgBoxType::ADVERT, [asked, self](VmMsgBoxResponse response) {
         // The creature asked stops waiting whatever the answer, even if the target moved on.
         if (VmAIController* c = asked.Get()) c->Chatting = false;
         if (response != VmMsgBoxResponse::ADVERT) return;
-        if (VideoAdsManager* videos = PluginInterface::VideoAdsInstance()) videos->ShowVideo(loveVideo);
+        if (PonyMenu* m = self.Get(); m && m->showVideo) m->showVideo(loveVideo);
     });
 }
 

@@ -23,6 +23,8 @@ public:
     ObjectRef<GameManager::ChatPart> chat;
     /// Opens or closes the chat screen; set by whoever builds the chat.
     std::function<void()> toggleChat;
+    /// Asks the rewarded-video facade for a video; set with the advert parts (empty: no videos).
+    std::function<void(const std::string&)> showVideo;
     ObjectRef<SceneObject> dismountButton;
     ObjectRef<SceneObject> fireButton;
 
