@@ -218,7 +218,7 @@ ModelData Dragon(const Scheme& s) {
         c.tracks.push_back(Grow(B, 2.0f, {{1, 1, 1}, {1.03f, 1.04f, 1}, {1, 1, 1}}));
         c.tracks.push_back(Turn(H, 2.0f, kX, {0, -6, 0}));
         c.tracks.push_back(Turn(T1, 2.0f, kY, {-10, 10, -10}));
-        wings(c, 2.0f, {-8, -14, -8});
+        wings(c, 2.0f, {-32, -40, -32});  // held up, half folded
     }
     {
         AnimationClip& c = b.Clip("Walk");
@@ -229,7 +229,7 @@ ModelData Dragon(const Scheme& s) {
         c.tracks.push_back(Move(B, 0.3f, {bodyAt, bodyAt + Vector3(0, 0.05f, 0), bodyAt}));
         c.tracks.push_back(Turn(T1, 0.6f, kY, {-15, 15, -15}));
         c.tracks.push_back(Turn(N, 0.6f, kX, {-4, 4, -4}));
-        wings(c, 0.6f, {-10, -10, -10});
+        wings(c, 0.6f, {-34, -28, -34});
     }
     {
         AnimationClip& c = b.Clip("Jump");
@@ -266,7 +266,7 @@ ModelData Dragon(const Scheme& s) {
         c.tracks.push_back(Move(B, 0.9f, {bodyAt - Vector3(0, 0.3f, 0), bodyAt - Vector3(0, 0.24f, 0), bodyAt - Vector3(0, 0.3f, 0)}));
         c.tracks.push_back(Turn(T1, 0.9f, kY, {-25, 25, -25}));
         c.tracks.push_back(Turn(T2, 0.9f, kY, {-20, 20, -20}));
-        wings(c, 0.9f, {-20, -20, -20});
+        wings(c, 0.9f, {-35, -30, -35});
     }
     {  // hatch poses: a roar, a wing stretch, a happy hop
         AnimationClip& roar = b.Clip("Hatch1");
