@@ -19,6 +19,7 @@
 #include "platform/host/Host.h"
 #include "platform/physics/CharacterBody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Animator.h"
@@ -296,17 +297,21 @@ Panel BuildCreaturePanel(PonyMenu& menu) {
 constexpr float kStageHeight = 3000.0f;
 
 // Asks for the stage's picture every frame while the egg screen shows.
+// The stage has its own light, on while the screen shows (the world's sun is off then).
 class EggStageDraw : public Component {
 public:
     ObjectRef<Camera> camera;
     ObjectRef<SceneObject> screen;
+    ObjectRef<SceneObject> light;
 
 protected:
     void Update() override {
         SceneObject* s = screen.Get();
+        const bool showing = s && s->activeInTree();
+        if (SceneObject* l = light.Get(); l && l->activeFlag() != showing) l->SetActive(showing);
         Camera* c = camera.Get();
         Host* host = Host::Current();
-        if (s && c && host && s->activeInTree() && !host->renderer().HasDrawRequest(*c)) host->renderer().RequestDraw(*c);
+        if (showing && c && host && !host->renderer().HasDrawRequest(*c)) host->renderer().RequestDraw(*c);
     }
 };
 
@@ -325,11 +330,18 @@ void BuildEggScreen(Scene& scene, EggController& eggs) {
     SceneObject* holder = scene.CreateObject("Egg Holder", stage);
     eggs.eggHolder = holder;
     SceneObject* camObject = scene.CreateObject("Egg Camera", stage);
-    camObject->SetLocalPosition({0, 4.5f, -13.0f});
-    camObject->LookAt(stage->position() + Vector3(0, 3.0f, 0));
+    // Back far enough for the grown creature (four times its size) beside the egg.
+    camObject->SetLocalPosition({0, 5.0f, -19.0f});
+    camObject->LookAt(stage->position() + Vector3(0, 3.2f, 0));
+    SceneObject* light = scene.CreateObject("Egg Light", stage);
+    light->SetEulerAngles({40, 30, 0});
+    light->CreateComponent<Light>()->intensity = 1.1f;
+    light->SetActive(false);
     auto* cam = camObject->CreateComponent<Camera>();
     cam->fieldOfView = 50.0f;
-    cam->farClipPlane = 40.0f;
+    // Fog thickens toward the far plane: far beyond the stage it hardly tints it, and the
+    // world, thousands below, stays out of reach.
+    cam->farClipPlane = 400.0f;
     cam->clearWith = CameraClear::ColorFill;
     cam->backgroundColor = {0.55f, 0.42f, 0.72f, 1};
     auto target = std::make_shared<Texture>(960, 540);
@@ -388,6 +400,7 @@ void BuildEggScreen(Scene& scene, EggController& eggs) {
     auto* draw = stage->CreateComponent<EggStageDraw>();
     draw->camera = cam;
     draw->screen = root->sceneObject();
+    draw->light = light;
 }
 
 CreatureManager* ManagerOf(Scene& scene) { return scene.FindComponentInScene<CreatureManager>(); }
