@@ -64,8 +64,9 @@ std::vector<GalleryItem> BuildGalleryScene(Host& host) {
     std::vector<std::string> paths = Models::RegisteredPaths();
     for (const auto& e : ParticleEffects::BuiltIn()) paths.push_back(e.path);
 
-    // A grid facing the camera: six to a row, rows going back and up like seats.
-    constexpr int kColumns = 6;
+    // A grid facing the camera, rows going back and up like seats: at least six to a row,
+    // more as the art grows, so the grid stays about as wide as the picture.
+    const int kColumns = std::max(6, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(paths.size()) * 1.6f))));
     constexpr float kSpacing = 1.9f;
     const int rows = (static_cast<int>(paths.size()) + kColumns - 1) / kColumns;
     std::vector<GalleryItem> items;
@@ -73,13 +74,15 @@ std::vector<GalleryItem> BuildGalleryScene(Host& host) {
         const int col = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
         SceneObject* o = Instantiate(paths[i]);
         if (!o) continue;
-        const float x = (static_cast<float>(col) - (kColumns - 1) * 0.5f) * kSpacing;
+        const float x = (static_cast<float>(col) - static_cast<float>(kColumns - 1) * 0.5f) * kSpacing;
         const float y = (static_cast<float>(rows - 1 - row)) * kSpacing * 0.9f;
         o->SetPosition({x, y, static_cast<float>(rows - 1 - row) * 0.6f});
         // Each is fitted to its cell: big models shrink, the small decorations grow; all
         // turn a little to show their depth.
         o->SetEulerAngles({0, 20, 0});
         if (paths[i] == "Objects/Rainbow") o->SetLocalScale(Vector3(0.28f));
+        // The creatures are as long as two blocks; the egg is big on its own screen.
+        if (paths[i].rfind("Dragons/", 0) == 0) o->SetLocalScale(Vector3(0.6f));
         if (paths[i] == "Particles/Fairy" || paths[i] == "Particles/Fish" || paths[i] == "Particles/Seahorse")
             o->SetLocalScale(Vector3(3.0f));
         if (paths[i] == "Particles/Rain") {
@@ -99,7 +102,10 @@ std::vector<GalleryItem> BuildGalleryScene(Host& host) {
     SceneObject* camObject = scene.CreateObject("Main Camera");
     camObject->SetTag("MainCamera");
     const float height = static_cast<float>(rows - 1) * kSpacing * 0.9f;
-    camObject->SetPosition({0, height * 0.5f, -9.5f});
+    // Far enough back for the whole grid (55 degrees high, about 87 wide at 16:9), with a margin.
+    const float width = static_cast<float>(kColumns) * kSpacing;
+    const float back = std::max(9.5f, 1.2f * std::max(width * 0.5f / std::tan(0.76f), (height + kSpacing) * 0.5f / std::tan(0.48f)));
+    camObject->SetPosition({0, height * 0.5f, -back});
     camObject->LookAt({0, height * 0.5f, 0});
     auto* cam = camObject->CreateComponent<Camera>();
     cam->backgroundColor = {0.16f, 0.18f, 0.24f, 1};

@@ -9,6 +9,7 @@
 
 #include "content/AdvertScene.h"
 #include "content/ChunkTemplates.h"
+#include "content/CreatureScene.h"
 #include "content/PlayerRig.h"
 #include "content/SettingsScene.h"
 #include "content/SkyBody.h"
@@ -242,6 +243,8 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     manager->playerController = rig.player;
     manager->dayNightCycle = dayNight;
     manager->audioController = gameAudio;
+    // The creatures: their manager, meters, panel and egg screen report to the manager.
+    BuildCreatures(scene, {world, manager, camera, sun, rig.body});
 
     auto* probe = managerObject->CreateComponent<GameRunProbe>();
     probe->world = world;
@@ -300,6 +303,7 @@ void FillGameReport(Host& host, JsonValue& report) {
     }
     FillAdvertReport(report);
     FillSettingsReport(host.scene(), report);
+    FillCreatureReport(host.scene(), report);
     report["chunks_loaded"] = loaded;
     report["disc_chunks_missing"] = discMissing;
     report["loading_hidden_frame"] =

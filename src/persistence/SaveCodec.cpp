@@ -285,14 +285,8 @@ std::optional<Save> SaveCodec::Decode(const std::uint8_t* data, std::size_t size
             ReleaseUnkept(live, nullptr);
             return std::nullopt;
         }
-        if (live[i].creature) {
-            auto t = static_cast<int>(live[i].creature->Type);
-            if (t < 0 || t >= Creature::kCreatureTypeCount) {
-                error = "a creature of unknown kind " + std::to_string(t);
-                ReleaseUnkept(live, nullptr);
-                return std::nullopt;
-            }
-        }
+        // A creature of a kind outside the table is kept as read: the creature manager skips
+        // that one record (and says so), so one edited record does not cost the others.
     }
 
     Save save;

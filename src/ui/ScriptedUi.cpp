@@ -1,7 +1,9 @@
 #include "ui/ScriptedUi.h"
 
+#include <map>
 #include <string>
 
+#include "platform/core/HostContext.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
@@ -11,6 +13,11 @@
 namespace emberloft::ScriptedUi {
 
 namespace {
+struct Verbs {
+    std::map<std::string, std::function<bool(std::string_view)>, std::less<>> perform;
+};
+Verbs& KeptVerbs() { return HostContext::Current().Part<Verbs>(); }
+
 bool PressIfUsable(Button* b) {
     return b && b->sceneObject()->activeInTree() && b->isSwitchedOn() && b->Press();
 }
@@ -52,8 +59,14 @@ bool Click(std::string_view path) {
 bool Perform(const ScriptedInput::UiAction& action) {
     if (action.verb == "Answer") return Answer(action.argument);
     if (action.verb == "Click") return Click(action.argument);
+    auto& verbs = KeptVerbs().perform;
+    if (auto it = verbs.find(action.verb); it != verbs.end() && it->second) return it->second(action.argument);
     Log::Warning("ScriptedUi: unknown action " + action.verb);
     return false;
+}
+
+void SetVerb(std::string verb, std::function<bool(std::string_view argument)> perform) {
+    KeptVerbs().perform[std::move(verb)] = std::move(perform);
 }
 
 }  // namespace emberloft::ScriptedUi

@@ -249,25 +249,36 @@ INSTANTIATE_TEST_SUITE_P(
                      std::get<ObjectGraph::Dictionary>(g.objects[0].values[0]).push_back({{3, 3, 3}, {3}});
                      return g;
                  },
-                 "refers to a BlockGrass"},
-        Rejected{"a creature of an unknown kind",
-                 [] {
-                     using FT = ObjectGraph::FieldType;
-                     ObjectGraph g;
-                     auto save = g.AddClass("Save", {{"creatures", FT::Dictionary}});
-                     auto cls = g.AddClass("Dragon", {{"Type", FT::Int}});
-                     g.objects.push_back({save, {ObjectGraph::Dictionary{{{1, 1, 1}, {2}}}}});
-                     g.objects.push_back({cls, {std::int32_t{21}}});
-                     g.root = {1};
-                     return g;
-                 },
-                 "unknown kind 21"}),
+                 "refers to a BlockGrass"}),
     [](const auto& test) {
         std::string n = test.param.what;
         for (auto& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
     });
+
+// One record of a kind the game does not have (an edited file) does not cost the file's
+// other creatures: it decodes as read, and the creature manager skips it by its kind.
+TEST(SaveCodec, ACreatureOfAnUnknownKindDecodesAsReadBesideTheOthers) {
+    using FT = ObjectGraph::FieldType;
+    for (std::int32_t kind : {21, -1, 1000}) {
+        ObjectGraph g;
+        auto save = g.AddClass("Save", {{"creatures", FT::Dictionary}});
+        auto cls = g.AddClass("Dragon", {{"Type", FT::Int}});
+        g.objects.push_back({save, {ObjectGraph::Dictionary{{{1, 1, 1}, {2}}, {{2, 2, 2}, {3}}}}});
+        g.objects.push_back({cls, {kind}});
+        g.objects.push_back({cls, {std::int32_t{16}}});
+        g.root = {1};
+        auto bytes = FileOf(g);
+        std::string error;
+        auto s = SaveCodec::Decode(bytes.data(), bytes.size(), error);
+        ASSERT_TRUE(s) << kind << ": " << error;
+        ASSERT_TRUE(s->creatures.Find({1, 1, 1}));
+        ASSERT_TRUE(s->creatures.Find({2, 2, 2}));
+        EXPECT_EQ(static_cast<std::int32_t>(s->creatures.Find({1, 1, 1})->Type), kind);
+        EXPECT_EQ(s->creatures.Find({2, 2, 2})->Type, Creature::CreatureType::RedDragon);
+    }
+}
 
 TEST(SaveCodec, TheHandBuiltBaseOfTheFaultTableDecodes) {
     auto bytes = FileOf(OneCellGraph("BlockGrass"));

@@ -102,5 +102,17 @@ TEST_F(ScriptedUiTest, PerformDispatchesByVerb) {
     EXPECT_FALSE(ScriptedUi::Perform({1, "Shout", "OK"}));
 }
 
+TEST_F(ScriptedUiTest, AVerbOfAHigherLayerIsCarriedOutByItsHandler) {
+    EXPECT_FALSE(ScriptedUi::Perform({1, "Summon", "RedDragon"})) << "nobody handles it yet";
+    std::vector<std::string> asked;
+    ScriptedUi::SetVerb("Summon", [&](std::string_view kind) {
+        asked.emplace_back(kind);
+        return kind != "Nothing";
+    });
+    EXPECT_TRUE(ScriptedUi::Perform({3, "Summon", "RedDragon"}));
+    EXPECT_FALSE(ScriptedUi::Perform({4, "Summon", "Nothing"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"RedDragon", "Nothing"}));
+}
+
 }  // namespace
 }  // namespace emberloft

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CreatureModels.h"
 #include "platform/model/ModelFile.h"
 
 using namespace emberloft;
@@ -319,7 +320,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path out = std::filesystem::path(argv[1]) / "models";
-    const std::vector<std::pair<std::string, std::function<ModelData()>>> models = {
+    std::vector<std::pair<std::string, std::function<ModelData()>>> models = {
         {"Objects/Flame", Flame},
         {"Objects/WallTorch", WallTorch},
         {"Objects/Ladder", Ladder},
@@ -337,6 +338,7 @@ int main(int argc, char** argv) {
         {"Particles/Fish", [] { return Swimmer(false); }},
         {"Particles/Seahorse", [] { return Swimmer(true); }},
     };
+    for (auto& m : modelgen::CreatureModels()) models.push_back(std::move(m));
     for (const auto& [path, make] : models) {
         const std::filesystem::path file = out / (path + ".glb");
         std::filesystem::create_directories(file.parent_path());

@@ -82,7 +82,7 @@ ScriptedInput::UiLine ScriptedInput::ParseUiLine(std::string_view line, std::vec
     if (verbEnd == std::string_view::npos) return UiLine::NotUi;
     const std::string_view verb = rest.substr(0, verbEnd);
     const std::string_view argument = Trim(rest.substr(verbEnd));
-    if (verb != "Answer" && verb != "Click") return UiLine::NotUi;
+    if (verb != "Answer" && verb != "Click" && verb != "Summon") return UiLine::NotUi;
     // "Click 1" / "Click 0" is the pointer's button, not a UI path.
     if (verb == "Click") {
         float value = 0;

@@ -6,7 +6,8 @@
 // "Toggle <name>" flips a toggle button; "Pointer X" / "Pointer Y" / "Click" drive the pointer.
 // UI lines act on the game's UI through a handler the game installs:
 // "<frame> Answer <OK|YES|NO|ADVERT>" answers the showing message box, and
-// "<frame> Click <object path>" clicks a button by its path under its canvas.
+// "<frame> Click <object path>" clicks a button by its path under its canvas, and
+// "<frame> Summon <creature kind>" calls a creature of that kind to the player ("Egg": the egg screen).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,8 +32,8 @@ public:
 
     struct UiAction {
         std::int64_t frame = 0;
-        std::string verb;      // "Answer" or "Click"
-        std::string argument;  // the response, or the object path
+        std::string verb;      // "Answer", "Click" or "Summon"
+        std::string argument;  // the response, the object path or the kind
     };
 
     ScriptedInput() = default;

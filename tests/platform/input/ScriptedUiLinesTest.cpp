@@ -19,13 +19,15 @@ TEST(ScriptedUiLinesParseTest, UiLinesAreKeptApartFromControlChanges) {
         "7 Click Main Menu/Play Button   # a path with spaces\n"
         "8 Click 1\n"
         "9 Click 0\n"
-        "11 Answer OK\n",
+        "11 Answer OK\n"
+        "12 Summon RedBlackDragon\n",
         &err);
     ASSERT_TRUE(script) << err;
     std::vector<std::string> ui;
     for (const auto& a : script->uiActions()) ui.push_back(std::to_string(a.frame) + " " + a.verb + " " + a.argument);
     EXPECT_EQ(ui, (std::vector<std::string>{"5 Click PanelParent/ScaleParent/Buttons/ButtonYes",
-                                            "7 Click Main Menu/Play Button", "10 Answer ADVERT", "11 Answer OK"}));
+                                            "7 Click Main Menu/Play Button", "10 Answer ADVERT", "11 Answer OK",
+                                            "12 Summon RedBlackDragon"}));
     ASSERT_EQ(script->changes().size(), 2u) << "a numeric Click is the pointer's button";
     EXPECT_EQ(script->changes()[0].control, "Click");
     EXPECT_EQ(script->changes()[0].value, 1.0f);

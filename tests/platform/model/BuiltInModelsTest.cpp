@@ -37,7 +37,8 @@ TEST_F(BuiltInModelsTest, EveryWrittenModelLoadsBackWithPartsAndClips) {
         const char* path;
         std::vector<std::string> states;  // the animator's, in order
         const char* effectPart;  // a part carrying an effect, or null
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"Objects/Flame", {"Flicker"}, "Flame/Sparks"},
         {"Objects/WallTorch", {"Flicker"}, "Torch/Flame/Sparks"},
         {"Objects/Ladder", {}, nullptr},
@@ -54,8 +55,19 @@ TEST_F(BuiltInModelsTest, EveryWrittenModelLoadsBackWithPartsAndClips) {
         {"Particles/Fairy", {"Flutter"}, "Orbit/Body/Sparkles"},
         {"Particles/Fish", {"Swim"}, nullptr},
         {"Particles/Seahorse", {"Swim"}, nullptr},
+        {"Objects/Egg", {"Wobble", "Open"}, nullptr},
     };
-    EXPECT_EQ(loaded, static_cast<int>(std::size(cases)));
+    // Every creature kind has its model, with the clip set the creature templates wire.
+    static const char* const kKinds[] = {"ZorurEvuvar", "AquaDragon", "BananaDragon", "BlueDragon", "BlueOrangeDragon",
+                                         "DarkPurpleDragon", "DarkRedDragon", "GreenDragon", "LightBlueDragon",
+                                         "LightPinkDragon", "LimeDragon", "OrangeDragon", "PeachDragon", "PinkDragon",
+                                         "PurpleDragon", "RainbowDragon", "RedDragon", "RedBlackDragon", "VioletDragon",
+                                         "WhiteDragon", "YellowDragon"};
+    std::vector<std::string> creaturePaths;
+    for (const char* kind : kKinds) creaturePaths.push_back(std::string("Dragons/") + kind);
+    for (const std::string& path : creaturePaths)
+        cases.push_back({path.c_str(), {"Stand", "Walk", "Jump", "Fly", "Glide", "Fall", "Swim", "Hatch1", "Hatch2", "Hatch3"}, nullptr});
+    EXPECT_EQ(loaded, static_cast<int>(cases.size()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         SceneObject* o = Instantiate(c.path);
