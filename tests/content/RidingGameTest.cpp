@@ -21,6 +21,7 @@
 #include "platform/physics/RayHit.h"
 #include "world/WorldPos.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Animator.h"
 #include "platform/scene/Scene.h"
@@ -92,6 +93,7 @@ protected:
         record->Type = Creature::CreatureType::BlueDragon;
         dragon->creature = record;
         dragon->gameManager = manager;
+        dragon->dragonRenderer = o->CreateComponent<MeshRenderer>();
         creatures->creatures.push_back(dragon);
         return dragon;
     }
@@ -203,6 +205,33 @@ TEST_F(RidingGameTest, MountFlyUpBreatheFireAtWoodAndGetDown) {
     EXPECT_EQ(r["player"]["grounded"], true);
     EXPECT_LT(r["player"]["position"][1].get<float>(), flightY - 2.0f);
 }
+
+struct OfferCase {
+    const char* name;
+    Vector3 offset;  // from the player's body, which faces north
+    bool shown;
+    bool target;
+};
+
+class TargetOfferTest : public RidingGameTest, public ::testing::WithParamInterface<OfferCase> {};
+
+TEST_P(TargetOfferTest, ACreatureInViewOffersItselfAsTheTarget) {
+    const OfferCase& k = GetParam();
+    for (int i = 0; i < 400 && Loading::Showing(); ++i) host->RunFrame();
+    Run(60);
+    SceneObject* body = PlayerController::PlayerCont()->firstPersonController->sceneObject();
+    VmDragonController* dragon = SpawnDragon(body->position() + k.offset);
+    dragon->dragonRenderer->visible = k.shown;
+    Run(3);
+    EXPECT_EQ(manager->GetTargetPony() == dragon, k.target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TargetOfferTest,
+                         ::testing::Values(OfferCase{"Ahead", {0, 1, 5}, true, true},
+                                           OfferCase{"Behind", {0, 1, -5}, true, false},
+                                           OfferCase{"AheadButHidden", {0, 1, 5}, false, false},
+                                           OfferCase{"AheadBeyondFifteen", {0, 1, 20}, true, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace emberloft::test

@@ -4,6 +4,7 @@
 // hops against a wall, poop, hearts, pushing, and riding (fly pose, breath, dismount).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -135,6 +136,32 @@ TEST_P(NothingBelowTest, OverAColumnWithoutColliderItNeitherMovesNorFalls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NothingBelowTest, ::testing::Values(Kind::Pony, Kind::Dragon),
+                         [](const auto& i) { return std::string(KindName(i.param)); });
+
+class EdgeOfTheWorldTest : public CreatureTest, public ::testing::WithParamInterface<Kind> {};
+
+TEST_P(EdgeOfTheWorldTest, AWandererNeverLeavesTheBuiltWorldNorFalls) {
+    // One chunk, cells 0..9 each way; nothing around it.
+    MakeFlatWorld(0, kGroundTop);
+    BuildPlayerAway();
+    VmAIController* c = MakeKind(GetParam(), {5, 15.4f, 5});
+    float lowest = 1e9f;
+    for (int second = 0; second < 90; ++second) {
+        Seconds(1);
+        lowest = std::min(lowest, c->sceneObject()->position().y);
+    }
+    const Vector3 p = c->sceneObject()->position();
+    EXPECT_GT(lowest, kGroundTop + 0.5f) << "it never dropped off the edge";
+    // Its centre stays over the built cells, give or take the one step (8 x 0.02) that
+    // takes it past the edge, after which the support test holds it.
+    const float slack = 8.0f * 0.02f + 1e-3f;
+    EXPECT_GE(p.x, -0.5f - slack);
+    EXPECT_LE(p.x, 9.5f + slack);
+    EXPECT_GE(p.z, -0.5f - slack);
+    EXPECT_LE(p.z, 9.5f + slack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EdgeOfTheWorldTest, ::testing::Values(Kind::Pony, Kind::Dragon),
                          [](const auto& i) { return std::string(KindName(i.param)); });
 
 // ------------------------------------------------------------- dragon: player
