@@ -201,6 +201,11 @@ TEST_F(RidingGameTest, MountFlyUpBreatheFireAtWoodAndGetDown) {
     EXPECT_EQ(dragon->sceneObject()->parent(), nullptr);
     EXPECT_FALSE(dragon->fire->IsPlaying());
     Run(300);  // falls back to the ground
+    // The two bodies pushed apart: the player is beside the dragon, not inside it.
+    const Vector3 pp = body->position(), dp = dragon->sceneObject()->position();
+    const float apart = glm::length(Vector2(pp.x - dp.x, pp.z - dp.z));
+    const float radii = walker->controller->radius + dragon->controller->radius;
+    EXPECT_TRUE(apart >= radii - 0.05f || std::fabs(pp.y - dp.y) >= 1.6f) << "apart " << apart;
     r = Report();
     EXPECT_EQ(r["player"]["grounded"], true);
     EXPECT_LT(r["player"]["position"][1].get<float>(), flightY - 2.0f);
