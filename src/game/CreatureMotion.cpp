@@ -1,10 +1,13 @@
 #include "game/CreatureMotion.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "blocks/BlockPoop.h"
+#include "platform/core/HostContext.h"
+#include "platform/core/Time.h"
 #include "platform/physics/BodyHit.h"
 #include "platform/physics/CharacterBody.h"
 #include "platform/physics/Physics.h"
@@ -62,6 +65,26 @@ void HoldBack(ParticleSystem& effect) {
     effect.Stop();
 }
 
+namespace {
+// The scene's cameras, looked up once a frame: every creature asks every frame, and a
+// scene holds thousands of components.
+struct CameraCache {
+    std::int64_t frame = -1;
+    const Scene* scene = nullptr;
+    std::vector<ObjectRef<Camera>> cameras;
+};
+const std::vector<ObjectRef<Camera>>& CamerasNow(Scene& scene) {
+    CameraCache& cache = HostContext::Current().Part<CameraCache>();
+    if (cache.frame != Time::frameCount() || cache.scene != &scene) {
+        cache.frame = Time::frameCount();
+        cache.scene = &scene;
+        cache.cameras.clear();
+        for (Camera* c : scene.FindComponentsInScene<Camera>()) cache.cameras.emplace_back(c);
+    }
+    return cache.cameras;
+}
+}  // namespace
+
 bool SeenByAnyCamera(const MeshRenderer* renderer) {
     if (!renderer || !renderer->visible || !renderer->isSwitchedOn()) return false;
     const SceneObject* o = renderer->sceneObject();
@@ -74,8 +97,9 @@ bool SeenByAnyCamera(const MeshRenderer* renderer) {
     points.push_back(o->LocalToWorldPoint((lo + hi) * 0.5f));
     for (int i = 0; i < 8; ++i)
         points.push_back(o->LocalToWorldPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z}));
-    for (Camera* cam : scene->FindComponentsInScene<Camera>()) {
-        if (!cam->isSwitchedOn() || (cam->drawnLayers & Layers::Mask(o->layer())) == 0) continue;
+    for (const ObjectRef<Camera>& ref : CamerasNow(*scene)) {
+        Camera* cam = ref.Get();
+        if (!cam || !cam->isSwitchedOn() || (cam->drawnLayers & Layers::Mask(o->layer())) == 0) continue;
         const Vector2 size = cam->pixelSize();
         for (const Vector3& p : points) {
             const Vector3 s = cam->ScreenPointOf(p);
