@@ -98,6 +98,8 @@ protected:
         return dragon;
     }
 
+    static VmFirstPersonController* walker() { return VmFirstPersonController::Instance().Get(); }
+
     QueuedButtons* buttons = nullptr;
     GameManager* manager = nullptr;
     World* world = nullptr;
@@ -209,6 +211,39 @@ TEST_F(RidingGameTest, MountFlyUpBreatheFireAtWoodAndGetDown) {
     r = Report();
     EXPECT_EQ(r["player"]["grounded"], true);
     EXPECT_LT(r["player"]["position"][1].get<float>(), flightY - 2.0f);
+}
+
+TEST_F(RidingGameTest, ADragonWhoseChunkIsUnloadedHoldsStillAndCarriesOnWhenItIsBack) {
+    for (int i = 0; i < 400 && Loading::Showing(); ++i) host->RunFrame();
+    Run(60);
+    SceneObject* body = PlayerController::PlayerCont()->firstPersonController->sceneObject();
+    const Vector3 home = body->position();
+    VmDragonController* dragon = SpawnDragon(home + Vector3(4, 1, 4));
+    Run(120);
+    ASSERT_FALSE(dragon->NothingBelow());
+    const WorldPos cell = Terrain::GetBlockPos(dragon->sceneObject()->position());
+    const WorldPos origin = World::ChunkOrigin(cell.x, 0, cell.z);
+
+    // The player goes far away: the dragon's chunk is saved and unloaded.
+    body->SetPosition(home + Vector3(400, 30, 0));
+    walker()->fly = true;  // hovering while the new place builds
+    int frames = 0;
+    while (world->GetChunk(origin.x, 0, origin.z) && frames < 600) {
+        host->RunFrame();
+        ++frames;
+    }
+    ASSERT_EQ(world->GetChunk(origin.x, 0, origin.z), nullptr) << "the dragon's chunk never unloaded";
+    const Vector3 held = dragon->sceneObject()->position();
+    Run(600);  // ten seconds with nothing under it
+    EXPECT_EQ(dragon->sceneObject()->position(), held) << "no fall, no wandering off";
+
+    // Back home: the chunk is streamed in again and the dragon stands on it.
+    body->SetPosition(home + Vector3(0, 2, 0));
+    for (frames = 0; frames < 600 && dragon->NothingBelow(); ++frames) host->RunFrame();
+    ASSERT_FALSE(dragon->NothingBelow()) << "its chunk came back";
+    Run(300);
+    EXPECT_GT(dragon->sceneObject()->position().y, 0.0f);
+    EXPECT_FALSE(dragon->NothingBelow()) << "it keeps to the built world";
 }
 
 struct OfferCase {
