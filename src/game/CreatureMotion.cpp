@@ -40,8 +40,7 @@ bool DropPoop(SceneObject& self, const CharacterBody& body) {
     const Vector3 from = self.position();
     // Half the body's height, plus the gap the capsule keeps to the ground it stands on.
     const float reach = body.height * 0.5f * std::fabs(self.worldScale().y) + body.contactGap;
-    std::vector<RayHit> hits =
-        Physics::RaycastAll(from, Vec3::down, reach, Physics::AllLayers, TriggerQuery::Ignore);
+    std::vector<RayHit> hits = Physics::RaycastAll(from, Vec3::down, reach, Physics::AllLayers, TriggerQuery::Ignore);
     const RayHit* nearest = nullptr;
     for (const RayHit& h : hits) {
         SceneObject* o = h.sceneObject();

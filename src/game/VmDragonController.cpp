@@ -128,10 +128,8 @@ void VmDragonController::MakeStill() {
 }
 
 void VmDragonController::StandingFall(float dt) {
-    if (isGrounded)
-        moveDir.y = -stickToGroundForce;
-    else
-        moveDir += Physics::gravity() * gravityMultiplier * dt;
+    if (isGrounded) moveDir.y = -stickToGroundForce;
+    else moveDir += Physics::gravity() * gravityMultiplier * dt;
 }
 
 void VmDragonController::WaterTest(bool withIdle) {
@@ -208,8 +206,8 @@ void VmDragonController::Wander(float dt) {
     Vector3 wish(0);
     const float yaw = self->eulerAngles().y;
     if (!CreatureMotion::YawReached(yaw, targetRotation.y)) {
-        self->SetRotation(CreatureMotion::TurnTowards(self->rotation(), Math::Euler(targetRotation),
-                                                      rotationSpeed * dt * 60.0f));
+        self->SetRotation(
+            CreatureMotion::TurnTowards(self->rotation(), Math::Euler(targetRotation), rotationSpeed * dt * 60.0f));
         jumps = 0;
         updates = 0;
         didMove = true;
@@ -279,9 +277,7 @@ void VmDragonController::LinkingAnimator(Animator* anim) {
 
 // --------------------------------------------------------- support and poop
 
-bool VmDragonController::NothingBelow() {
-    return CreatureMotion::NothingBelow(sceneObject()->position(), voxelLayers);
-}
+bool VmDragonController::NothingBelow() { return CreatureMotion::NothingBelow(sceneObject()->position(), voxelLayers); }
 
 void VmDragonController::Poop(float dt) {
     if (timeSinceLastPoop <= currentPoopTime) {

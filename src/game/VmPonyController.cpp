@@ -89,8 +89,8 @@ void VmPonyController::OnFixedUpdate(float dt) {
     Vector3 wish(0);
     const float yaw = self->eulerAngles().y;
     if (!CreatureMotion::YawReached(yaw, targetRotation.y)) {
-        self->SetRotation(CreatureMotion::TurnTowards(self->rotation(), Math::Euler(targetRotation),
-                                                      rotationSpeed * dt * 60.0f));
+        self->SetRotation(
+            CreatureMotion::TurnTowards(self->rotation(), Math::Euler(targetRotation), rotationSpeed * dt * 60.0f));
         jumps = 0;
         updates = 0;
         didMove = true;

@@ -19,7 +19,6 @@
 #include "platform/core/Time.h"
 #include "platform/physics/CharacterBody.h"
 #include "platform/physics/RayHit.h"
-#include "world/WorldPos.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -33,6 +32,7 @@
 #include "world/Creature.h"
 #include "world/Terrain.h"
 #include "world/World.h"
+#include "world/WorldPos.h"
 
 namespace emberloft::test {
 namespace {
@@ -157,7 +157,8 @@ TEST_F(RidingGameTest, MountFlyUpBreatheFireAtWoodAndGetDown) {
         world->SetBlock(target, std::make_shared<BlockWood>());
     } else {
         const Vector3 eye = cam->sceneObject()->position();
-        const Vector3 ahead = eye + glm::normalize(Vector3(cam->sceneObject()->forward().x, 0, cam->sceneObject()->forward().z)) * 5.0f;
+        const Vector3 ahead =
+            eye + glm::normalize(Vector3(cam->sceneObject()->forward().x, 0, cam->sceneObject()->forward().z)) * 5.0f;
         target = Terrain::GetBlockPos(ahead);
         for (int y = target.y - 2; y <= target.y + 2; ++y)
             world->SetBlockFromUser(target.x, y, target.z, std::make_shared<BlockWood>());

@@ -93,10 +93,8 @@ protected:
         c->voxelLayers = Layers::RayLayersByDefault & ~Layers::Mask(kPlayerLayer) & ~Layers::Mask(kCreatureLayer);
         c->creature = std::make_shared<Creature>();
         c->FlyingParticles = Effect(o, "Flying Trail");
-        if constexpr (std::is_same_v<C, VmDragonController>)
-            c->fire = Effect(o, "Fire Breath");
-        else
-            c->heartParticles = Effect(o, "Hearts");
+        if constexpr (std::is_same_v<C, VmDragonController>) c->fire = Effect(o, "Fire Breath");
+        else c->heartParticles = Effect(o, "Hearts");
         (void)anim;
         driver->creatures.push_back(c);
         return c;
@@ -187,7 +185,8 @@ TEST_F(CreatureTest, WithThePlayerWithinTenADragonStopsStandsAndTurnsToThePlayer
     EXPECT_FLOAT_EQ(AnimOf(dragon)->GetFloat("Vertical"), 0.0f);
     // Facing the player (east), level.
     const Vector3 f = dragon->sceneObject()->forward();
-    const Vector3 toPlayer = glm::normalize(Vector3(rig.body->position().x - after.x, 0, rig.body->position().z - after.z));
+    const Vector3 toPlayer =
+        glm::normalize(Vector3(rig.body->position().x - after.x, 0, rig.body->position().z - after.z));
     EXPECT_GT(glm::dot(f, toPlayer), 0.999f);
     EXPECT_NEAR(f.y, 0.0f, 1e-3f);
 }
