@@ -118,14 +118,22 @@ protected:
 
 // --------------------------------------------------------------- support test
 
-class NothingBelowTest : public CreatureTest, public ::testing::WithParamInterface<Kind> {};
+struct UnbuiltCase {
+    const char* name;
+    Kind kind;
+    bool playerNear;
+};
+
+class NothingBelowTest : public CreatureTest, public ::testing::WithParamInterface<UnbuiltCase> {};
 
 TEST_P(NothingBelowTest, OverAColumnWithoutColliderItNeitherMovesNorFalls) {
+    const UnbuiltCase& k = GetParam();
     MakeFlatWorld(1, kGroundTop);
     BuildPlayerAway();
     // Beyond the built chunks: no collider anywhere below.
     const Vector3 start(60.0f, 20.0f, 60.0f);
-    VmAIController* c = MakeKind(GetParam(), start);
+    VmAIController* c = MakeKind(k.kind, start);
+    if (k.playerNear) ParkPlayer(start + Vector3(4, 0, 0));  // the player hovers there too
     Frames(1);
     const Quaternion heading = c->sceneObject()->rotation();
     Seconds(3);
@@ -133,8 +141,12 @@ TEST_P(NothingBelowTest, OverAColumnWithoutColliderItNeitherMovesNorFalls) {
     EXPECT_EQ(c->sceneObject()->rotation(), heading);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, NothingBelowTest, ::testing::Values(Kind::Pony, Kind::Dragon),
-                         [](const auto& i) { return std::string(KindName(i.param)); });
+INSTANTIATE_TEST_SUITE_P(Kinds, NothingBelowTest,
+                         ::testing::Values(UnbuiltCase{"Pony", Kind::Pony, false},
+                                           UnbuiltCase{"Dragon", Kind::Dragon, false},
+                                           UnbuiltCase{"PonyWithThePlayerNear", Kind::Pony, true},
+                                           UnbuiltCase{"DragonWithThePlayerNear", Kind::Dragon, true}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 class EdgeOfTheWorldTest : public CreatureTest, public ::testing::WithParamInterface<Kind> {};
 
