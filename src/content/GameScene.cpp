@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <unordered_set>
+#include <vector>
 
-
+#include "blocks/BlockFire.h"
 #include "content/AdvertScene.h"
 #include "content/ChunkTemplates.h"
 #include "content/CreatureScene.h"
@@ -131,10 +134,40 @@ public:
         return out;
     }
 
+    /// Fires seen starting and leaving the fire list (burnt out) during the run.
+    std::int64_t firesStarted = 0, firesBurntOut = 0;
+
 protected:
     void AfterUpdate() override {
         if (loadingHiddenFrame < 0 && !Loading::Showing()) loadingHiddenFrame = Time::frameCount();
+        CountFires();
     }
+
+private:
+    // After the fires' own update (the manager is older, so its after-frame work runs
+    // first): a fire lasts seconds, so none starts and ends unseen between two looks.
+    void CountFires() {
+        const auto& list = BlockFire::FireList();
+        std::unordered_set<const BlockFire*> listed;
+        for (const auto& f : list) listed.insert(f.get());
+        std::unordered_set<const BlockFire*> known;
+        std::erase_if(trackedFires_, [&](const std::weak_ptr<BlockFire>& w) {
+            auto f = w.lock();
+            if (f && listed.count(f.get())) {
+                known.insert(f.get());
+                return false;
+            }
+            ++firesBurntOut;
+            return true;
+        });
+        for (const auto& f : list)
+            if (f && !known.count(f.get())) {
+                trackedFires_.push_back(f);
+                known.insert(f.get());
+                ++firesStarted;
+            }
+    }
+    std::vector<std::weak_ptr<BlockFire>> trackedFires_;
 };
 
 // ---- the loading screen: a full-screen panel over everything
@@ -296,6 +329,7 @@ void FillGameReport(Host& host, JsonValue& report) {
         player["grounded"] = facts.grounded;
         player["swim"] = facts.swim;
         player["fly"] = facts.fly;
+        player["mounted"] = facts.mounted.empty() ? JsonValue(nullptr) : JsonValue(facts.mounted);
         player["equipped"] = facts.equipped;
         player["dug"] = cells(facts.dug);
         player["placed"] = cells(facts.placed);
@@ -304,6 +338,10 @@ void FillGameReport(Host& host, JsonValue& report) {
     FillAdvertReport(report);
     FillSettingsReport(host.scene(), report);
     FillCreatureReport(host.scene(), report);
+    JsonValue& fires = report["fires"];
+    fires["burning"] = static_cast<std::int64_t>(BlockFire::FireList().size());
+    fires["started"] = probe->firesStarted;
+    fires["burnt_out"] = probe->firesBurntOut;
     report["chunks_loaded"] = loaded;
     report["disc_chunks_missing"] = discMissing;
     report["loading_hidden_frame"] =

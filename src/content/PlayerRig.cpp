@@ -7,6 +7,7 @@
 #include "blocks/BlockObj.h"
 #include "game/HighlightBlock.h"
 #include "game/PlayerController.h"
+#include "game/VmAIController.h"
 #include "game/VmFirstPersonController.h"
 #include "game/VmInputController.h"
 #include "platform/audio/AudioClip.h"
@@ -29,6 +30,7 @@
 #include "world/Block.h"
 #include "world/BlockGrid.h"
 #include "world/Chunk.h"
+#include "world/Creature.h"
 #include "world/MeshData.h"
 #include "world/World.h"
 
@@ -365,6 +367,8 @@ PlayerFacts PlayerFactsNow() {
     if (!world)
         if (Scene* s = Scene::Current()) world = s->FindComponentInScene<World>();
     if (player) {
+        if (VmAIController* ridden = player->vmPony.Get())
+            f.mounted = ridden->creature ? std::string(Creature::TypeName(ridden->creature->Type)) : "creature";
         f.equipped = std::string(BlockObj::BlockTypeName(player->EquippedBlockType));
         if (VmInputController* in = player->GetInputController()) {
             if (in->lastDigCell) f.dug.push_back({*in->lastDigCell, CellBlockName(world, *in->lastDigCell)});

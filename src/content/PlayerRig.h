@@ -88,6 +88,8 @@ struct PlayerFacts {
     bool grounded = false;
     bool swim = false;
     bool fly = false;
+    /// The ridden creature's kind name; empty on foot.
+    std::string mounted;
     std::string equipped;
     struct Cell {
         WorldPos cell;

@@ -1,0 +1,113 @@
+#include "game/CreatureMotion.h"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "blocks/BlockPoop.h"
+#include "platform/core/HostContext.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BodyHit.h"
+#include "platform/physics/CharacterBody.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "world/Terrain.h"
+
+namespace emberloft::CreatureMotion {
+
+Quaternion TurnTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
+    const float dot = std::min(1.0f, std::fabs(glm::dot(from, to)));
+    const float angle = 2.0f * std::acos(dot) * Math::RadToDeg;
+    if (angle <= maxDegrees || angle <= 1e-4f) return to;
+    return glm::normalize(glm::slerp(from, to, maxDegrees / angle));
+}
+
+bool YawReached(float yaw, float wanted) { return std::fabs(Math::AngleDiff(yaw, wanted)) < 1e-3f; }
+
+bool NothingBelow(const Vector3& position, LayerMask layers) {
+    RayHit hit;
+    return !Physics::Raycast(position + Vector3(0, 0.5f, 0), Vec3::down, hit, Physics::Infinity, layers,
+                             TriggerQuery::Ignore);
+}
+
+bool DropPoop(SceneObject& self, const CharacterBody& body) {
+    const Vector3 from = self.position();
+    // Half the body's height, plus the gap the capsule keeps to the ground it stands on.
+    const float reach = body.height * 0.5f * std::fabs(self.worldScale().y) + body.contactGap;
+    std::vector<RayHit> hits = Physics::RaycastAll(from, Vec3::down, reach, Physics::AllLayers, TriggerQuery::Ignore);
+    const RayHit* nearest = nullptr;
+    for (const RayHit& h : hits) {
+        SceneObject* o = h.sceneObject();
+        if (o && (o == &self || o->IsChildOf(&self))) continue;  // its own legs and body
+        if (!nearest || h.distance < nearest->distance) nearest = &h;
+    }
+    if (!nearest) return false;
+    return Terrain::SetBlockFromUser(*nearest, std::make_shared<BlockPoop>(), false);
+}
+
+void PushLooseBody(const BodyHit& hit, const CharacterBody& body) {
+    Collider* other = hit.collider;
+    Rigidbody* rb = other ? other->attachedBody() : nullptr;
+    if (!rb || rb->isKinematic) return;
+    if (body.collisionFlags() == CollisionFlags::Below) return;
+    rb->ApplyForceAt(body.velocity() * 0.1f, hit.point, ForceKind::Impulse);
+}
+
+void HoldBack(ParticleSystem& effect) {
+    effect.effect.playOnStart = false;
+    effect.Stop();
+}
+
+namespace {
+// The scene's cameras, looked up once a frame: every creature asks every frame, and a
+// scene holds thousands of components.
+struct CameraCache {
+    std::int64_t frame = -1;
+    const Scene* scene = nullptr;
+    std::vector<ObjectRef<Camera>> cameras;
+};
+const std::vector<ObjectRef<Camera>>& CamerasNow(Scene& scene) {
+    CameraCache& cache = HostContext::Current().Part<CameraCache>();
+    if (cache.frame != Time::frameCount() || cache.scene != &scene) {
+        cache.frame = Time::frameCount();
+        cache.scene = &scene;
+        cache.cameras.clear();
+        for (Camera* c : scene.FindComponentsInScene<Camera>()) cache.cameras.emplace_back(c);
+    }
+    return cache.cameras;
+}
+}  // namespace
+
+bool SeenByAnyCamera(const MeshRenderer* renderer) {
+    if (!renderer || !renderer->visible || !renderer->isSwitchedOn()) return false;
+    const SceneObject* o = renderer->sceneObject();
+    Scene* scene = o->scene();
+    if (!scene) return false;
+    // The mesh's box corners and centre in world space: seen when any falls in a view.
+    std::vector<Vector3> points;
+    const Vector3 lo = renderer->mesh ? renderer->mesh->boundsMin() : Vector3(0);
+    const Vector3 hi = renderer->mesh ? renderer->mesh->boundsMax() : Vector3(0);
+    points.push_back(o->LocalToWorldPoint((lo + hi) * 0.5f));
+    for (int i = 0; i < 8; ++i)
+        points.push_back(o->LocalToWorldPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z}));
+    for (const ObjectRef<Camera>& ref : CamerasNow(*scene)) {
+        Camera* cam = ref.Get();
+        if (!cam || !cam->isSwitchedOn() || (cam->drawnLayers & Layers::Mask(o->layer())) == 0) continue;
+        const Vector2 size = cam->pixelSize();
+        for (const Vector3& p : points) {
+            const Vector3 s = cam->ScreenPointOf(p);
+            if (s.z >= cam->nearClipPlane && s.z <= cam->farClipPlane && s.x >= 0 && s.y >= 0 && s.x <= size.x &&
+                s.y <= size.y)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace emberloft::CreatureMotion
