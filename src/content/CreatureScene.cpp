@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ads/PluginInterface.h"
+#include "content/PlayerRig.h"
 #include "ads/VideoAdsManager.h"
 #include "game/AIHappiness.h"
 #include "game/CreatureManager.h"
@@ -20,6 +21,7 @@
 #include "platform/physics/CharacterBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Animator.h"
@@ -127,6 +129,15 @@ void CreatureTemplates::WireEggAnimator(Animator& a) {
 
 // ---- templates
 
+static SceneObject* FindNamedBelow(SceneObject& o, std::string_view name) {
+    for (std::size_t i = 0; i < o.childCount(); ++i) {
+        SceneObject* c = o.GetChild(i);
+        if (c->name() == name) return c;
+        if (SceneObject* below = FindNamedBelow(*c, name)) return below;
+    }
+    return nullptr;
+}
+
 int CreatureTemplates::Register() {
     int count = 0;
     for (int i = 0; i < Creature::kCreatureTypeCount; ++i) {
@@ -150,6 +161,31 @@ int CreatureTemplates::Register() {
                                               : static_cast<VmAIController*>(root.CreateComponent<VmDragonController>());
             // Dragons take the rider into the air; the pony gallops.
             controller->Flying = !pony;
+            // Their own rays must not stop on the creature, the rider or the walk-through faces.
+            root.SetLayerInTree(kCreatureLayer);
+            const LayerMask voxelLayers = Layers::RayLayersByDefault & ~Layers::Mask(kPlayerLayer) &
+                                          ~Layers::Mask(kNoWalkLayer) & ~Layers::Mask(kCreatureLayer);
+            SceneObject* trail = Instantiate("Particles/FlyingTrail", &root);
+            if (trail) trail->SetLocalPosition({0, 0.6f, -0.6f});
+            if (pony) {
+                auto* c = static_cast<VmPonyController*>(controller);
+                c->voxelLayers = voxelLayers;
+                if (trail) c->FlyingParticles = trail->FindComponent<ParticleSystem>();
+                if (SceneObject* hearts = Instantiate("Particles/Hearts", &root)) {
+                    hearts->SetLocalPosition({0, 2.2f, 0});
+                    c->heartParticles = hearts->FindComponent<ParticleSystem>();
+                }
+            } else {
+                auto* c = static_cast<VmDragonController*>(controller);
+                c->voxelLayers = voxelLayers;
+                if (trail) c->FlyingParticles = trail->FindComponent<ParticleSystem>();
+                // The breath comes out of the snout, so it follows the head's animation.
+                SceneObject* head = FindNamedBelow(root, "Head");
+                if (SceneObject* breath = Instantiate("Particles/FireBreath", head ? head : &root)) {
+                    breath->SetLocalPosition(head ? Vector3{0, -0.02f, 0.6f} : Vector3{0, 1.4f, 1.2f});
+                    c->fire = breath->FindComponent<ParticleSystem>();
+                }
+            }
             std::shared_ptr<Creature> record = pony ? std::shared_ptr<Creature>(std::make_shared<Pony>())
                                                     : std::shared_ptr<Creature>(std::make_shared<Dragon>());
             record->Type = type;

@@ -208,6 +208,7 @@ void RegisterPlayerTemplates(std::shared_ptr<Texture> atlas) {
     Layers::SetLayerName(kPlayerLayer, "Player");
     Layers::SetLayerName(kNoWalkLayer, "NoWalk");
     Layers::SetLayerName(kLadderLayer, "Ladder");
+    Layers::SetLayerName(kCreatureLayer, "Creature");
     AtlasSlot() = std::move(atlas);
     Resources::RegisterTemplate(kHighlightTemplate, &BuildHighlight);
     for (int k : HotbarKinds()) {

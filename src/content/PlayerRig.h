@@ -41,6 +41,8 @@ inline constexpr int kPlayerLayer = 8;
 inline constexpr int kNoWalkLayer = ChunkTemplates::noWalkLayer;
 /// The layer of ladder models: walking into one climbs it.
 inline constexpr int kLadderLayer = 10;
+/// The layer of the creatures, so their own rays pass through them.
+inline constexpr int kCreatureLayer = 12;
 
 struct PlayerRigOptions {
     /// The world whose saved position the player takes (null: the default world's keys).

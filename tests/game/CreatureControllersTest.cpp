@@ -56,7 +56,7 @@ protected:
 enum class Kind { Pony, Dragon };
 const char* KindName(Kind k) { return k == Kind::Pony ? "Pony" : "Dragon"; }
 
-class CreatureTest : public PlayerWorldTest {
+class CreatureControllerTest : public PlayerWorldTest {
 protected:
     void SetUp() override {
         PlayerWorldTest::SetUp();
@@ -124,7 +124,7 @@ struct UnbuiltCase {
     bool playerNear;
 };
 
-class NothingBelowTest : public CreatureTest, public ::testing::WithParamInterface<UnbuiltCase> {};
+class NothingBelowTest : public CreatureControllerTest, public ::testing::WithParamInterface<UnbuiltCase> {};
 
 TEST_P(NothingBelowTest, OverAColumnWithoutColliderItNeitherMovesNorFalls) {
     const UnbuiltCase& k = GetParam();
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NothingBelowTest,
                                            UnbuiltCase{"DragonWithThePlayerNear", Kind::Dragon, true}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-class EdgeOfTheWorldTest : public CreatureTest, public ::testing::WithParamInterface<Kind> {};
+class EdgeOfTheWorldTest : public CreatureControllerTest, public ::testing::WithParamInterface<Kind> {};
 
 TEST_P(EdgeOfTheWorldTest, AWandererNeverLeavesTheBuiltWorldNorFalls) {
     // One chunk, cells 0..9 each way; nothing around it.
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EdgeOfTheWorldTest, ::testing::Values(Kind::Pony
 
 // ------------------------------------------------------------- dragon: player
 
-TEST_F(CreatureTest, WithThePlayerWithinTenADragonStopsStandsAndTurnsToThePlayer) {
+TEST_F(CreatureControllerTest, WithThePlayerWithinTenADragonStopsStandsAndTurnsToThePlayer) {
     MakeFlatWorld(2, kGroundTop);
     BuildPlayer();
     auto* dragon = Make<VmDragonController>({0, 15.4f, 0});
@@ -203,7 +203,7 @@ TEST_F(CreatureTest, WithThePlayerWithinTenADragonStopsStandsAndTurnsToThePlayer
     EXPECT_NEAR(f.y, 0.0f, 1e-3f);
 }
 
-TEST_F(CreatureTest, TheWatchingTurnIsAnInterpolationByRotationSpeedTimesTheStep) {
+TEST_F(CreatureControllerTest, TheWatchingTurnIsAnInterpolationByRotationSpeedTimesTheStep) {
     MakeFlatWorld(1, kGroundTop);
     BuildPlayer({.driven = false});
     auto* dragon = Make<VmDragonController>({0, 15.4f, 0});
@@ -221,7 +221,7 @@ TEST_F(CreatureTest, TheWatchingTurnIsAnInterpolationByRotationSpeedTimesTheStep
 
 // ------------------------------------------------------------ dragon: idle coin
 
-TEST_F(CreatureTest, TheIdleCoinFlipsBothWaysAndTheNextDecisionComes30To59SecondsLater) {
+TEST_F(CreatureControllerTest, TheIdleCoinFlipsBothWaysAndTheNextDecisionComes30To59SecondsLater) {
     MakeFlatWorld(1, kGroundTop);
     BuildPlayerAway();
     std::set<bool> outcomes;
@@ -260,7 +260,7 @@ TEST_F(CreatureTest, TheIdleCoinFlipsBothWaysAndTheNextDecisionComes30To59Second
     EXPECT_GT(waits.size(), 1u);
 }
 
-TEST_F(CreatureTest, ADecisionWaitsWhileThePlayerIsNear) {
+TEST_F(CreatureControllerTest, ADecisionWaitsWhileThePlayerIsNear) {
     MakeFlatWorld(1, kGroundTop);
     BuildPlayer({.driven = false});
     auto* dragon = Make<VmDragonController>({0, 15.4f, 0});
@@ -275,7 +275,7 @@ TEST_F(CreatureTest, ADecisionWaitsWhileThePlayerIsNear) {
 
 // ---------------------------------------------------------- dragon: the water
 
-TEST_F(CreatureTest, AWanderingDragonReachingTheWaterLineStopsThereAndSwims) {
+TEST_F(CreatureControllerTest, AWanderingDragonReachingTheWaterLineStopsThereAndSwims) {
     // Sea floor at 4.5, water up to the line (10).
     MakeFlatWorld(1, 4, 9);
     BuildPlayerAway();
@@ -293,7 +293,7 @@ TEST_F(CreatureTest, AWanderingDragonReachingTheWaterLineStopsThereAndSwims) {
     EXPECT_NEAR(dragon->sceneObject()->position().y, y, 1e-4f) << "it no longer sinks";
 }
 
-TEST_F(CreatureTest, OnDryGroundAWanderingDragonWalksAtFullVertical) {
+TEST_F(CreatureControllerTest, OnDryGroundAWanderingDragonWalksAtFullVertical) {
     MakeFlatWorld(1, kGroundTop);
     BuildPlayerAway();
     auto* dragon = Make<VmDragonController>({0, 15.4f, 0});
@@ -308,7 +308,7 @@ TEST_F(CreatureTest, OnDryGroundAWanderingDragonWalksAtFullVertical) {
 
 // ------------------------------------------------------------- mirrors
 
-TEST_F(CreatureTest, MirrorsWriteOnlyOnChangeExceptFlyAndStand) {
+TEST_F(CreatureControllerTest, MirrorsWriteOnlyOnChangeExceptFlyAndStand) {
     MakeFlatWorld(1, kGroundTop);
     auto* dragon = Make<VmDragonController>({0, 15.4f, 0});
     Frames(1);
@@ -347,7 +347,7 @@ TEST_F(CreatureTest, MirrorsWriteOnlyOnChangeExceptFlyAndStand) {
 
 // ----------------------------------------------------------------- pony: walking
 
-TEST_F(CreatureTest, ABlockedPonyHopsAndAfterThreeHopsChoosesANewHeading) {
+TEST_F(CreatureControllerTest, ABlockedPonyHopsAndAfterThreeHopsChoosesANewHeading) {
     MakeFlatWorld(1, kGroundTop);
     // A wall three cells high just north of the pony: a hop (7 up) clears about 1.25.
     for (int x = -3; x <= 3; ++x)
@@ -379,7 +379,7 @@ TEST_F(CreatureTest, ABlockedPonyHopsAndAfterThreeHopsChoosesANewHeading) {
     EXPECT_NE(pony->sceneObject()->eulerAngles().y, 0.0f) << "it turns towards the new heading";
 }
 
-TEST_F(CreatureTest, APonyTurnsInPlaceByRotationSpeedThenWalksForward) {
+TEST_F(CreatureControllerTest, APonyTurnsInPlaceByRotationSpeedThenWalksForward) {
     MakeFlatWorld(1, kGroundTop);
     BuildPlayerAway();
     auto* pony = Make<VmPonyController>({0, 15.4f, 0});
@@ -407,7 +407,7 @@ struct FloorCase {
     float lowY, highY;  // where it ends up
 };
 
-class PonyFloorTest : public CreatureTest, public ::testing::WithParamInterface<FloorCase> {};
+class PonyFloorTest : public CreatureControllerTest, public ::testing::WithParamInterface<FloorCase> {};
 
 TEST_P(PonyFloorTest, APonyNeverSinksBelowSevenPointThree) {
     const FloorCase& k = GetParam();
@@ -438,7 +438,7 @@ struct PoopCase {
     bool airborne;
 };
 
-class PoopTest : public CreatureTest, public ::testing::WithParamInterface<PoopCase> {};
+class PoopTest : public CreatureControllerTest, public ::testing::WithParamInterface<PoopCase> {};
 
 TEST_P(PoopTest, ADuePoopLandsUnderTheBodyOrIsSkippedInTheAirAndTheTimerRestarts) {
     const PoopCase& k = GetParam();
@@ -497,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PoopTest,
                                            PoopCase{"DragonInTheAir", Kind::Dragon, true}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST_F(CreatureTest, APoopIsNotDueBeforeItsTime) {
+TEST_F(CreatureControllerTest, APoopIsNotDueBeforeItsTime) {
     MakeFlatWorld(1, kGroundTop);
     BuildPlayerAway();
     auto* pony = Make<VmPonyController>({0, 15.4f, 0});
@@ -511,7 +511,7 @@ TEST_F(CreatureTest, APoopIsNotDueBeforeItsTime) {
 
 // ---------------------------------------------------------------------- hearts
 
-TEST_F(CreatureTest, APonyShowsHeartsOnBecomingFullyHappy) {
+TEST_F(CreatureControllerTest, APonyShowsHeartsOnBecomingFullyHappy) {
     MakeFlatWorld(1, kGroundTop);
     BuildPlayerAway();
     auto* pony = Make<VmPonyController>({0, 15.4f, 0});
@@ -533,7 +533,7 @@ TEST_F(CreatureTest, APonyShowsHeartsOnBecomingFullyHappy) {
 
 // --------------------------------------------------------------------- pushing
 
-TEST_F(CreatureTest, AWalkingPonyPushesALooseBoxAhead) {
+TEST_F(CreatureControllerTest, AWalkingPonyPushesALooseBoxAhead) {
     MakeFlatWorld(1, kGroundTop);
     BuildPlayerAway();
     auto* pony = Make<VmPonyController>({0, 15.4f, 0});
@@ -561,7 +561,7 @@ struct MountCase {
     bool flying;
 };
 
-class MountTest : public CreatureTest, public ::testing::WithParamInterface<MountCase> {};
+class MountTest : public CreatureControllerTest, public ::testing::WithParamInterface<MountCase> {};
 
 TEST_P(MountTest, MountingHangsItBelowTheCameraAndAFlyingOneMakesThePlayerFly) {
     const MountCase& k = GetParam();
@@ -617,7 +617,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MountTest,
                                            MountCase{"WalkingPony", Kind::Pony, false}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST_F(CreatureTest, RiddenFireHeldPlaysTheBreathAndReleaseOrDismountStopsIt) {
+TEST_F(CreatureControllerTest, RiddenFireHeldPlaysTheBreathAndReleaseOrDismountStopsIt) {
     MakeFlatWorld(1, kGroundTop);
     BuildPlayer();
     ParkPlayer({5, 15.1f, 5});
@@ -647,7 +647,7 @@ TEST_F(CreatureTest, RiddenFireHeldPlaysTheBreathAndReleaseOrDismountStopsIt) {
     Release("Fire");
 }
 
-TEST_F(CreatureTest, BreathingFireFromADragonsBackSetsTheAimedWoodAlight) {
+TEST_F(CreatureControllerTest, BreathingFireFromADragonsBackSetsTheAimedWoodAlight) {
     MakeFlatWorld(1, kGroundTop);
     for (int y = kGroundTop + 1; y <= kGroundTop + 4; ++y) Put(0, y, 6, std::make_shared<BlockWood>());
     Rebuild();
@@ -669,7 +669,7 @@ TEST_F(CreatureTest, BreathingFireFromADragonsBackSetsTheAimedWoodAlight) {
     Release("Fire");
 }
 
-TEST_F(CreatureTest, AMountedCreatureDoesNotWanderOrPoop) {
+TEST_F(CreatureControllerTest, AMountedCreatureDoesNotWanderOrPoop) {
     MakeFlatWorld(1, kGroundTop);
     BuildPlayer();
     ParkPlayer({5, 15.1f, 5});

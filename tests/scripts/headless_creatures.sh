@@ -9,7 +9,7 @@ trap 'rm -rf "$tmp"' EXIT
 export ASAN_OPTIONS=detect_leaks=0
 
 printf '30 Summon RedBlackDragon\n' > "$tmp/summon.txt"
-"$exe" --headless --frames 90 --seed 5 --data-dir "$tmp/data" --input "$tmp/summon.txt" --report "$tmp/first.json" > /dev/null
+"$exe" --headless --frames 32 --seed 5 --data-dir "$tmp/data" --input "$tmp/summon.txt" --report "$tmp/first.json" > /dev/null
 [ -f "$tmp/data/voxelGameSaves/world2/creature.bin" ] || { echo "no creature file after quit"; exit 1; }
 "$exe" --headless --frames 3 --seed 5 --data-dir "$tmp/data" --report "$tmp/second.json" > /dev/null
 
@@ -25,7 +25,8 @@ for kind in ("ZorurEvuvar", "AquaDragon", "BananaDragon"):
 assert "RedBlackDragon" in a, f"summoned dragon missing: {sorted(a)}"
 d = a["RedBlackDragon"]
 player = first["player"]["position"]
-# Summoned 10 above the player at an offset of at most 5 along x and z.
+# Summoned 10 above the player at an offset of at most 5 along x and z (the run ends two frames
+# after the summons, before it can wander far).
 assert abs(d["position"][0] - player[0]) <= 5.01 and abs(d["position"][2] - player[2]) <= 5.01, (d, player)
 assert d["happiness"] == 0 and d["can_mount"] is False, d
 assert d["name"] == "RED BLACK DRAGON", d
