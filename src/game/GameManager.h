@@ -45,6 +45,8 @@ public:
     class ChatPart : public Component {
     public:
         ObjectRef<VmAIController> TargetPony;
+        /// Opens or closes the chat screen (the creature panel's chat button).
+        virtual void ToggleChat() {}
     };
     class EggsPart : public Component {
     public:

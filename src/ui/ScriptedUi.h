@@ -1,6 +1,6 @@
 #pragma once
 // Carries out the UI lines of an input script: answering the message box and
-// clicking buttons by their path, as a player's press would.
+// clicking buttons by their path and typing into text fields, as a player would.
 #include <string_view>
 
 #include "platform/input/ScriptedInput.h"
@@ -11,7 +11,12 @@ namespace emberloft::ScriptedUi {
 bool Perform(const ScriptedInput::UiAction& action);
 /// Presses the showing message box's button for OK, YES, NO or ADVERT.
 bool Answer(std::string_view response);
-/// Presses the active button at this path under a root canvas (or from a scene root).
+/// Presses the active button at this path under a root canvas (or from a scene root),
+/// or focuses the text field there.
 bool Click(std::string_view path);
+/// Types text into the focused field (false without one).
+bool Type(std::string_view text);
+/// Presses "Enter" (submit) or "Backspace" in the focused field.
+bool Key(std::string_view key);
 
 }  // namespace emberloft::ScriptedUi

@@ -6,7 +6,10 @@
 // "Toggle <name>" flips a toggle button; "Pointer X" / "Pointer Y" / "Click" drive the pointer.
 // UI lines act on the game's UI through a handler the game installs:
 // "<frame> Answer <OK|YES|NO|ADVERT>" answers the showing message box, and
-// "<frame> Click <object path>" clicks a button by its path under its canvas.
+// "<frame> Click <object path>" clicks a button by its path under its canvas (or
+// focuses a text field there), "<frame> Type <text>" types the rest of the line
+// exactly as written ("#" included) into the focused field, and "<frame> Key Enter"
+// or "<frame> Key Backspace" presses that editing key.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,8 +34,8 @@ public:
 
     struct UiAction {
         std::int64_t frame = 0;
-        std::string verb;      // "Answer" or "Click"
-        std::string argument;  // the response, or the object path
+        std::string verb;      // "Answer", "Click", "Type" or "Key"
+        std::string argument;  // the response, the object path, the text or the key
     };
 
     ScriptedInput() = default;
@@ -48,6 +51,8 @@ public:
 private:
     enum class UiLine { NotUi, Ok, Bad };
     static UiLine ParseUiLine(std::string_view line, std::vector<UiAction>& out, std::string* why);
+    /// A "Type" line; true when the line is one (why is set when it is malformed).
+    static bool ParseTypeLine(std::string_view line, std::vector<UiAction>& out, std::string* why);
     void PollUiActions();
 
     std::vector<Change> changes_;  // sorted by frame (stable)
