@@ -9,6 +9,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/TouchControls.h"
 #include "platform/physics/RayHit.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
@@ -137,14 +138,23 @@ Tutorial::MenuPart* Tutorial::MainMenu() const {
     return o ? o->FindComponentBelow<MenuPart>(true) : nullptr;
 }
 
+namespace {
+TouchControls* TouchRig() {
+    Input* input = Input::Current();
+    return input ? input->FindSource<TouchControls>() : nullptr;
+}
+}  // namespace
+
 void Tutorial::RemoveAxis(const char* name) {
-    Input::RemoveAxisConfiguration(name);
+    // Only the touch rig loses the control: keys and gamepads keep working.
+    if (TouchControls* rig = TouchRig()) rig->RemoveAxisConfiguration(name);
     removed_.emplace_back(name);
 }
 
 void Tutorial::RestoreAxes() {
     // The tutorial's rig loses its configurations; the normal rig that returns has them all.
-    for (const std::string& n : removed_) Input::RestoreAxisConfiguration(n);
+    if (TouchControls* rig = TouchRig())
+        for (const std::string& n : removed_) rig->RestoreAxisConfiguration(n);
     removed_.clear();
 }
 

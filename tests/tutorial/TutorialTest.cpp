@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/DesktopBindings.h"
 #include "platform/input/Input.h"
+#include "platform/input/TouchControls.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -69,6 +70,9 @@ protected:
         auto f = std::make_unique<AxisFeed>();
         feed = f.get();
         host->input().AddSource(std::move(f));
+        auto t = std::make_unique<TouchControls>();
+        touch = t.get();
+        host->input().AddSource(std::move(t));
     }
     /// The world, the player standing on it, and the overlay (the tutorial starts with it).
     void Build(bool controlsDone = false) {
@@ -98,6 +102,7 @@ protected:
         return false;
     }
     AxisFeed* feed = nullptr;
+    TouchControls* touch = nullptr;
     Tutorial* tutorial = nullptr;
 };
 
@@ -140,11 +145,12 @@ TEST_F(TutorialTest, OnlyRightOrForwardPassesTheMovementStep) {
         EXPECT_EQ(tutorial->tutorialState, c.passes ? S::Camera : S::Movement) << c.horizontal << "," << c.vertical;
         if (c.passes) {
             EXPECT_FALSE(tutorial->dPad->activeFlag());
-            EXPECT_FALSE(Input::HasAxisConfiguration("Horizontal"));
-            EXPECT_FALSE(Input::HasAxisConfiguration("Vertical"));
+            EXPECT_FALSE(touch->HasAxisConfiguration("Horizontal"));
+            EXPECT_FALSE(touch->HasAxisConfiguration("Vertical"));
+            EXPECT_TRUE(Input::HasAxisConfiguration("Vertical")) << "the keys still walk";
         }
         tutorial->StateStart(S::None);  // the normal rig returns whole
-        EXPECT_TRUE(Input::HasAxisConfiguration("Horizontal"));
+        EXPECT_TRUE(touch->HasAxisConfiguration("Horizontal"));
     }
 }
 
@@ -285,7 +291,8 @@ TEST_F(TutorialTest, PlacingPassesOnlyWhenTheAimHitsSomething) {
         Frames(2);
         EXPECT_EQ(tutorial->tutorialState, c.passes ? S::RemoveBlock : S::PlaceBlock) << c.name;
         if (c.passes) {
-            EXPECT_FALSE(Input::HasAxisConfiguration("Place")) << "taken off the rig a frame later";
+            EXPECT_FALSE(touch->HasAxisConfiguration("Place")) << "taken off the rig a frame later";
+            EXPECT_TRUE(Input::HasAxisConfiguration("Place")) << "the mouse still places";
             EXPECT_TRUE(tutorial->digButton->activeFlag());
             EXPECT_FALSE(tutorial->placeButton->activeFlag());
         }
@@ -317,7 +324,7 @@ TEST_F(TutorialTest, DiggingCompletesTheControlsTutorialAndPutsThePlayerBack) {
     EXPECT_EQ(tutorial->tutorialState, S::None);
     EXPECT_FALSE(tutorial->completedTutorial->activeFlag());
     EXPECT_FALSE(tutorial->tutorialCanvas->activeFlag());
-    EXPECT_TRUE(Input::HasAxisConfiguration("Place")) << "the normal controls are whole again";
+    EXPECT_TRUE(touch->HasAxisConfiguration("Place")) << "the normal controls are whole again";
     EXPECT_TRUE(tutorial->removedAxes().empty());
 }
 
