@@ -60,11 +60,11 @@ InputField* Field(const char* name, RectTransform* parent, Vector2 anchor, Vecto
     auto* text = RectTransform::CreateObject("Text", rt);
     text->StretchToParent();
     text->sizeOverAnchors = {-20, -8};
-    f->textView = Label(text, "", 20, TextAlign::MiddleLeft);
+    f->textView = Label(text, "", 18, TextAlign::MiddleLeft);
     auto* ph = RectTransform::CreateObject("Placeholder", rt);
     ph->StretchToParent();
     ph->sizeOverAnchors = {-20, -8};
-    Text* phText = Label(ph, placeholder, 20, TextAlign::MiddleLeft);
+    Text* phText = Label(ph, placeholder, 18, TextAlign::MiddleLeft);
     phText->color = Color{0.7f, 0.72f, 0.8f, 0.7f};
     f->placeholder = phText;
     return f;
@@ -74,16 +74,16 @@ InputField* Field(const char* name, RectTransform* parent, Vector2 anchor, Vecto
 TemplateFactory Bubble(Color colour, TextAlign align) {
     return [colour, align](SceneObject& root) {
         auto* rt = root.CreateComponent<RectTransform>();
-        rt->SetSize({560, 70});
+        rt->SetSize({500, 56});
         Fill(rt, colour, 10.0f);
         auto* hints = root.CreateComponent<LayoutHints>();
-        hints->preferredHeight = 76;
+        hints->preferredHeight = 58;
         auto* panel = root.CreateComponent<ChatPanel>();
-        auto* title = Box("Title", rt, {0, 1}, {12, -6}, {536, 24});
-        panel->Title = Label(title, "", 16, align);
+        auto* title = Box("Title", rt, {0, 1}, {10, -4}, {480, 18});
+        panel->Title = Label(title, "", 13, align);
         panel->Title->bold = true;
-        auto* text = Box("Text", rt, {0, 1}, {12, -30}, {536, 40});
-        panel->Text = Label(text, "", 19, align);
+        auto* text = Box("Text", rt, {0, 1}, {10, -22}, {480, 32});
+        panel->Text = Label(text, "", 16, align);
     };
 }
 }  // namespace
@@ -99,30 +99,31 @@ ChatScreen BuildChatScreen(Scene& scene, const ChatSceneParts& parts) {
     Fill(screen, Color{0, 0, 0, 0.35f}, 0.0f);
 
     // Left: the creature.
-    auto* left = Box("Creature", screen, {0, 0.5f}, {20, 0}, {300, 440});
+    // Laid out for the 800 × 480 design size, the panels side by side below the close button.
+    auto* left = Box("Creature", screen, {0, 0}, {10, 12}, {240, 400});
     Fill(left, kPanel, 14.0f);
-    auto* name = Box("Pony Name", left, {0.5f, 1}, {0, -10}, {280, 36});
-    Text* ponyName = Label(name, "", 26, TextAlign::MiddleCenter);
+    auto* name = Box("Pony Name", left, {0.5f, 1}, {0, -8}, {224, 32});
+    Text* ponyName = Label(name, "", 22, TextAlign::MiddleCenter);
     ponyName->bold = true;
-    auto* view = Box("Creature View", left, {0.5f, 1}, {0, -52}, {260, 230});
+    auto* view = Box("Creature View", left, {0.5f, 1}, {0, -46}, {220, 200});
     auto* picture = view->sceneObject()->CreateComponent<RawImage>();
     picture->color = Color{0.2f, 0.24f, 0.32f, 1};  // until the creature's camera draws into it
-    auto* meterBack = Box("Happiness Meter", left, {0.5f, 1}, {0, -292}, {260, 18});
+    auto* meterBack = Box("Happiness Meter", left, {0.5f, 1}, {0, -256}, {220, 16});
     Fill(meterBack, Color{0.15f, 0.15f, 0.2f, 1}, 9.0f);
     auto* meterFill = RectTransform::CreateObject("Fill", meterBack);
     meterFill->StretchToParent();
     Image* meter = Fill(meterFill, Color{1, 0.45f, 0.55f, 1}, 9.0f);
     meter->type = Image::Type::Filled;
     meter->fillAmount = 0.0f;
-    InputField* rename = Field("Rename", left, {0.5f, 0}, {0, 60}, {260, 44}, "Rename / 改名", 20);
+    InputField* rename = Field("Rename", left, {0.5f, 0}, {0, 14}, {220, 44}, "Rename / 改名", 20);
 
     // Right: the conversation.
-    auto* right = Box("Conversation", screen, {1, 0.5f}, {-20, 0}, {600, 440});
+    auto* right = Box("Conversation", screen, {1, 0}, {-10, 12}, {530, 400});
     Fill(right, kPanel, 14.0f);
-    auto* viewport = Box("Viewport", right, {0.5f, 1}, {0, -10}, {580, 350});
+    auto* viewport = Box("Viewport", right, {0.5f, 1}, {0, -10}, {510, 320});
     viewport->sceneObject()->CreateComponent<ClipRect>();
     Fill(viewport, Color{0, 0, 0, 0.2f}, 8.0f);
-    auto* holder = Box("Chat Holder", viewport, {0, 1}, {0, 0}, {570, 10});
+    auto* holder = Box("Chat Holder", viewport, {0, 1}, {0, 0}, {510, 10});
     auto* column = holder->sceneObject()->CreateComponent<ColumnLayout>();
     column->spacing = 8;
     column->stretchChildWidths = true;
@@ -134,14 +135,14 @@ ChatScreen BuildChatScreen(Scene& scene, const ChatSceneParts& parts) {
     sv->horizontal = false;
     auto* scroller = viewport->sceneObject()->CreateComponent<Scroller>();
     scroller->scrollRect = sv;
-    InputField* message = Field("Message", right, {0, 0}, {10, 14}, {440, 56}, "Say something / 说点什么", 120);
-    auto* send = Box("Send", right, {1, 0}, {-10, 14}, {130, 56});
+    InputField* message = Field("Message", right, {0, 0}, {10, 12}, {385, 48}, "Say something / 说点什么", 120);
+    auto* send = Box("Send", right, {1, 0}, {-10, 12}, {115, 48});
     Image* sendBack = Fill(send, Color{0.3f, 0.55f, 0.35f, 1}, 8.0f);
     auto* sendButton = send->sceneObject()->CreateComponent<Button>();
     sendButton->tintTarget = sendBack;
-    Label(send, "Send 发送", 20, TextAlign::MiddleCenter);
-    auto* close = Box("Close", screen, {1, 1}, {-16, -16}, {56, 56});
-    Image* closeBack = Fill(close, Color{0.6f, 0.25f, 0.25f, 1}, 28.0f);
+    Label(send, "Send 发送", 18, TextAlign::MiddleCenter);
+    auto* close = Box("Close", screen, {1, 1}, {-10, -10}, {48, 48});
+    Image* closeBack = Fill(close, Color{0.6f, 0.25f, 0.25f, 1}, 24.0f);
     auto* closeButton = close->sceneObject()->CreateComponent<Button>();
     closeButton->tintTarget = closeBack;
     Label(close, "X", 26, TextAlign::MiddleCenter);

@@ -53,19 +53,20 @@ Text* Label(RectTransform* rt, const std::string& s, int size, TextAlign align =
 
 /// The hint graphics of a highlight: a ring round it and a caption beside it. Both are
 /// tagged, so passing the step hides them.
-void Hints(RectTransform* target, const std::string& caption, Vector2 captionOffset) {
+void Hints(RectTransform* target, const std::string& caption, Vector2 captionOffset, float ringRadius = 14.0f) {
     auto* ring = RectTransform::CreateObject("Hint Ring", target);
     ring->StretchToParent();
     ring->sizeOverAnchors = {16, 16};
     ring->sceneObject()->SetTag(Tutorial::hintTag);
-    Image* r = Fill(ring, kHighlight, 14.0f);
+    Image* r = Fill(ring, kHighlight, ringRadius);
     r->outlineOnly = true;
     r->outlineWidth = 4.0f;
+    r->outlineColor = kHighlight;
     r->takesPointer = false;
     auto* bubble = RectTransform::CreateObject("Hint Caption", target);
     bubble->SetAnchorsAndPivot({0.5f, 0.5f});
     bubble->anchorOffset = captionOffset;
-    bubble->SetSize({340, 64});
+    bubble->SetSize({390, 64});
     bubble->sceneObject()->SetTag(Tutorial::hintTag);
     Image* back = Fill(bubble, kCaptionBack, 10.0f);
     back->outlineWidth = 2.0f;
@@ -116,15 +117,15 @@ Tutorial* BuildTutorialOverlay(Scene& scene, const TutorialSceneParts& parts) {
     Fill(controlsDark, kDark)->takesPointer = false;
     controlsDark->sceneObject()->SetActive(false);
     auto* dPad = Control("D Pad", cf2, {0, 0}, {60, 60}, 170, "Move");
-    Hints(dPad, hint(S::Movement), {230, 150});
+    Hints(dPad, hint(S::Movement), {230, 150}, 93.0f);
     auto* cameraPad = Control("Camera Pad", cf2, {0.5f, 0.5f}, {-85, -85}, 170, "Look");
-    Hints(cameraPad, hint(S::Camera), {0, 150});
+    Hints(cameraPad, hint(S::Camera), {0, 150}, 93.0f);
     auto* jump = Control("Jump Button", cf2, {1, 0}, {-60, 60}, 110, "Jump");
-    Hints(jump, hint(S::Jump), {-150, 130});
+    Hints(jump, hint(S::Jump), {-200, 150}, 63.0f);
     auto* place = Control("Place Button", cf2, {1, 0}, {-190, 60}, 110, "Place");
-    Hints(place, hint(S::PlaceBlock), {-130, 130});
+    Hints(place, hint(S::PlaceBlock), {-130, 130}, 63.0f);
     auto* dig = Control("Dig Button", cf2, {1, 0}, {-190, 190}, 110, "Dig");
-    Hints(dig, hint(S::RemoveBlock), {-130, 130});
+    Hints(dig, hint(S::RemoveBlock), {-130, 130}, 63.0f);
     controls->sceneObject()->SetActive(false);
 
     // ---- the tutorial's copy of the game canvas
@@ -179,6 +180,7 @@ Tutorial* BuildTutorialOverlay(Scene& scene, const TutorialSceneParts& parts) {
     auto* dragonTab = Box("Dragon Toggle", inventory, {1, 1}, {-20, -12}, {110, 40});
     Image* tabImage = Fill(dragonTab, Color{0.3f, 0.3f, 0.4f, 1}, 8.0f);
     dragonTab->sceneObject()->CreateComponent<Toggle>()->tintTarget = tabImage;
+    Label(dragonTab, "Dragons 龙", 18);
     auto* love = PressButton("Love Button", canvasRt, {1, 0.5f}, {-40, 40}, {110, 110}, "Love",
                              Color{0.85f, 0.3f, 0.4f, 1});
     auto* loveRt = love->sceneObject()->FindComponent<RectTransform>();
