@@ -14,6 +14,7 @@
 #include "chat/PonyReplies.h"
 #include "chat/ProfanityFilter.h"
 #include "chat/Scroller.h"
+#include "content/ChatScene.h"
 #include "game/VmAIController.h"
 #include "game/VmFirstPersonController.h"
 #include "platform/core/Log.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
+#include "platform/store/JsonValue.h"
 #include "support/HostFixture.h"
 #include "world/Creature.h"
 
@@ -462,6 +464,30 @@ TEST_F(ChatTest, SmallComponentsDoTheirOneThing) {
     ProfanityFilter::LoadInto(none, "test/missing.txt");
     EXPECT_TRUE(none.empty());
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "no word list"));
+}
+
+// The chat screen as the game scene builds it, and what the run report says of it.
+TEST_F(ChatTest, TheGameScreenReportsItsConversationWhileOpen) {
+    ChatScreen built = BuildChatScreen(host->scene(), {});
+    built.chat->TargetPony = pony;
+    built.chat->draw = [](int) { return 0; };
+    Frames(1);
+    auto dump = [&] {
+        JsonValue report;
+        FillChatReport(host->scene(), report);
+        return report.Dump();
+    };
+    // The fixture's own chat is first in the scene: take it out of the way.
+    host->scene().DestroyNow(chat->sceneObject());
+    EXPECT_EQ(dump(), R"({"chat":{"open":false}})");
+    built.chat->ToggleChat();
+    ASSERT_TRUE(UiInput::Submit(built.chat->inputField.Get(), "I love my friend"));
+    Seconds(1.1f);
+    EXPECT_EQ(dump(), R"({"chat":{"last_message":"I love my friend","last_reply":"*Loves you platonically*","open":true}})");
+    EXPECT_EQ(built.chat->chatHolder->childCount(), 2u);
+    EXPECT_TRUE(built.chat->PlayerChatPanelTemplate);
+    built.chat->ToggleChat();
+    EXPECT_EQ(dump(), R"({"chat":{"open":false}})");
 }
 
 }  // namespace

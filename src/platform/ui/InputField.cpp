@@ -71,7 +71,10 @@ void InputField::SetComposition(std::string_view utf8) {
 }
 
 void InputField::SubmitText() {
-    composition_.clear();
+    if (!composition_.empty()) {
+        composition_.clear();
+        UpdateLabel();
+    }
     // Copy: a listener may clear or change the field (a chat box empties itself).
     std::string t = text_;
     onSubmit.Invoke(t);
