@@ -4,6 +4,7 @@
 
 #include "chat/Chat.h"
 #include "chat/ChatPanel.h"
+#include "chat/ProfanityFilter.h"
 #include "chat/Scroller.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
@@ -148,7 +149,10 @@ ChatScreen BuildChatScreen(Scene& scene, const ChatSceneParts& parts) {
     Label(close, "X", 26, TextAlign::MiddleCenter);
     screen->sceneObject()->SetActive(false);
 
-    auto* chat = scene.CreateObject("Chat")->CreateComponent<Chat>();
+    SceneObject* chatObject = scene.CreateObject("Chat");
+    auto* chat = chatObject->CreateComponent<Chat>();
+    // Kept beside the chat as the game has always had it; the chat checks names with its own list.
+    chatObject->CreateComponent<ProfanityFilter>();
     chat->PlayerChatPanelTemplate = Resources::LoadTemplate(kPlayerChatPanel);
     chat->PonyChatPanelTemplate = Resources::LoadTemplate(kPonyChatPanel);
     chat->chatHolder = holder->sceneObject();

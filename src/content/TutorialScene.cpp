@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "tutorial/FollowTouchControls.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialHints.h"
 
@@ -126,6 +127,9 @@ Tutorial* BuildTutorialOverlay(Scene& scene, const TutorialSceneParts& parts) {
     Hints(place, hint(S::PlaceBlock), {-130, 130}, 63.0f);
     auto* dig = Control("Dig Button", cf2, {1, 0}, {-190, 190}, 110, "Dig");
     Hints(dig, hint(S::RemoveBlock), {-130, 130}, 63.0f);
+    // Over the touch rig's own pad and buttons wherever it lays them out.
+    auto* follow = cf2->sceneObject()->CreateComponent<FollowTouchControls>();
+    follow->targets = {{dPad, "Move"}, {jump, "Jump"}, {place, "Place"}, {dig, "Dig"}};
     controls->sceneObject()->SetActive(false);
 
     // ---- the tutorial's copy of the game canvas

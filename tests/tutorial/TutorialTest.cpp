@@ -20,6 +20,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiInput.h"
 #include "support/PlayerFixture.h"
@@ -374,6 +375,29 @@ TEST_F(TutorialTest, TheDragonSequenceRunsToItsFlag) {
     EXPECT_EQ(tutorial->tutorialState, S::Complete);
     Frames(5);
     EXPECT_EQ(tutorial->tutorialState, S::None);
+}
+
+TEST_F(TutorialTest, HighlightsSitOverTheTouchRigsOwnControls) {
+    touch->SetScreenSize({1280, 720});
+    Build();
+    Go(S::Jump);
+    Frames(2);
+    const std::pair<ObjectRef<SceneObject>*, const char*> cases[] = {
+        {&tutorial->dPad, "Move"}, {&tutorial->jumpButton, "Jump"}, {&tutorial->placeButton, "Place"},
+        {&tutorial->digButton, "Dig"}};
+    for (const auto& [object, control] : cases) {
+        const auto* rt = (*object)->FindComponent<RectTransform>();
+        const UiRect r = rt->GetScreenRect({1280, 720});
+        bool found = false;
+        for (const auto& w : touch->widgets()) {
+            if (w.control != control) continue;
+            found = true;
+            EXPECT_NEAR(r.center().x, w.center.x, 2.0f) << control;
+            EXPECT_NEAR(r.center().y, w.center.y, 2.0f) << control;
+            EXPECT_GT(r.width, 2 * w.radius) << control;
+        }
+        EXPECT_TRUE(found) << control;
+    }
 }
 
 TEST(TutorialStatesTest, SuccessorsFollowBothSequences) {
