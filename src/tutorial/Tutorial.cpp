@@ -10,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchControls.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/RayHit.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
@@ -261,7 +262,12 @@ void Tutorial::StateStart(TutorialStates state) {
             if (body) {
                 playerTransform = body->position();
                 body->SetEulerAngles({0, -90, 0});
-                body->SetPosition(placeBlockPosition);
+                Vector3 at = placeBlockPosition;
+                RayHit ground;
+                if (placeOnGround && walker &&
+                    Physics::Raycast({at.x, 250.0f, at.z}, {0, -1, 0}, ground, 500.0f, walker->voxelLayers))
+                    at.y = ground.point.y + groundClearance;
+                body->SetPosition(at);
             }
             if (walker) walker->controlsEnabled = false;
             break;

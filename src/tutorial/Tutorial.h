@@ -98,8 +98,12 @@ public:
     bool cameraTouch = false;
     Vector3 playerTransform{0};
 
-    /// Where the place step puts the player, and the look it sets.
+    /// Where the place step puts the player. The position stands the body on a surface at
+    /// 10.5; the world is generated, so with placeOnGround the height is taken from the
+    /// ground found below that point instead (kept as given where none is found).
     Vector3 placeBlockPosition{0, 11.455f, 9};
+    bool placeOnGround = true;
+    static constexpr float groundClearance = 11.455f - 10.5f;
     Vector3 dragonTutorialPosition{-40, 15, 50};
 
     // ---- interface

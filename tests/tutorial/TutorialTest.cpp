@@ -274,16 +274,21 @@ TEST_F(TutorialTest, PlacingPassesOnlyWhenTheAimHitsSomething) {
     struct Case {
         const char* name;
         Vector3 at;
+        bool onGround;
         bool passes;
+        float standsAt;
     };
     const Case cases[] = {
-        {"above the ground", {0, 11.455f, 9}, true},
-        {"high in the sky", {0, 60, 9}, false},
+        {"as designed, on the ground", {0, 11.455f, 9}, false, true, 11.455f},
+        {"put on the ground found below", {0, 40, 9}, true, true, 11.455f},
+        {"high in the sky, looking at nothing", {0, 60, 9}, false, false, 60.0f},
     };
     for (const Case& c : cases) {
         Build();
         tutorial->placeBlockPosition = c.at;
+        tutorial->placeOnGround = c.onGround;
         Go(S::PlaceBlock);
+        EXPECT_NEAR(rig.body->position().y, c.standsAt, 0.01f) << c.name;
         EXPECT_FALSE(rig.walker->controlsEnabled) << c.name;
         EXPECT_TRUE(tutorial->blockHolder->activeFlag()) << c.name;
         Press("Place");
