@@ -123,7 +123,9 @@ int main(int argc, char** argv) {
         Log::SetConsoleLevel(LogLevel::Warning);
         Log::KeepOffConsole({"save game", "VmMsgBox: Show() - _Instance is null!!!",
                              "VmMsgBox: Show() - Could not show message box so invoking function",
-                             "AudioManager: PlaySound() - * AudioClip == null *"});
+                             "AudioManager: PlaySound() - * AudioClip == null *",
+                             "ControlsTutorialComplete = false", "0", "ControlsTutorialComplete = true",
+                             "skip tutorial"});
     }
     Random::Seed(opt.seed);
     // A folder that cannot be locked (read-only, say) cannot be saved to either: play on.

@@ -33,6 +33,10 @@
 #include "platform/model/Models.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "chat/Chat.h"
+#include "content/ChatScene.h"
+#include "content/TutorialScene.h"
+#include "tutorial/Tutorial.h"
 #include "platform/render/ParticleEffects.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Resources.h"
@@ -94,6 +98,14 @@ public:
     std::int64_t loadingHiddenFrame = -1;
     /// The save's own line is logged at error level on purpose: counted apart from the errors.
     LogTally saveLines{"save game"};
+    /// So are the tutorial's diagnostics (its flag on creation, when it is set, the dragon's end).
+    LogTally tutorialLines[4] = {LogTally{"ControlsTutorialComplete = false"}, LogTally{"0"},
+                                 LogTally{"ControlsTutorialComplete = true"}, LogTally{"skip tutorial"}};
+    std::size_t DeliberateErrors() const {
+        std::size_t n = saveLines.Matching(LogLevel::Error);
+        for (const LogTally& t : tutorialLines) n += t.Matching(LogLevel::Error);
+        return n;
+    }
 
     /// Where the player is and looks, and what the world holds: the debug overlay's lines.
     std::string DebugFacts() const {
@@ -279,6 +291,18 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     // The creatures: their manager, meters, panel and egg screen report to the manager.
     BuildCreatures(scene, {world, manager, camera, sun, rig.body});
 
+    // The chat screen and the tutorial overlay (the creature panel and the block menu
+    // that open and feed them come with their own subsystems).
+    ChatSceneParts chatParts;
+    chatParts.player = rig.body;
+    manager->ponyChat = BuildChatScreen(scene, chatParts).chat;
+    TutorialSceneParts tutorialParts;
+    tutorialParts.player = rig.body;
+    tutorialParts.blockHolder = rig.blockHolder;
+    tutorialParts.mainCamera = camera;
+    tutorialParts.inputController = rig.input;
+    manager->tutorial = BuildTutorialOverlay(scene, tutorialParts);
+
     auto* probe = managerObject->CreateComponent<GameRunProbe>();
     probe->world = world;
     probe->streamer = streamer;
@@ -342,13 +366,15 @@ void FillGameReport(Host& host, JsonValue& report) {
     fires["burning"] = static_cast<std::int64_t>(BlockFire::FireList().size());
     fires["started"] = probe->firesStarted;
     fires["burnt_out"] = probe->firesBurntOut;
+    FillTutorialReport(host.scene(), report);
+    FillChatReport(host.scene(), report);
     report["chunks_loaded"] = loaded;
     report["disc_chunks_missing"] = discMissing;
     report["loading_hidden_frame"] =
         probe->loadingHiddenFrame >= 0 ? JsonValue(probe->loadingHiddenFrame) : JsonValue(nullptr);
     const std::size_t saves = probe->saveLines.Matching(LogLevel::Error);
     report["saves"] = static_cast<std::int64_t>(saves);
-    report["errors"] = static_cast<std::int64_t>(probe->saveLines.CountOf(LogLevel::Error) - saves);
+    report["errors"] = static_cast<std::int64_t>(probe->saveLines.CountOf(LogLevel::Error) - probe->DeliberateErrors());
 }
 
 }  // namespace emberloft

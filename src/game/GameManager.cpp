@@ -202,9 +202,13 @@ void GameManager::SetNotification() {
 // ---- dragon tutorial
 
 void GameManager::StartDragonTutorial() {
-    if (Serialization::GetBool(kDragonTutorialComplete)) return;
     PopupPart* popup = popupVideo.Get();
-    if (!popup || !popup->showCreature) return;
+    StartDragonTutorial(popup && popup->showCreature);
+}
+
+void GameManager::StartDragonTutorial(bool dragonOfferedAtPress) {
+    if (Serialization::GetBool(kDragonTutorialComplete)) return;
+    if (!dragonOfferedAtPress) return;
     TutorialPart* t = tutorial.Get();
     if (!t) return;
     if (SceneObject* o = t->sceneObject()) o->SetActive(true);

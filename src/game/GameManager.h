@@ -45,6 +45,8 @@ public:
     class ChatPart : public Component {
     public:
         ObjectRef<VmAIController> TargetPony;
+        /// Opens or closes the chat screen (the creature panel's chat button).
+        virtual void ToggleChat() {}
     };
     class EggsPart : public Component {
     public:
@@ -124,6 +126,10 @@ public:
     PlayerController* GetPlayerController() const { return playerController.Get(); }
     void SetNotification();
     void StartDragonTutorial();
+    /// The same, judged by the offer as it stood when the player pressed the popup: the
+    /// press switches a dragon offer to blocks before it asks, and the tutorial must
+    /// still start then. The popup captures showCreature on entry and passes it here.
+    void StartDragonTutorial(bool dragonOfferedAtPress);
 
 protected:
     void OnAdded() override;

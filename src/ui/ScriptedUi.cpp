@@ -8,6 +8,8 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/UiInput.h"
 #include "ui/VmMessageBox.h"
 
 namespace emberloft::ScriptedUi {
@@ -41,24 +43,54 @@ bool Answer(std::string_view response) {
     return true;
 }
 
+namespace {
+// A button is pressed; a text field takes the focus, as a tap on it would.
+bool UseIfUsable(SceneObject* o) {
+    if (!o) return false;
+    if (PressIfUsable(o->FindComponent<Button>())) return true;
+    InputField* field = o->FindComponent<InputField>();
+    return field && o->activeInTree() && field->StartEditing();
+}
+}  // namespace
+
 bool Click(std::string_view path) {
     Scene* scene = Scene::Current();
     if (!scene) return false;
     // The path is taken under each root canvas first, then from the scene's roots.
     for (Canvas* c : scene->FindComponentsInScene<Canvas>()) {
         if (!c->isTopCanvas()) continue;
-        if (SceneObject* o = c->sceneObject()->Find(path))
-            if (PressIfUsable(o->FindComponent<Button>())) return true;
+        if (UseIfUsable(c->sceneObject()->Find(path))) return true;
     }
-    if (SceneObject* o = scene->Find(path))
-        if (PressIfUsable(o->FindComponent<Button>())) return true;
-    Log::Warning("ScriptedUi: no active button at " + std::string(path));
+    if (UseIfUsable(scene->Find(path))) return true;
+    Log::Warning("ScriptedUi: no active button or text field at " + std::string(path));
     return false;
+}
+
+bool Type(std::string_view text) {
+    if (!UiInput::Focused()) {
+        Log::Warning("ScriptedUi: no text field has the focus to type into");
+        return false;
+    }
+    UiInput::TypeText(text);
+    return true;
+}
+
+bool Key(std::string_view key) {
+    if (!UiInput::Focused()) {
+        Log::Warning("ScriptedUi: no text field has the focus for " + std::string(key));
+        return false;
+    }
+    if (key == "Enter") UiInput::SubmitFocused();
+    else if (key == "Backspace") UiInput::Backspace();
+    else return false;
+    return true;
 }
 
 bool Perform(const ScriptedInput::UiAction& action) {
     if (action.verb == "Answer") return Answer(action.argument);
     if (action.verb == "Click") return Click(action.argument);
+    if (action.verb == "Type") return Type(action.argument);
+    if (action.verb == "Key") return Key(action.argument);
     auto& verbs = KeptVerbs().perform;
     if (auto it = verbs.find(action.verb); it != verbs.end() && it->second) return it->second(action.argument);
     Log::Warning("ScriptedUi: unknown action " + action.verb);

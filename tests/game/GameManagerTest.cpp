@@ -561,6 +561,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameManagerTutorial,
                                            TutorialCase{"NoDragonOnOffer", false, false, false}),
                          [](const ::testing::TestParamInfo<TutorialCase>& i) { return std::string(i.param.name); });
 
+// The popup's press as it runs on a fresh install: the dragon is given and the offer
+// switches to blocks before the game manager is asked, so the ask must carry the offer
+// as it stood at the press.
+TEST_F(GameManagerTest, FirstDragonPressFromAFreshInstallStartsTheDragonTutorial) {
+    struct Case {
+        const char* name;
+        bool completed;
+        bool offeredAtPress;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"fresh install, dragon offered", false, true, true},
+        {"fresh install, blocks offered", false, false, false},
+        {"tutorial already done", true, true, false},
+    };
+    for (const Case& c : cases) {
+        prefs->SetInt("DragonTutorialComplete", c.completed ? 1 : 0);
+        tutorialObject->SetActive(false);
+        tutorial->started = 0;
+        popup->showCreature = c.offeredAtPress;
+        Frames(1);
+        // The press: capture, give the dragon and switch the offer, then ask.
+        const bool offered = popup->showCreature;
+        popup->showCreature = false;
+        manager->StartDragonTutorial(offered);
+        Frames(2);
+        EXPECT_EQ(tutorial->started, c.starts ? 1 : 0) << c.name;
+        // Asked without the captured offer, the switched popup keeps it from starting.
+        tutorial->started = 0;
+        manager->StartDragonTutorial();
+        Frames(2);
+        EXPECT_EQ(tutorial->started, 0) << c.name;
+    }
+}
+
 // ---- the loading scene's loader
 
 TEST_F(GameManagerTest, TheLoaderAsksForTheGameSceneOnce) {

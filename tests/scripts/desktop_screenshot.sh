@@ -32,6 +32,9 @@ EMBERLOFT_CHECK_SCREENSHOT="$shots/SkyAboveLitTexturedTerrain-0.png" EMBERLOFT_C
 #    at the frame cap, then a half turn away from the tree in front of the start and a
 #    look up, so the sky fills the top and the ground the bottom.
 printf '780 Mouse X 2\n795 Mouse X 0\n800 Mouse Y 0.5\n812 Mouse Y 0\n' > "$tmp/look.txt"
+# An older release's world in the folder marks the tutorials done (the start-up
+# migration), so the picture is the game itself, not the tutorial's overlay.
+mkdir -p "$tmp/data/voxelGameSaves/world61"
 x "$exe" --window --data-dir "$tmp/data" --frames 900 --input "$tmp/look.txt" --screenshot "$shots/game.png" \
   --report "$tmp/game.json"
 grep -q '"grounded": true' "$tmp/game.json" || { echo "desktop_screenshot: the player had not landed" >&2; exit 1; }

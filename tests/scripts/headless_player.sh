@@ -54,6 +54,9 @@ cat >"$work/first.txt" <<'SCRIPT'
 381 Place 0
 SCRIPT
 
+# A world of the older release in the folder: the start-up migration marks both
+# tutorials done, so the session walks and looks freely from its first frame.
+mkdir -p "$data/voxelGameSaves/world61"
 "$game" --headless --frames 420 --data-dir "$data" --input "$work/first.txt" --report "$work/first.json" >/dev/null \
     || fail "the first run failed"
 [ "$(errors "$work/first.json")" = 0 ] || fail "the first run logged errors"

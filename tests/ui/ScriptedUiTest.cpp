@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiInput.h"
 #include "support/HostFixture.h"
@@ -92,6 +93,32 @@ TEST_F(ScriptedUiTest, ClickFindsAnActiveButtonByItsPathUnderACanvas) {
     LogCapture log;
     EXPECT_FALSE(ScriptedUi::Click("Panel/Play Button")) << "a hidden button cannot be clicked";
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "no active button"));
+}
+
+TEST_F(ScriptedUiTest, ClickFocusesATextFieldAndTypeAndKeyEditIt) {
+    auto* root = RectTransform::CreateObject("Chat");
+    root->sceneObject()->CreateComponent<Canvas>();
+    auto* box = RectTransform::CreateObject("Message", root);
+    auto* field = box->sceneObject()->CreateComponent<InputField>();
+    std::vector<std::string> submitted;
+    field->onSubmit.Subscribe([&](std::string t) { submitted.push_back(t); });
+    Frames(1);
+
+    {
+        LogCapture log;
+        EXPECT_FALSE(ScriptedUi::Type("early")) << "nothing has the focus yet";
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "no text field has the focus"));
+        EXPECT_FALSE(ScriptedUi::Key("Enter"));
+    }
+    EXPECT_TRUE(ScriptedUi::Perform({1, "Click", "Message"}));
+    EXPECT_TRUE(field->isFocused());
+    EXPECT_TRUE(ScriptedUi::Perform({1, "Type", "hi %d 龙"}));
+    EXPECT_TRUE(ScriptedUi::Perform({1, "Type", "!"}));
+    EXPECT_TRUE(ScriptedUi::Perform({1, "Key", "Backspace"}));
+    EXPECT_EQ(field->text(), "hi %d 龙");
+    EXPECT_TRUE(ScriptedUi::Perform({1, "Key", "Enter"}));
+    EXPECT_EQ(submitted, std::vector<std::string>{"hi %d 龙"});
+    EXPECT_FALSE(field->isFocused());
 }
 
 TEST_F(ScriptedUiTest, PerformDispatchesByVerb) {

@@ -63,9 +63,24 @@ void DesktopHost::PollEvents() {
     // (a scene's event system stands aside under a window); the named Input still gets
     // the pointer for the game's own reads.
 
+    // Text input runs while a field has focus: on a touch device starting it asks for the
+    // on-screen keyboard, and the input method opens its candidates beside the field.
     const bool typing = UiInput::AnyInputFieldFocused();
-    if (typing && !SDL_IsTextInputActive()) SDL_StartTextInput();
-    if (!typing && SDL_IsTextInputActive()) SDL_StopTextInput();
+    if (typing && !SDL_IsTextInputActive()) {
+        SDL_StartTextInput();
+        if (SDL_HasScreenKeyboardSupport()) Log::Message("DesktopHost: on-screen keyboard requested");
+    }
+    if (!typing && SDL_IsTextInputActive()) {
+        SDL_StopTextInput();
+        UiEventQueue::Composition({});
+    }
+    if (UiRect r; typing && UiInput::FocusedScreenRect(r)) {
+        // SDL wants window points; the UI works in drawable pixels.
+        const Vector2 a = m.ToWindowPoints({r.x, r.y}), b = m.ToWindowPoints({r.xMax(), r.yMax()});
+        SDL_Rect rect{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x - a.x),
+                      static_cast<int>(b.y - a.y)};
+        SDL_SetTextInputRect(&rect);
+    }
     m.keys->SetSuppressed(typing || !m.hasFocus);
 
     // A fast mouse sends many moves a frame and each hover test walks the UI tree: only
@@ -132,6 +147,14 @@ void DesktopHost::PollEvents() {
             case SDL_TEXTINPUT:
                 UiEventQueue::Text(e.text.text);
                 m.keys->OnText(e.text.text);
+                break;
+            case SDL_TEXTEDITING:
+                // The input method's unfinished text (pinyin before a character is chosen).
+                UiEventQueue::Composition(e.edit.text);
+                break;
+            case SDL_TEXTEDITING_EXT:
+                UiEventQueue::Composition(e.editExt.text ? e.editExt.text : "");
+                SDL_free(e.editExt.text);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;

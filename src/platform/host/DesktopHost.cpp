@@ -68,6 +68,10 @@ std::unique_ptr<Host> CreateDesktopHost(const DesktopOptions& options, std::stri
         Log::Message("DesktopHost: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
         return nullptr;
     }
+    // Text input: the system's input method shows its own candidate list (Chinese), and
+    // a long composition arrives whole rather than cut at 32 bytes.
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         // Some machines have a display but no controller support: try without it.
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -146,6 +150,7 @@ DesktopHost::DesktopHost(std::unique_ptr<Impl> impl, std::unique_ptr<GlRenderer>
     std::filesystem::path bindingsFile =
         m.options.bindingsFile.empty() ? AppFolders::Config() / "bindings.ini" : m.options.bindingsFile;
     DesktopBindings bindings = DesktopBindings::LoadOrCreate(bindingsFile);
+    DesktopBindings::Active() = bindings;
     auto keys = std::make_unique<DesktopInput>(bindings);
     auto pad = std::make_unique<GamepadInput>(bindings);
     auto touch = std::make_unique<TouchControls>();

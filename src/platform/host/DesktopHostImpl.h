@@ -65,6 +65,13 @@ struct DesktopHost::Impl {
         Vector2 d = Drawable();
         return {x * d.x / static_cast<float>(std::max(1, ww)), y * d.y / static_cast<float>(std::max(1, wh))};
     }
+    /// Drawable pixels back to window points.
+    Vector2 ToWindowPoints(const Vector2& p) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        Vector2 d = Drawable();
+        return {p.x * static_cast<float>(ww) / std::max(1.0f, d.x), p.y * static_cast<float>(wh) / std::max(1.0f, d.y)};
+    }
 };
 
 /// A warning with SDL's own reason appended.

@@ -1,5 +1,7 @@
 #include "platform/input/DesktopBindings.h"
 
+#include "platform/core/HostContext.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -33,6 +35,25 @@ const std::vector<std::string>& DesktopBindings::ControlNames() {
                                                 "Place", "Jump", "Inventory", "Fire", "Dismount", "Fly", "Back",
                                                 "Reset", "Slot1", "Slot2", "Slot3", "Slot4", "Sound"};
     return names;
+}
+
+DesktopBindings& DesktopBindings::Active() {
+    struct Kept {
+        DesktopBindings bindings = Defaults();
+    };
+    return HostContext::Current().Part<Kept>().bindings;
+}
+
+const DesktopBindings::List& DesktopBindings::KeysOf(const std::string& control) const {
+    static const List none;
+    auto it = keys.find(control);
+    return it == keys.end() ? none : it->second;
+}
+
+const DesktopBindings::List& DesktopBindings::GamepadOf(const std::string& control) const {
+    static const List none;
+    auto it = gamepad.find(control);
+    return it == gamepad.end() ? none : it->second;
 }
 
 DesktopBindings DesktopBindings::Defaults() {

@@ -56,6 +56,14 @@ struct DesktopBindings {
     /// logged; the game always gets usable bindings.
     static DesktopBindings LoadOrCreate(const std::filesystem::path& path);
 
+    /// The bindings the running host uses (the defaults until a host loads its file), so
+    /// the game can name the player's own keys in its hints. Kept per host.
+    static DesktopBindings& Active();
+    /// The keys, then the gamepad buttons, bound to a control ("W / Up", "A"); empty lists
+    /// when it is unbound.
+    const List& KeysOf(const std::string& control) const;
+    const List& GamepadOf(const std::string& control) const;
+
     /// The names the game reads, and the sides of its two movement axes.
     static const std::vector<std::string>& ControlNames();
 };

@@ -42,6 +42,11 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, std::
     while (std::getline(in, raw)) {
         ++lineNo;
         std::string_view line = raw;
+        // Typed text is taken as written, "#" and all.
+        if (std::string why; ParseTypeLine(line, ui, &why)) {
+            if (!why.empty()) return fail(why);
+            continue;
+        }
         if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         line = Trim(line);
         if (line.empty()) continue;
@@ -82,7 +87,7 @@ ScriptedInput::UiLine ScriptedInput::ParseUiLine(std::string_view line, std::vec
     if (verbEnd == std::string_view::npos) return UiLine::NotUi;
     const std::string_view verb = rest.substr(0, verbEnd);
     const std::string_view argument = Trim(rest.substr(verbEnd));
-    if (verb != "Answer" && verb != "Click" && verb != "Summon") return UiLine::NotUi;
+    if (verb != "Answer" && verb != "Click" && verb != "Key" && verb != "Summon") return UiLine::NotUi;
     // "Click 1" / "Click 0" is the pointer's button, not a UI path.
     if (verb == "Click") {
         float value = 0;
@@ -100,8 +105,40 @@ ScriptedInput::UiLine ScriptedInput::ParseUiLine(std::string_view line, std::vec
         *why = "Answer takes OK, YES, NO or ADVERT, not \"" + Log::Clip(argument, 40) + "\"";
         return UiLine::Bad;
     }
+    if (verb == "Key" && argument != "Enter" && argument != "Backspace") {
+        *why = "Key takes Enter or Backspace, not \"" + Log::Clip(argument, 40) + "\"";
+        return UiLine::Bad;
+    }
     out.push_back({frame, std::string(verb), std::string(argument)});
     return UiLine::Ok;
+}
+
+bool ScriptedInput::ParseTypeLine(std::string_view line, std::vector<UiAction>& out, std::string* why) {
+    // "<frame> Type <text>": one separator after the verb; the text runs to the line end.
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const std::size_t frameStart = i;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
+    if (i == frameStart || i >= line.size() || (line[i] != ' ' && line[i] != '\t')) return false;
+    const std::string_view frameText = line.substr(frameStart, i - frameStart);
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (line.substr(i, 4) != "Type") return false;
+    i += 4;
+    if (i < line.size() && line[i] != ' ' && line[i] != '\t') return false;
+    std::string_view text = i < line.size() ? line.substr(i + 1) : std::string_view{};
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    std::int64_t frame = 0;
+    auto [p, e] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), frame);
+    if (e != std::errc() || p != frameText.data() + frameText.size()) {
+        *why = "bad frame number \"" + Log::Clip(frameText, 40) + "\"";
+        return true;
+    }
+    if (text.empty()) {
+        *why = "Type needs the text to type";
+        return true;
+    }
+    out.push_back({frame, "Type", std::string(text)});
+    return true;
 }
 
 void ScriptedInput::PollUiActions() {

@@ -6,7 +6,10 @@
 // "Toggle <name>" flips a toggle button; "Pointer X" / "Pointer Y" / "Click" drive the pointer.
 // UI lines act on the game's UI through a handler the game installs:
 // "<frame> Answer <OK|YES|NO|ADVERT>" answers the showing message box, and
-// "<frame> Click <object path>" clicks a button by its path under its canvas, and
+// "<frame> Click <object path>" clicks a button by its path under its canvas (or
+// focuses a text field there), "<frame> Type <text>" types the rest of the line
+// exactly as written ("#" included) into the focused field, and "<frame> Key Enter"
+// or "<frame> Key Backspace" presses that editing key.
 // "<frame> Summon <creature kind>" calls a creature of that kind to the player ("Egg": the egg screen).
 #include <cstdint>
 #include <functional>
@@ -32,8 +35,8 @@ public:
 
     struct UiAction {
         std::int64_t frame = 0;
-        std::string verb;      // "Answer", "Click" or "Summon"
-        std::string argument;  // the response, the object path or the kind
+        std::string verb;      // "Answer", "Click", "Type", "Key" or "Summon"
+        std::string argument;  // the response, the object path, the text, the key or the kind
     };
 
     ScriptedInput() = default;
@@ -49,6 +52,8 @@ public:
 private:
     enum class UiLine { NotUi, Ok, Bad };
     static UiLine ParseUiLine(std::string_view line, std::vector<UiAction>& out, std::string* why);
+    /// A "Type" line; true when the line is one (why is set when it is malformed).
+    static bool ParseTypeLine(std::string_view line, std::vector<UiAction>& out, std::string* why);
     void PollUiActions();
 
     std::vector<Change> changes_;  // sorted by frame (stable)

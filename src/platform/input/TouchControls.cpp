@@ -92,19 +92,27 @@ void TouchControls::Poll(Input& input) {
         Vector2 knob = padKnob();
         move = (knob - widgets_[0].center) / widgets_[0].radius;
     }
-    writer_.Axis(input, "Horizontal", move.x);
-    writer_.Axis(input, "Vertical", -move.y);
-    writer_.Axis(input, "Mouse X", lookDelta_.x * lookSensitivity);
-    writer_.Axis(input, "Mouse Y", -lookDelta_.y * lookSensitivity);
+    // A removed control writes its rest value, so its share is taken back at once.
+    auto axis = [&](const char* name, float v) { writer_.Axis(input, name, Off(name) ? 0.0f : v); };
+    axis("Horizontal", move.x);
+    axis("Vertical", -move.y);
+    axis("Mouse X", lookDelta_.x * lookSensitivity);
+    axis("Mouse Y", -lookDelta_.y * lookSensitivity);
     lookDelta_ = Vector2(0);
     for (std::size_t i = 1; i < widgets_.size(); ++i) {
         const Widget& w = widgets_[i];
-        writer_.Button(input, w.control, w.pressed);
-        if (w.control == "Fly") {
+        writer_.Button(input, w.control, w.pressed && !Off(w.control));
+        if (w.control == "Fly" && !Off("Fly")) {
             if (w.pressed && !flyWasHeld_) input.PressToggle("Fly");
             flyWasHeld_ = w.pressed;
         }
     }
+}
+
+void TouchControls::RemoveAxisConfiguration(std::string_view name) { removed_.emplace(name); }
+
+void TouchControls::RestoreAxisConfiguration(std::string_view name) {
+    if (auto it = removed_.find(name); it != removed_.end()) removed_.erase(it);
 }
 
 }  // namespace emberloft

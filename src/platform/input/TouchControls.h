@@ -6,7 +6,9 @@
 // right, "Inventory". The host offers each new finger to the UI first and gives it
 // here only when the UI did not take it. Positions are in pixels from the top left.
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -44,7 +46,16 @@ public:
 
     void Poll(Input& input) override;
 
+    /// Takes a control off the rig (its pad axis or button writes nothing from then on)
+    /// or puts it back. Names the rig does not have are kept and change nothing. Only
+    /// the touch rig loses the control: keys and gamepads still drive it.
+    void RemoveAxisConfiguration(std::string_view name);
+    void RestoreAxisConfiguration(std::string_view name);
+    bool HasAxisConfiguration(std::string_view name) const { return removed_.count(name) == 0; }
+
 private:
+    bool Off(std::string_view name) const { return removed_.count(name) > 0; }
+    std::set<std::string, std::less<>> removed_;
     enum class Role { Pad, Look, Button };
     struct Finger {
         Role role = Role::Look;

@@ -37,6 +37,8 @@ void InputField::StopEditing() {
 
 void InputField::AppendText(std::string_view utf8) {
     if (readOnly || utf8.empty()) return;
+    // A commit ends the composition it came from.
+    composition_.clear();
     std::string_view typed = utf8;
     bool submit = false;
     if (!multiLine) {
@@ -54,13 +56,25 @@ void InputField::AppendText(std::string_view utf8) {
 }
 
 void InputField::Backspace() {
+    if (!composition_.empty()) return;
     if (readOnly || text_.empty()) return;
     std::string next = text_;
     Utf8::PopBack(next);
     Set(next, true);
 }
 
+void InputField::SetComposition(std::string_view utf8) {
+    if (readOnly) return;
+    if (composition_ == utf8) return;
+    composition_ = std::string(utf8);
+    UpdateLabel();
+}
+
 void InputField::SubmitText() {
+    if (!composition_.empty()) {
+        composition_.clear();
+        UpdateLabel();
+    }
     // Copy: a listener may clear or change the field (a chat box empties itself).
     std::string t = text_;
     onSubmit.Invoke(t);
@@ -73,14 +87,15 @@ void InputField::SubmitText() {
 void InputField::OnPointerDown(const Vector2&) { StartEditing(); }
 
 void InputField::UpdateLabel() {
-    if (Text* label = textView.Get()) label->text = text_;
-    if (Graphic* ph = placeholder.Get()) ph->fadeAlpha = text_.empty() ? 1.0f : 0.0f;
+    if (Text* label = textView.Get()) label->text = shownText();
+    if (Graphic* ph = placeholder.Get()) ph->fadeAlpha = (text_.empty() && composition_.empty()) ? 1.0f : 0.0f;
 }
 
 void InputField::Start() { UpdateLabel(); }
 
 void InputField::OnSwitchedOff() {
     Selectable::OnSwitchedOff();
+    composition_.clear();
     if (isFocused()) UiInput::ClearFocus();
 }
 

@@ -3,6 +3,11 @@
 // the focused field (UiInput routes it); submitting (Enter) or losing focus ends the
 // edit and raises onEditDone with the text. maxChars counts characters (UTF-8
 // code points), 0 = no limit.
+//
+// While an input method composes (Chinese pinyin, say) its unfinished text is shown
+// after the field's text but is not part of it: only committed text reaches text(),
+// onValueChanged and the submit. The field's text is plain: nothing in it is ever
+// interpreted (no markup, no format strings), it is only shown.
 #include <string>
 #include <string_view>
 
@@ -44,8 +49,14 @@ public:
     void StopEditing();
     /// Inserts typed text at the end, as far as the limit allows.
     void AppendText(std::string_view utf8);
-    /// Removes the last character.
+    /// Removes the last character (a whole UTF-8 sequence). While an input method
+    /// composes, the key edits the composition there, not the field.
     void Backspace();
+    /// The input method's unfinished text (empty: none); shown, not kept.
+    void SetComposition(std::string_view utf8);
+    const std::string& composition() const { return composition_; }
+    /// What the label shows: the text and, after it, the composition.
+    std::string shownText() const { return text_ + composition_; }
     /// Enter: raises onSubmit and ends the edit.
     void SubmitText();
 
@@ -60,6 +71,7 @@ private:
     void Set(std::string_view t, bool notify);
     void UpdateLabel();
     std::string text_;
+    std::string composition_;
 };
 
 }  // namespace emberloft

@@ -42,6 +42,7 @@ std::size_t UiEventQueue::Deliver() {
             case UiEvent::Kind::Text: UiInput::TypeText(e.text); break;
             case UiEvent::Kind::Backspace: UiInput::Backspace(); break;
             case UiEvent::Kind::Submit: UiInput::SubmitFocused(); break;
+            case UiEvent::Kind::Composition: UiInput::Compose(e.text); break;
         }
     }
     return events.size();

@@ -13,11 +13,11 @@
 namespace emberloft {
 
 struct UiEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, Scroll, Text, Backspace, Submit };
+    enum class Kind { PointerDown, PointerMove, PointerUp, Scroll, Text, Backspace, Submit, Composition };
     Kind kind = Kind::PointerMove;
     Vector2 point{0};
     float steps = 0;   // Scroll
-    std::string text;  // Text
+    std::string text;  // Text, Composition
 };
 
 class UiEventQueue {
@@ -30,6 +30,10 @@ public:
     static void Text(std::string_view utf8) { Push({UiEvent::Kind::Text, {0, 0}, 0, std::string(utf8)}); }
     static void Backspace() { Push({UiEvent::Kind::Backspace, {0, 0}, 0, {}}); }
     static void Submit() { Push({UiEvent::Kind::Submit, {0, 0}, 0, {}}); }
+    /// The input method's unfinished text (empty when it ends).
+    static void Composition(std::string_view utf8) {
+        Push({UiEvent::Kind::Composition, {0, 0}, 0, std::string(utf8)});
+    }
 
     /// The frame's UI input step: the event system's feed (see above), then every queued
     /// event in order, each once. Returns how many were delivered.

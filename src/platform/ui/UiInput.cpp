@@ -180,6 +180,19 @@ void UiInput::SubmitFocused() {
     if (InputField* f = Focused()) f->SubmitText();
 }
 
+void UiInput::Compose(std::string_view utf8) {
+    if (InputField* f = Focused()) f->SetComposition(utf8);
+}
+
+bool UiInput::FocusedScreenRect(UiRect& out) {
+    InputField* f = Focused();
+    if (!f) return false;
+    RectTransform* rt = f->sceneObject()->FindComponent<RectTransform>();
+    if (!rt) return false;
+    out = rt->GetScreenRect(ScreenSize());
+    return true;
+}
+
 bool UiInput::Submit(InputField* field, std::string_view text) {
     if (!field || !field->IsInteractable() || field->readOnly) return false;
     Focus(field);

@@ -55,6 +55,11 @@ public:
     static void TypeText(std::string_view utf8);
     static void Backspace();
     static void SubmitFocused();
+    /// The input method's unfinished text for the focused field.
+    static void Compose(std::string_view utf8);
+    /// Where the focused field is on the screen (pixels, top-left origin), so an input
+    /// method's candidate list can open beside it; false without a focused field.
+    static bool FocusedScreenRect(UiRect& out);
     /// Focuses the field and submits this text as if typed and Enter pressed: the text
     /// replaces the field's (within its limit), then onSubmit and onEditDone fire.
     /// Returns false when the field cannot take focus (inactive, not interactable).

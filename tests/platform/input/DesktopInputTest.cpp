@@ -321,6 +321,30 @@ TEST_F(TouchControlsTest, PadMovesLookAreaLooksButtonsPress) {
     EXPECT_TRUE(Input::ButtonReleased("Jump"));
 }
 
+TEST_F(TouchControlsTest, ARemovedConfigurationWritesNothingUntilRestored) {
+    Vector2 pad = CenterOf("Move");
+    touch->OnFingerDown(1, pad);
+    touch->OnFingerMove(1, pad + Vector2(0, -1000));
+    touch->OnFingerDown(3, CenterOf("Jump"));
+    Frames(1);
+    ASSERT_NEAR(Input::AxisValue("Vertical"), 1.0f, 1e-4f);
+    ASSERT_TRUE(Input::ButtonIsHeld("Jump"));
+    touch->RemoveAxisConfiguration("Vertical");
+    touch->RemoveAxisConfiguration("Jump");
+    touch->RemoveAxisConfiguration("MouseX");  // a name the rig does not have: nothing changes
+    Frames(1);
+    EXPECT_EQ(Input::AxisValue("Vertical"), 0.0f) << "the held pad's share is taken back";
+    EXPECT_FALSE(Input::ButtonIsHeld("Jump"));
+    EXPECT_FALSE(touch->HasAxisConfiguration("Vertical"));
+    EXPECT_TRUE(touch->HasAxisConfiguration("Horizontal"));
+    EXPECT_TRUE(Input::HasAxisConfiguration("Vertical")) << "other sources still drive it";
+    touch->RestoreAxisConfiguration("Vertical");
+    touch->RestoreAxisConfiguration("Jump");
+    Frames(1);
+    EXPECT_NEAR(Input::AxisValue("Vertical"), 1.0f, 1e-4f);
+    EXPECT_TRUE(Input::ButtonIsHeld("Jump"));
+}
+
 TEST_F(TouchControlsTest, EveryButtonSitsOnScreenApartFromTheOthers) {
     for (Vector2 size : {Vector2(1280, 720), Vector2(720, 1280), Vector2(800, 480)}) {
         touch->SetScreenSize(size);

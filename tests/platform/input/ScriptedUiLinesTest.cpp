@@ -47,6 +47,34 @@ TEST(ScriptedUiLinesParseTest, BadUiLinesAreReported) {
     }
 }
 
+TEST(ScriptedUiLinesParseTest, TypeTakesTheRestOfTheLineAsWritten) {
+    std::string err;
+    auto script = ScriptedInput::Parse(
+        "3 Type hello, how are you?\n"
+        "4 Type  two  spaces # not a comment\r\n"
+        "5 Type 你好 %s {{name}} <b>\n"
+        "6 Key Enter\n"
+        "7 Key Backspace\n"
+        "8 Jump 1\n",
+        &err);
+    ASSERT_TRUE(script) << err;
+    std::vector<std::string> ui;
+    for (const auto& a : script->uiActions()) ui.push_back(a.verb + "|" + a.argument);
+    EXPECT_EQ(ui, (std::vector<std::string>{"Type|hello, how are you?", "Type| two  spaces # not a comment",
+                                            "Type|你好 %s {{name}} <b>", "Key|Enter", "Key|Backspace"}));
+    ASSERT_EQ(script->changes().size(), 1u);
+    EXPECT_EQ(script->changes()[0].control, "Jump");
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"3 Type\n", "line 1: Type needs the text"},
+        {"3 Key Escape\n", "line 1: Key takes Enter or Backspace"},
+    };
+    for (const auto& [text, error] : bad) {
+        EXPECT_FALSE(ScriptedInput::Parse(text, &err)) << text;
+        EXPECT_NE(err.find(error), std::string::npos) << err;
+    }
+}
+
 class ScriptedUiLinesTest : public test::HostTest {};
 
 TEST_F(ScriptedUiLinesTest, ActionsArePerformedOnTheirFrame) {

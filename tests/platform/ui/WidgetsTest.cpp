@@ -11,6 +11,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
+#include "platform/ui/UiEventQueue.h"
 
 namespace emberloft {
 namespace {
@@ -157,6 +158,66 @@ TEST_F(WidgetsTest, InputFieldTakesFocusTypedTextAndSubmits) {
     EXPECT_EQ(f->text(), "hello");
     EXPECT_EQ(ended.back(), "hello");
     EXPECT_FALSE(f->isFocused());
+}
+
+TEST_F(WidgetsTest, BackspaceRemovesWholeCharactersOfEveryLength) {
+    // One character each of 1, 2, 3 and 4 UTF-8 bytes: each backspace takes one whole.
+    InputField* f = MakeField("chat", 0);
+    ASSERT_TRUE(f->StartEditing());
+    UiInput::TypeText("a\xC3\xA9\xE9\xBE\x99\xF0\x9F\x90\x89");  // a é 龙 🐉
+    const std::vector<std::string> after = {"a\xC3\xA9\xE9\xBE\x99", "a\xC3\xA9", "a", ""};
+    for (const std::string& expected : after) {
+        UiInput::Backspace();
+        EXPECT_EQ(f->text(), expected);
+    }
+    UiInput::Backspace();  // nothing left: nothing happens
+    EXPECT_EQ(f->text(), "");
+}
+
+TEST_F(WidgetsTest, CompositionIsShownButNotKeptUntilCommitted) {
+    InputField* f = MakeField("chat", 0);
+    std::vector<std::string> changed, submitted;
+    f->onValueChanged.Subscribe([&](std::string t) { changed.push_back(t); });
+    f->onSubmit.Subscribe([&](std::string t) { submitted.push_back(t); });
+    ASSERT_TRUE(f->StartEditing());
+    UiInput::TypeText("I say ");
+    UiEventQueue::Composition("ni");
+    UiEventQueue::Composition("nih");
+    UiEventQueue::Deliver();
+    EXPECT_EQ(f->text(), "I say ") << "unfinished pinyin is not the field's text";
+    EXPECT_EQ(f->textView->text, "I say nih") << "but it is shown after it";
+    UiInput::Backspace();
+    EXPECT_EQ(f->text(), "I say ") << "backspace edits the composition, inside the input method";
+    UiInput::TypeText("你好");  // the input method commits the chosen characters
+    EXPECT_EQ(f->composition(), "");
+    EXPECT_EQ(f->textView->text, "I say 你好");
+    UiInput::Compose("a");
+    UiInput::SubmitFocused();
+    EXPECT_EQ(submitted, (std::vector<std::string>{"I say 你好"}));
+    EXPECT_EQ(changed, (std::vector<std::string>{"I say ", "I say 你好"}));
+    EXPECT_EQ(f->textView->text, "I say 你好") << "a submit drops the unfinished composition";
+
+    // A composition on an empty field hides the placeholder; ending it brings it back.
+    f->SetText("");
+    ASSERT_TRUE(f->StartEditing());
+    UiInput::Compose("long");
+    EXPECT_FLOAT_EQ(f->placeholder->fadeAlpha, 0.0f);
+    UiInput::Compose("");
+    EXPECT_FLOAT_EQ(f->placeholder->fadeAlpha, 1.0f);
+}
+
+TEST_F(WidgetsTest, FocusedFieldReportsItsScreenRectangle) {
+    InputField* f = MakeField("chat", 100);
+    UiRect r;
+    EXPECT_FALSE(UiInput::FocusedScreenRect(r));
+    ASSERT_TRUE(f->StartEditing());
+    ASSERT_TRUE(UiInput::FocusedScreenRect(r));
+    EXPECT_GT(r.width, 0.0f);
+    EXPECT_GT(r.height, 0.0f);
+    const auto* rt = f->sceneObject()->FindComponent<RectTransform>();
+    const UiRect expected = rt->GetScreenRect(UiInput::ScreenSize());
+    EXPECT_FLOAT_EQ(r.x, expected.x);
+    EXPECT_FLOAT_EQ(r.y, expected.y);
 }
 
 TEST_F(WidgetsTest, InputFieldLimitCountsCharacters) {

@@ -1,0 +1,255 @@
+#include "content/TutorialScene.h"
+
+#include <string>
+
+#include "game/VmInputController.h"
+#include "persistence/Serialization.h"
+#include "platform/render/Camera.h"
+#include "platform/input/DesktopBindings.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "tutorial/FollowTouchControls.h"
+#include "tutorial/Tutorial.h"
+#include "tutorial/TutorialHints.h"
+
+namespace emberloft {
+
+namespace {
+using S = Tutorial::TutorialStates;
+
+const Color kDark{0.02f, 0.03f, 0.06f, 0.62f};
+const Color kHighlight{1.0f, 0.82f, 0.25f, 1.0f};
+const Color kControl{0.92f, 0.95f, 1.0f, 0.35f};
+const Color kCaptionBack{0.08f, 0.1f, 0.16f, 0.92f};
+
+RectTransform* Box(const char* name, RectTransform* parent, Vector2 anchor, Vector2 offset, Vector2 size) {
+    auto* rt = RectTransform::CreateObject(name, parent);
+    rt->SetAnchorsAndPivot(anchor);
+    rt->anchorOffset = offset;
+    rt->SetSize(size);
+    return rt;
+}
+
+Image* Fill(RectTransform* rt, Color c, float radius = 0.0f) {
+    auto* img = rt->sceneObject()->CreateComponent<Image>();
+    img->color = c;
+    img->cornerRadius = radius;
+    return img;
+}
+
+Text* Label(RectTransform* rt, const std::string& s, int size, TextAlign align = TextAlign::MiddleCenter) {
+    auto* t = rt->sceneObject()->CreateComponent<Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->alignment = align;
+    t->shadow = true;
+    return t;
+}
+
+/// The hint graphics of a highlight: a ring round it and a caption beside it. Both are
+/// tagged, so passing the step hides them.
+void Hints(RectTransform* target, const std::string& caption, Vector2 captionOffset, float ringRadius = 14.0f) {
+    auto* ring = RectTransform::CreateObject("Hint Ring", target);
+    ring->StretchToParent();
+    ring->sizeOverAnchors = {16, 16};
+    ring->sceneObject()->SetTag(Tutorial::hintTag);
+    Image* r = Fill(ring, kHighlight, ringRadius);
+    r->outlineOnly = true;
+    r->outlineWidth = 4.0f;
+    r->outlineColor = kHighlight;
+    r->takesPointer = false;
+    auto* bubble = RectTransform::CreateObject("Hint Caption", target);
+    bubble->SetAnchorsAndPivot({0.5f, 0.5f});
+    bubble->anchorOffset = captionOffset;
+    bubble->SetSize({390, 64});
+    bubble->sceneObject()->SetTag(Tutorial::hintTag);
+    Image* back = Fill(bubble, kCaptionBack, 10.0f);
+    back->outlineWidth = 2.0f;
+    back->outlineColor = kHighlight;
+    back->takesPointer = false;
+    auto* text = RectTransform::CreateObject("Text", bubble);
+    text->StretchToParent();
+    text->sizeOverAnchors = {-16, -8};
+    Label(text, caption, 17)->color = Color{1, 0.97f, 0.88f, 1};
+}
+
+/// A round control of the tutorial's touch rig, hidden until its step.
+RectTransform* Control(const char* name, RectTransform* parent, Vector2 anchor, Vector2 offset, float size,
+                       const char* label) {
+    auto* rt = Box(name, parent, anchor, offset, {size, size});
+    Fill(rt, kControl, size * 0.5f)->takesPointer = false;
+    auto* l = RectTransform::CreateObject("Label", rt);
+    l->StretchToParent();
+    Label(l, label, 18);
+    rt->sceneObject()->SetActive(false);
+    return rt;
+}
+
+Button* PressButton(const char* name, RectTransform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
+                    const char* label, Color colour) {
+    auto* rt = Box(name, parent, anchor, offset, size);
+    Image* img = Fill(rt, colour, 12.0f);
+    auto* b = rt->sceneObject()->CreateComponent<Button>();
+    b->tintTarget = img;
+    auto* l = RectTransform::CreateObject("Label", rt);
+    l->StretchToParent();
+    Label(l, label, 18);
+    return b;
+}
+}  // namespace
+
+Tutorial* BuildTutorialOverlay(Scene& scene, const TutorialSceneParts& parts) {
+    const DesktopBindings& keys = DesktopBindings::Active();
+    auto hint = [&](S s) { return TutorialHints::StepHint(s, keys); };
+
+    // ---- the tutorial's copy of the touch controls, with the dark panel below them
+    auto* controls = RectTransform::CreateObject("Tutorial Controls");
+    controls->sceneObject()->CreateComponent<Canvas>()->drawOrder = 40;
+    auto* cf2 = RectTransform::CreateObject("CF2 Panel", controls);
+    cf2->StretchToParent();
+    auto* controlsDark = RectTransform::CreateObject("Controls Dark Panel", cf2);
+    controlsDark->StretchToParent();
+    Fill(controlsDark, kDark)->takesPointer = false;
+    controlsDark->sceneObject()->SetActive(false);
+    auto* dPad = Control("D Pad", cf2, {0, 0}, {60, 60}, 170, "Move");
+    Hints(dPad, hint(S::Movement), {230, 150}, 93.0f);
+    auto* cameraPad = Control("Camera Pad", cf2, {0.5f, 0.5f}, {-85, -85}, 170, "Look");
+    Hints(cameraPad, hint(S::Camera), {0, 150}, 93.0f);
+    auto* jump = Control("Jump Button", cf2, {1, 0}, {-60, 60}, 110, "Jump");
+    Hints(jump, hint(S::Jump), {-200, 150}, 63.0f);
+    auto* place = Control("Place Button", cf2, {1, 0}, {-190, 60}, 110, "Place");
+    Hints(place, hint(S::PlaceBlock), {-130, 130}, 63.0f);
+    auto* dig = Control("Dig Button", cf2, {1, 0}, {-190, 190}, 110, "Dig");
+    Hints(dig, hint(S::RemoveBlock), {-130, 130}, 63.0f);
+    // Over the touch rig's own pad and buttons wherever it lays them out.
+    auto* follow = cf2->sceneObject()->CreateComponent<FollowTouchControls>();
+    follow->targets = {{dPad, "Move"}, {jump, "Jump"}, {place, "Place"}, {dig, "Dig"}};
+    controls->sceneObject()->SetActive(false);
+
+    // ---- the tutorial's copy of the game canvas
+    auto* canvasRt = RectTransform::CreateObject("Tutorial Canvas");
+    canvasRt->sceneObject()->CreateComponent<Canvas>()->drawOrder = 41;
+    auto* menuLayer = RectTransform::CreateObject("Menu Layer", canvasRt);
+    menuLayer->StretchToParent();
+    auto* inventoryDark = RectTransform::CreateObject("Inventory Dark Panel", menuLayer);
+    inventoryDark->StretchToParent();
+    Fill(inventoryDark, kDark)->takesPointer = false;
+    inventoryDark->sceneObject()->SetActive(false);
+
+    // The hot bar: the menu button and the first slot.
+    auto* quickBar = Box("Quick Bar", canvasRt, {0.5f, 0}, {0, 20}, {420, 96});
+    Fill(quickBar, Color{0.1f, 0.12f, 0.18f, 0.85f}, 12.0f);
+    PressButton("Menu Button", quickBar, {0, 0.5f}, {12, 0}, {72, 72}, "Menu", Color{0.3f, 0.4f, 0.6f, 1});
+    auto* slotOne = Box("Slot One", quickBar, {0, 0.5f}, {100, 0}, {72, 72});
+    Image* slotImage = Fill(slotOne, Color{0.85f, 0.85f, 0.9f, 0.9f}, 8.0f);
+    auto* slotToggle = slotOne->sceneObject()->CreateComponent<Toggle>();
+    slotToggle->tintTarget = slotImage;
+    slotOne->sceneObject()->SetActive(false);
+    quickBar->sceneObject()->SetActive(false);
+
+    // The menu button's highlight (it sits over the hot bar's menu button).
+    auto* menuSelect = Box("Menu Select", canvasRt, {0.5f, 0}, {-174, 32}, {72, 72});
+    Fill(menuSelect, Color{0.3f, 0.4f, 0.6f, 1}, 12.0f);
+    menuSelect->sceneObject()->CreateComponent<Button>();
+    Hints(menuSelect, hint(S::Menu), {0, 120});
+    menuSelect->sceneObject()->SetActive(false);
+
+    // The tutorial's block menu: a panel with its first block.
+    auto* inventory = Box("Inventory", canvasRt, {0.5f, 0.5f}, {0, 60}, {520, 300});
+    Fill(inventory, Color{0.12f, 0.14f, 0.2f, 0.95f}, 14.0f);
+    auto* menuTitle = Box("Title", inventory, {0.5f, 1}, {0, -12}, {480, 40});
+    Label(menuTitle, "Blocks", 24);
+    auto* menuBlock = Box("Menu Block Select", inventory, {0, 1}, {24, -70}, {96, 96});
+    Image* blockImage = Fill(menuBlock, Color{0.45f, 0.7f, 0.35f, 1}, 8.0f);
+    menuBlock->sceneObject()->CreateComponent<Button>()->tintTarget = blockImage;
+    Hints(menuBlock, hint(S::SelectMenuBlock), {250, 0});
+    menuBlock->sceneObject()->SetActive(false);
+    inventory->sceneObject()->SetActive(false);
+
+    auto* inventoryBlockSelect = Box("Inventory Block Select", canvasRt, {0.5f, 0}, {-74, 32}, {72, 72});
+    Hints(inventoryBlockSelect, hint(S::SelectInventoryBlock), {0, 120});
+    inventoryBlockSelect->sceneObject()->SetActive(false);
+
+    // The dragon steps.
+    auto* dragonButton = PressButton("Dragon Selection", canvasRt, {0.5f, 0.5f}, {-200, 60}, {120, 120}, "Dragon",
+                                     Color{0.55f, 0.3f, 0.6f, 1});
+    Hints(dragonButton->sceneObject()->FindComponent<RectTransform>(), hint(S::SelectDragon), {0, 110});
+    dragonButton->sceneObject()->SetActive(false);
+    auto* dragonTab = Box("Dragon Toggle", inventory, {1, 1}, {-20, -12}, {110, 40});
+    Image* tabImage = Fill(dragonTab, Color{0.3f, 0.3f, 0.4f, 1}, 8.0f);
+    dragonTab->sceneObject()->CreateComponent<Toggle>()->tintTarget = tabImage;
+    Label(dragonTab, "Dragons 龙", 18);
+    auto* love = PressButton("Love Button", canvasRt, {1, 0.5f}, {-40, 40}, {110, 110}, "Love",
+                             Color{0.85f, 0.3f, 0.4f, 1});
+    auto* loveRt = love->sceneObject()->FindComponent<RectTransform>();
+    Hints(loveRt, hint(S::Happiness), {-240, 0});
+    auto* happinessDisplay = Box("Happiness Display", loveRt, {0.5f, 0}, {0, -24}, {110, 14});
+    Image* fill = Fill(happinessDisplay, Color{1, 0.5f, 0.6f, 1}, 6.0f);
+    fill->type = Image::Type::Filled;
+    fill->fillAmount = 0.0f;
+    love->sceneObject()->SetActive(false);
+    auto* happiness = Box("Happiness", canvasRt, {0.5f, 1}, {0, -30}, {400, 44});
+    Fill(happiness, Color{0.1f, 0.1f, 0.15f, 0.85f}, 10.0f);
+    Label(happiness, hint(S::HappinessBar), 20);
+    happiness->sceneObject()->SetActive(false);
+    auto* ride = PressButton("Ride Button", canvasRt, {1, 0.5f}, {-40, -110}, {110, 110}, "Ride",
+                             Color{0.3f, 0.6f, 0.45f, 1});
+    Hints(ride->sceneObject()->FindComponent<RectTransform>(), hint(S::Ride), {-240, 0});
+    ride->sceneObject()->SetActive(false);
+
+    auto* complete = Box("Completed Tutorial", canvasRt, {0.5f, 0.5f}, {0, 0}, {460, 110});
+    Fill(complete, Color{0.1f, 0.14f, 0.1f, 0.92f}, 16.0f)->outlineWidth = 3.0f;
+    Label(complete, "Tutorial complete!  教程完成!", 30);
+    complete->sceneObject()->SetActive(false);
+    canvasRt->sceneObject()->SetActive(false);
+
+    // ---- the state machine
+    auto* t = scene.CreateObject("Tutorial")->CreateComponent<Tutorial>();
+    t->playerControls = parts.playerControls;
+    t->screenSpaceCanvas = parts.screenSpaceCanvas;
+    t->worldSpaceCanvas = parts.worldSpaceCanvas;
+    t->tutorialPlayerControls = controls->sceneObject();
+    t->tutorialCanvas = canvasRt->sceneObject();
+    t->CF2Panel = cf2->sceneObject();
+    t->controlsDarkPanel = controlsDark->sceneObject();
+    t->inventoryDarkPanel = inventoryDark->sceneObject();
+    t->dPad = dPad->sceneObject();
+    t->cameraPad = cameraPad->sceneObject();
+    t->jumpButton = jump->sceneObject();
+    t->placeButton = place->sceneObject();
+    t->digButton = dig->sceneObject();
+    t->quickBar = quickBar->sceneObject();
+    t->quickBarButtonOne = slotOne->sceneObject();
+    t->inventory = inventory->sceneObject();
+    t->menuSelect = menuSelect->sceneObject();
+    t->menuBlockSelect = menuBlock->sceneObject();
+    t->inventoryBlockSelect = inventoryBlockSelect->sceneObject();
+    t->completedTutorial = complete->sceneObject();
+    t->dragonSelection = dragonButton->sceneObject();
+    t->dragonToggle = dragonTab->sceneObject();
+    t->loveButton = love->sceneObject();
+    t->rideButton = ride->sceneObject();
+    t->happiness = happiness->sceneObject();
+    t->happinessDisplay = fill;
+    t->player = parts.player;
+    t->blockHolder = parts.blockHolder;
+    t->mainCamera = parts.mainCamera;
+    t->inputController = parts.inputController;
+    return t;
+}
+
+void FillTutorialReport(Scene& scene, JsonValue& report) {
+    JsonValue& out = report["tutorial"];
+    Tutorial* t = scene.FindComponentInScene<Tutorial>();
+    out["state"] = t ? Tutorial::StateName(t->tutorialState) : "absent";
+    out["controls_complete"] = Serialization::GetInt(Tutorial::controlsFlag, 0) == 1;
+    out["dragon_complete"] = Serialization::GetInt(Tutorial::dragonFlag, 0) == 1;
+}
+
+}  // namespace emberloft
