@@ -1,6 +1,7 @@
 // The chat screen drawn by the desktop host in a real window (Xvfb, or SDL's offscreen
 // driver): a conversation in Chinese and English renders with every glyph, the
 // bubbles stack in the list and the creature's name shows in capitals.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -53,7 +54,10 @@ TEST_F(ChatWindowTest, AConversationInChineseAndEnglishRenders) {
         UiInput::SubmitFocused();
         // The reply comes a second later (windowed frames take real time).
         const std::size_t want = screen.chat->chatHolder->childCount() + 1;
-        for (int i = 0; i < 600 && screen.chat->chatHolder->childCount() < want; ++i) host->RunFrame();
+        // Bounded by the clock, not a frame count: a light scene can run 600 frames in under a second.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (screen.chat->chatHolder->childCount() < want && std::chrono::steady_clock::now() < deadline)
+            host->RunFrame();
         ASSERT_EQ(screen.chat->chatHolder->childCount(), want) << m;
     }
     ASSERT_TRUE(field->StartEditing());
