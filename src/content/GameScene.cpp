@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "blocks/BlockFire.h"
+#include "game/AIHappiness.h"
+#include "game/PonyMenu.h"
 #include "content/AdvertScene.h"
 #include "content/ChunkTemplates.h"
 #include "content/CreatureScene.h"
@@ -289,13 +291,21 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     manager->dayNightCycle = dayNight;
     manager->audioController = gameAudio;
     // The creatures: their manager, meters, panel and egg screen report to the manager.
-    BuildCreatures(scene, {world, manager, camera, sun, rig.body});
+    const CreatureParts creatures = BuildCreatures(scene, {world, manager, camera, sun, rig.body});
 
     // The chat screen and the tutorial overlay (the creature panel and the block menu
     // that open and feed them come with their own subsystems).
     ChatSceneParts chatParts;
     chatParts.player = rig.body;
-    manager->ponyChat = BuildChatScreen(scene, chatParts).chat;
+    chatParts.ponyInteract = creatures.ponyPanel;
+    const ChatScreen chatScreen = BuildChatScreen(scene, chatParts);
+    manager->ponyChat = chatScreen.chat;
+    // The creature panel's chat button opens it; its meter fills the chat screen's bar.
+    if (creatures.menu && chatScreen.chat)
+        creatures.menu->toggleChat = [chat = ObjectRef<Chat>(chatScreen.chat)] {
+            if (Chat* c = chat.Get()) c->ToggleChat();
+        };
+    if (creatures.chatMeter && chatScreen.happinessMeter) creatures.chatMeter->fillBar = chatScreen.happinessMeter;
     TutorialSceneParts tutorialParts;
     tutorialParts.player = rig.body;
     tutorialParts.blockHolder = rig.blockHolder;
