@@ -75,6 +75,11 @@ void World::DestroyChunk(int x, int y, int z) {
     if (Chunk* c = it->second.Get()) {
         if (loader) loader->SaveChunk(*c);
         c->StopAllRoutines();
+        // Fires are listed outside the chunk: let them go with it.
+        for (auto& plane : c->blocks)
+            for (auto& row : plane)
+                for (auto& b : row)
+                    if (b && b->isFire) b->OnChunkUnloaded();
         auto release = [](MeshRenderer* r, MeshCollider* mc) {
             if (r) r->mesh->Clear();
             if (mc) mc->Clear();

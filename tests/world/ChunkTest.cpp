@@ -123,7 +123,7 @@ TEST_F(ChunkTest, EachKindIsRoutedToItsMesh) {
         EXPECT_EQ(static_cast<bool>(ch->transparentChunk), c.transparent);
         EXPECT_EQ(static_cast<bool>(ch->transparentNoWalkChunk), c.noWalk);
         if (c.water) {
-            EXPECT_EQ(Quads(*SubMesh(ch->waterFilter)), 6u);
+            EXPECT_EQ(Quads(*SubMesh(ch->waterFilter)), 1u);  // its lowered surface only
         }
         if (c.transparent) {
             EXPECT_EQ(Quads(*SubMesh(ch->transparentFilter)), 6u);
@@ -181,7 +181,7 @@ TEST_F(ChunkTest, SubObjectsComeFromTheirTemplatesOnce) {
     chunk->UpdateChunkFromUser();
     EXPECT_EQ(built, 1);
     ASSERT_TRUE(chunk->waterFilter);
-    EXPECT_EQ(Quads(*chunk->waterFilter->mesh), 12u);  // water is not solid: the shared faces show
+    EXPECT_EQ(Quads(*chunk->waterFilter->mesh), 2u);  // one surface each
 }
 
 TEST_F(ChunkTest, PerFrameStepStartsBulkBeforeImmediate) {
@@ -297,7 +297,7 @@ TEST_F(ChunkTest, EmptiedMeshesAreClearedOnceThenLeftAlone) {
         Put(ch, 5, 5, 5, c.make());
         ch->UpdateChunkFromUser();
         Mesh& m = *c.filter(ch)->mesh;
-        EXPECT_EQ(Quads(m), 6u);
+        EXPECT_EQ(Quads(m), std::string(c.kind) == "water" ? 1u : 6u);  // water shows its surface only
         EXPECT_TRUE(c.flag(ch));
 
         ch->SetBlockFromUser(5, 5, 5, std::make_shared<BlockAir>());
