@@ -9,6 +9,7 @@
 #include "platform/store/Files.h"
 #include "world/Block.h"
 #include "world/BlockAir.h"
+#include "world/Cloud.h"
 #include "world/Chunk.h"
 
 namespace emberloft {
@@ -67,6 +68,26 @@ Chunk* World::CreateChunk(int x, int y, int z) {
     c->SetBlocksUnmodified();
     if (loader) loader->Load(*c);
     return c;
+}
+
+VmVoxel::Cloud* World::CreateCloud(int x, int y, int z) {
+    SceneObject* o = cloudTemplate ? Instantiate(cloudTemplate, nullptr) : nullptr;
+    if (!o) {
+        Log::Error("World: no cloud template to make a cloud from");
+        return nullptr;
+    }
+    auto* cloud = o->FindComponent<VmVoxel::Cloud>();
+    if (!cloud) {
+        Log::Error("World: the cloud template carries no Cloud");
+        if (Scene* s = o->scene()) s->DestroyNow(o);
+        return nullptr;
+    }
+    o->SetPosition(Vector3(static_cast<float>(x), static_cast<float>(y + 40), static_cast<float>(z)));
+    o->SetRotation(Quaternion(1, 0, 0, 0));
+    cloud->worldPos = WorldPos{x, y + 40, z};
+    cloud->world = this;
+    if (cloudGenerator) cloudGenerator->ChunkGen(*cloud);
+    return cloud;
 }
 
 void World::DestroyChunk(int x, int y, int z) {
