@@ -62,7 +62,7 @@ std::shared_ptr<Mesh> PuffMesh(int shape, float brightness) {
     // Corners of the unit cube's faces, clockwise seen from outside.
     const Face faces[] = {
         {0, 1, 0, 1.0f, {{0, 1, 1}, {1, 1, 1}, {1, 1, 0}, {0, 1, 0}}},
-        {0, -1, 0, 0.72f, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}},
+        {0, -1, 0, 0.85f, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}},
         {0, 0, 1, 0.88f, {{1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 1}}},
         {1, 0, 0, 0.92f, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}},
         {0, 0, -1, 0.86f, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}},
@@ -114,7 +114,7 @@ void CloudTemplates::Register() {
     const auto grey = CloudMaterial("Rain Cloud", 0.95f);
     for (int i = 0; i < shapes; ++i) {
         const auto puff = PuffMesh(i, 1.0f);
-        const auto dark = PuffMesh(i, 0.55f);
+        const auto dark = PuffMesh(i, 0.65f);
         Resources::RegisterTemplate(OrdinaryPath(i), [puff, white](SceneObject& root) {
             auto* r = root.CreateComponent<MeshRenderer>();
             r->mesh = puff;
