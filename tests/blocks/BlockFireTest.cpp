@@ -22,6 +22,7 @@
 #include "blocks/BlockWood.h"
 #include "blocks/PlacementYaw.h"
 #include "game/GameManager.h"
+#include "persistence/ChunkSaveFiles.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
@@ -379,6 +380,23 @@ TEST_F(FireTest, FiresOfAnUnloadedChunkLeaveTheList) {
     // The other chunk's fire still burns out.
     Step(0.25f, 12);
     EXPECT_EQ(KindAt(-6, 12, 4), "BlockAir");
+}
+
+TEST_F(FireTest, SavingWhileATreeBurnsLeavesHolesWhereItBurnt) {
+    ChunkSaveFiles files;
+    world->loader = &files;
+    // A trunk of six with its lower half alight.
+    for (int y = 12; y <= 17; ++y) Put(4, y, 4, std::make_shared<BlockWood>());
+    for (int y = 12; y <= 14; ++y) ASSERT_TRUE(BlockFire::SetAlight({4, y, 4}, ChunkOf(4, y, 4)));
+    Rebuild();
+    ASSERT_EQ(BlockFire::FireList().size(), 3u);
+    world->DestroyChunk(0, 0, 0);  // saves it
+    Frames(1);
+    EXPECT_TRUE(BlockFire::FireList().empty());
+    ASSERT_NE(world->CreateChunk(0, 0, 0), nullptr);
+    for (int y = 12; y <= 14; ++y) EXPECT_EQ(KindAt(4, y, 4), "BlockAir") << y;
+    for (int y = 15; y <= 17; ++y) EXPECT_EQ(KindAt(4, y, 4), "BlockWood") << y;
+    world->loader = nullptr;
 }
 
 }  // namespace
