@@ -95,7 +95,8 @@ TEST_F(ActiveSceneWindow, ABurningTreeShowsFlames) {
     for (const WorldPos& at : {WorldPos{tx, g + 1, tz}, WorldPos{tx, g + 2, tz}, WorldPos{tx - 1, g + 5, tz - 2},
                                WorldPos{tx + 1, g + 4, tz - 2}, WorldPos{tx, g + 6, tz - 2}, WorldPos{tx + 2, g + 5, tz - 1}})
         EXPECT_TRUE(BlockFire::SetAlight(at, world->GetChunk(at.x, at.y, at.z)));
-    const Shot shot = Capture(25);
+    // Few frames: windowed frames take real time, and a fire burns out after three seconds.
+    const Shot shot = Capture(12);
     EXPECT_FALSE(BlockFire::FireList().empty());
     // Flames: bright, red well above blue, in the middle of the picture.
     const float flames = Share(shot, shot.Fractions(0.3f, 0.2f, 0.7f, 0.8f), [](const Vector3& c) {
