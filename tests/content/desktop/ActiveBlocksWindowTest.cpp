@@ -3,6 +3,7 @@
 // pictures are kept to look at.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -34,8 +35,10 @@ protected:
         // The loading screen shows from the first frames on, until the world is built.
         for (int i = 0; i < 30; ++i) host->RunFrame();
         for (int i = 0; i < 900 && Loading::Showing(); ++i) host->RunFrame();
-        // The panel fades out a moment after the world is built.
-        for (int i = 0; i < 40; ++i) host->RunFrame();
+        // The panel goes a second (of real time) after the world is built.
+        const auto built = std::chrono::steady_clock::now();
+        for (int i = 0; i < 2000 && std::chrono::steady_clock::now() - built < std::chrono::milliseconds(1500); ++i)
+            host->RunFrame();
         world = host->scene().FindComponentInScene<World>();
         clouds = host->scene().FindComponentInScene<CloudController>();
         walker = VmFirstPersonController::Instance().Get();
