@@ -1,7 +1,11 @@
 #pragma once
 // A burning block: wraps the very block that stood in the cell and answers
-// every query but flammability through it, so it draws exactly as before.
-// Spreading, burning out and the flame model come with the active blocks.
+// every query but flammability through it, so it draws exactly as before, with
+// the flame model added. Every fire tries to spread once a second and burns
+// away after three; GameManager drives them all once per frame (OnUpdate).
+//
+// Index: constants and fields; the list; the frame; queries; lifetime.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -27,10 +31,25 @@ public:
     ObjectRef<VmVoxel::Chunk> chunk;
     float destroyCount = 0;
     float igniteCount = 0;
-    /// Live fires in order of construction.
-    static std::vector<std::shared_ptr<BlockFire>>& FireList() { return Kept().fireList; }
+    /// Live fires in order of construction. A fire made with make_shared joins it on
+    /// the next read of the list (a constructor cannot hand out an owner of itself);
+    /// the list keeps it alive until its OnDestroy (or its chunk's unloading) takes it out.
+    static std::vector<std::shared_ptr<BlockFire>>& FireList();
 
     explicit BlockFire(std::shared_ptr<Block> cloneBlock);
+    ~BlockFire() override;
+
+    /// Advances every fire once, walking the list by position: a fire that burns out
+    /// leaves its place to the next one, fires that join during the pass are advanced too.
+    static void OnUpdate(float deltaTime);
+    /// Advances this fire; true when it has just burnt out.
+    bool Update(float deltaTime);
+    /// Makes the flame model under the chunk's object and learns the fire's cell (once).
+    void MakeFire(VmVoxel::Chunk* c, int x, int y, int z);
+    /// Sets the flammable block at a world cell alight through the block-write path;
+    /// false when there is nothing there that burns. Shared by the player's fire input
+    /// and anything else that breathes fire.
+    static bool SetAlight(const WorldPos& pos, VmVoxel::Chunk* c);
 
     bool IsWater() override { return overrideBlock ? overrideBlock->IsWater() : Block::IsWater(); }
     bool IsTransparent() override { return overrideBlock ? overrideBlock->IsTransparent() : Block::IsTransparent(); }
@@ -53,6 +72,9 @@ public:
     }
     /// Leaves the fire list, drops the flame and destroys the wrapped block with it.
     void OnDestroy() override;
+    /// Its chunk is going away: it can neither spread nor burn out any more, so it
+    /// leaves the list (the flame goes with the chunk's object; the save stores air).
+    void OnChunkUnloaded() override;
 
     const char* ClassName() const override { return "BlockFire"; }
     void Keep(KeptFields& k) override;
@@ -61,8 +83,13 @@ private:
     // Kept per host, so a new host starts without it.
     struct PerHost {
         std::vector<std::shared_ptr<BlockFire>> fireList;
+        // Constructed, not yet in fireList (see FireList).
+        std::vector<BlockFire*> joining;
+        ~PerHost();
     };
     static PerHost& Kept() { return HostContext::Current().Part<PerHost>(); }
+    void LeaveList();
+    bool joining_ = false;
 };
 
 }  // namespace emberloft

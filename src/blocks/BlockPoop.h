@@ -1,6 +1,6 @@
 #pragma once
-// What ponies and dragons leave behind; seen through its model, which comes
-// with the active-block objects (until then it meshes as a cube).
+// What ponies and dragons leave behind: a see-through cube in the non-walkable
+// mesh with its model placed in the chunk.
 #include "platform/scene/ObjectRef.h"
 #include "platform/scene/SceneObject.h"
 #include "world/Block.h"
@@ -17,6 +17,9 @@ public:
     bool IsTransparent() override { return true; }
     bool ShouldCollide() override { return false; }
     Tile TexturePosition(Direction direction) override { return StripTile(Atlas::ModelOnly, direction); }
+    /// The culled cube, then the model (once).
+    MeshData& BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    void OnDestroy() override;
     const char* ClassName() const override { return "BlockPoop"; }
 };
 

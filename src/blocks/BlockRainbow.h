@@ -1,6 +1,6 @@
 #pragma once
-// A rainbow, turned toward the player when placed; its model comes with the
-// active-block objects (until then it meshes as a cube).
+// A rainbow, turned toward the player when placed: a see-through cube whose top
+// face, when drawn, places the model in the chunk.
 #include "blocks/PlacementYaw.h"
 #include "platform/scene/ObjectRef.h"
 #include "platform/scene/SceneObject.h"
@@ -20,6 +20,8 @@ public:
     bool IsTransparent() override { return true; }
     bool ShouldCollide() override { return false; }
     Tile TexturePosition(Direction direction) override { return StripTile(Atlas::ModelOnly, direction); }
+    MeshData& FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    void OnDestroy() override;
     const char* ClassName() const override { return "BlockRainbow"; }
     void Keep(KeptFields& k) override {
         Block::Keep(k);

@@ -1,6 +1,7 @@
 #pragma once
-// Still water, drawn in the chunk's water mesh. Its lowered surface comes with
-// the active-block meshes; until then it meshes as a cube.
+// Still water, drawn in the chunk's water mesh as its lowered surface only: one
+// quad 0.3 above the cell's centre where nothing solid lies on it, no sides, no
+// bottom, and no collider (swimming follows the global water level).
 #include "world/Block.h"
 #include "world/KeptFields.h"
 
@@ -13,6 +14,7 @@ public:
     bool IsWater() override { return true; }
     bool IsSolid(Direction) override { return false; }
     Tile TexturePosition(Direction direction) override { return StripTile(Atlas::SandCobble, direction); }
+    MeshData& BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
     const char* ClassName() const override { return "BlockWater"; }
     void Keep(KeptFields& k) override {
         Block::Keep(k);

@@ -40,7 +40,8 @@ ChunkMaterials ChunkMaterials::Make(const std::shared_ptr<Texture>& atlas, std::
     // Plants are crossed quads seen from both sides.
     m.transparentNoWalk->doubleSided = true;
     m.water = MakeMaterial("Water", ShaderKind::Water, 3000, std::move(water));
-    m.water->color = Color{1, 1, 1, 0.75f};
+    // Tinted deeper than the texture alone, so shallow water over sand still reads as water.
+    m.water->color = Color{0.62f, 0.8f, 1.0f, 0.8f};
     return m;
 }
 

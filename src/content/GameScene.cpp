@@ -15,6 +15,7 @@
 #include "content/AdvertScene.h"
 #include "content/ChunkTemplates.h"
 #include "content/CreatureScene.h"
+#include "content/CloudTemplates.h"
 #include "content/PlayerRig.h"
 #include "content/SettingsScene.h"
 #include "content/SkyBody.h"
@@ -223,6 +224,7 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     std::shared_ptr<Texture> atlas = LoadTexture("atlas.png", 4);
     ChunkTemplates::Register(ChunkMaterials::Make(atlas, LoadTexture("water.png", 4)));
     ParticleEffects::Register();
+    CloudTemplates::Register();
     Models::RegisterFolder(Resources::AssetsDir() / "models", atlas);
 
     // The world, with the terrain generator and the save files plugged in.
@@ -245,6 +247,7 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     auto* streamer = rig.body->CreateComponent<LoadChunks>();
     streamer->world = world;
     ConnectLoadingScreen(*streamer);
+    CloudTemplates::BuildCloudField(*rig.body, *world);
     auto* camera = rig.camera->FindComponent<Camera>();
     // The gradient and stars behind the world, in the cycle's colours.
     camera->clearWith = CameraClear::SkyFill;

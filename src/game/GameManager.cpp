@@ -7,6 +7,7 @@
 #include "ads/GoogleAnalytics.h"
 #include "ads/NativeManager.h"
 #include "ads/PluginInterface.h"
+#include "blocks/BlockFire.h"
 #include "game/DayNightCycle.h"
 #include "game/GameAudioController.h"
 #include "game/PlayerController.h"
@@ -34,7 +35,7 @@ void SetActive(const ObjectRef<SceneObject>& o, bool on) {
 
 }  // namespace
 
-GameManager::GameManager() = default;
+GameManager::GameManager() : updateFires(&BlockFire::OnUpdate) {}
 
 // ---- host hooks
 

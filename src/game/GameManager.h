@@ -103,8 +103,7 @@ public:
         "Craft your very own world!",
     };
 
-    /// Runs every fire after the frame. Fires have no list update of their own yet, so
-    /// this stays empty until that work sets it.
+    /// Runs every fire after the frame: BlockFire::OnUpdate (tests may watch it instead).
     std::function<void(float)> updateFires;
 
     GameManager();

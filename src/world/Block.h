@@ -73,6 +73,9 @@ public:
     virtual Tile TexturePosition(Direction direction);
     /// Called when the player path removes the block from its cell.
     virtual void OnDestroy();
+    /// Called for burning blocks (isFire) when their chunk is unloaded; the others keep
+    /// nothing outside their chunk. Does nothing here.
+    virtual void OnChunkUnloaded() {}
 
     // Save-format hooks: the kind's class name and a visit of its kept fields.
     virtual const char* ClassName() const { return "Block"; }

@@ -32,6 +32,11 @@ public:
     /// Write from a block (fire): true and nothing done at y <= 0; false without a chunk.
     static bool SetBlockFromUser(const WorldPos& pos, VmVoxel::Chunk* chunk, std::shared_ptr<Block> block,
                                  bool adjacent = false);
+    /// One spreading attempt of a fire at `pos` into its six neighbours (west, east,
+    /// below, above, south, north), each flammable one catching with a chance of 31 in
+    /// 100, across chunk borders. Defined with the fire kind (src/blocks/BlockFire.cpp),
+    /// which it constructs; only code that links the block kinds may call it.
+    static void IgniteNeighbours(const WorldPos& pos, VmVoxel::Chunk* chunk);
 };
 
 }  // namespace emberloft

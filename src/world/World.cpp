@@ -9,6 +9,7 @@
 #include "platform/store/Files.h"
 #include "world/Block.h"
 #include "world/BlockAir.h"
+#include "world/Cloud.h"
 #include "world/Chunk.h"
 
 namespace emberloft {
@@ -69,12 +70,37 @@ Chunk* World::CreateChunk(int x, int y, int z) {
     return c;
 }
 
+VmVoxel::Cloud* World::CreateCloud(int x, int y, int z) {
+    SceneObject* o = cloudTemplate ? Instantiate(cloudTemplate, nullptr) : nullptr;
+    if (!o) {
+        Log::Error("World: no cloud template to make a cloud from");
+        return nullptr;
+    }
+    auto* cloud = o->FindComponent<VmVoxel::Cloud>();
+    if (!cloud) {
+        Log::Error("World: the cloud template carries no Cloud");
+        if (Scene* s = o->scene()) s->DestroyNow(o);
+        return nullptr;
+    }
+    o->SetPosition(Vector3(static_cast<float>(x), static_cast<float>(y + 40), static_cast<float>(z)));
+    o->SetRotation(Quaternion(1, 0, 0, 0));
+    cloud->worldPos = WorldPos{x, y + 40, z};
+    cloud->world = this;
+    if (cloudGenerator) cloudGenerator->ChunkGen(*cloud);
+    return cloud;
+}
+
 void World::DestroyChunk(int x, int y, int z) {
     auto it = chunks.find(WorldPos{x, y, z});
     if (it == chunks.end()) return;
     if (Chunk* c = it->second.Get()) {
         if (loader) loader->SaveChunk(*c);
         c->StopAllRoutines();
+        // Fires are listed outside the chunk: let them go with it.
+        for (auto& plane : c->blocks)
+            for (auto& row : plane)
+                for (auto& b : row)
+                    if (b && b->isFire) b->OnChunkUnloaded();
         auto release = [](MeshRenderer* r, MeshCollider* mc) {
             if (r) r->mesh->Clear();
             if (mc) mc->Clear();

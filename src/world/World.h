@@ -20,6 +20,7 @@ class SceneObject;
 
 namespace VmVoxel {
 class Chunk;
+class Cloud;
 }
 
 class World : public Component {
@@ -36,6 +37,7 @@ public:
     /// Fill a new chunk and lay its save over it; set by the scene assembly. Null ones are skipped.
     ChunkGenerator* generator = nullptr;
     ChunkLoader* loader = nullptr;
+    CloudGenerator* cloudGenerator = nullptr;
 
     /// The chunk whose box holds world cell (x, y, z), or null.
     VmVoxel::Chunk* GetChunk(int x, int y, int z);
@@ -45,6 +47,10 @@ public:
     VmVoxel::Chunk* CreateChunk(int x, int y, int z);
     /// Saves, releases the meshes and destroys the chunk at that key; nothing when none is there.
     void DestroyChunk(int x, int y, int z);
+    /// A voxel cloud from the cloud template at (x, y + 40, z), filled by the cloud
+    /// generator; never entered into the chunk table nor saved. Null without a template
+    /// carrying a Cloud.
+    VmVoxel::Cloud* CreateCloud(int x, int y, int z);
     /// Saves every loaded chunk; false when any of them failed (the others are still saved).
     bool SaveAll();
 

@@ -76,7 +76,8 @@ TEST_F(SecondGameTest, StartsWithoutTheFirstGamesInstancesListsAndSettings) {
     VmMessageBox::countdownDuration() = 3.0f;
     SettingsController::Sensitivity() = 0.5f;
     MainGameLoader::LoadSceneAsync() = [](const std::string&) {};
-    BlockFire::FireList().push_back(std::make_shared<BlockFire>(std::make_shared<BlockGrass>()));
+    const auto fire = std::make_shared<BlockFire>(std::make_shared<BlockGrass>());
+    ASSERT_EQ(BlockFire::FireList().size(), 1u);  // a constructed fire joins the list
     BlockFence::fenceList().push_back(std::make_shared<BlockFence>());
     ASSERT_TRUE(Resources::HasTemplate(ChunkTemplates::chunkPath));
     ASSERT_FALSE(Canvas::All(host->scene()).empty());

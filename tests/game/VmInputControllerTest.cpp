@@ -7,6 +7,7 @@
 #include "blocks/BlockObj.h"
 #include "blocks/BlockWood.h"
 #include "content/PlayerRig.h"
+#include "game/GameManager.h"
 #include "game/PlayerController.h"
 #include "game/VmDragonController.h"
 #include "game/VmFirstPersonController.h"
@@ -309,6 +310,29 @@ TEST_F(FireTest, AFireWrapsTheBlockItBurns) {
     auto fire = std::dynamic_pointer_cast<BlockFire>(At(0, 16, 2));
     ASSERT_NE(fire, nullptr);
     EXPECT_EQ(fire->overrideBlock, wood);
+}
+
+TEST_F(FireTest, AShotSetsTheBlockAlightAndTheGameLoopBurnsItAway) {
+    Stand(14, 0);
+    Wall(2, 15, 16);
+    Put(0, 16, 2, std::make_shared<BlockWood>());
+    Rebuild();
+    host->scene().CreateObject("GameManager")->CreateComponent<GameManager>();
+    Arm();
+    Press("Fire");
+    Frames(31);
+    Release("Fire");
+    auto fire = std::dynamic_pointer_cast<BlockFire>(At(0, 16, 2));
+    ASSERT_NE(fire, nullptr);
+    Frames(2);  // the chunk's next build shows the flame and teaches the fire its cell
+    EXPECT_TRUE(fire->fireObject);
+    EXPECT_EQ(fire->worldPos, (WorldPos{0, 16, 2}));
+    ASSERT_EQ(BlockFire::FireList().size(), 1u);
+    EXPECT_EQ(BlockFire::FireList()[0], fire);
+    Frames(60 * 3 + 5);
+    EXPECT_EQ(KindAt(0, 16, 2), "BlockAir");
+    EXPECT_TRUE(BlockFire::FireList().empty());
+    EXPECT_FALSE(fire->fireObject);
 }
 
 struct NoFireCase {

@@ -41,6 +41,7 @@ grep -q '"grounded": true' "$tmp/game.json" || { echo "desktop_screenshot: the p
 # A windowed report counts the saves (the quit save at least) and says what frames cost.
 grep -Eq '"saves": [1-9]' "$tmp/game.json" || { echo "desktop_screenshot: the windowed report has no saves" >&2; exit 1; }
 grep -q '"render_ms"' "$tmp/game.json" || { echo "desktop_screenshot: the windowed report has no render times" >&2; exit 1; }
-EMBERLOFT_CHECK_SCREENSHOT="$shots/game.png" EMBERLOFT_CHECK_SIZE=1280x720 EMBERLOFT_CHECK_TERRAIN=1 \
+# The game's sky carries clouds.
+EMBERLOFT_CHECK_SCREENSHOT="$shots/game.png" EMBERLOFT_CHECK_SIZE=1280x720 EMBERLOFT_CHECK_TERRAIN=1 EMBERLOFT_CHECK_CLOUDS=1 \
   "$build/test_platform_render" --gtest_filter='ScreenshotCheck.*' --gtest_brief=1
 echo "desktop_screenshot: windowed runs passed"

@@ -140,11 +140,28 @@ bool OwnShape(Block& b) {
     return dynamic_cast<BlockStairs*>(inner) || dynamic_cast<BlockFence*>(inner) || dynamic_cast<BlockLadder*>(inner);
 }
 
-// The same from the rule alone for the kinds that mesh a culled cube; the others by
-// their own meshing.
+// Water's rule: only the surface quad 0.3 above the centre where nothing solid lies
+// on it, never in a collider.
+MeshData& Surface(BlockWater& w, Chunk* c, int x, int y, int z, MeshData& md) {
+    md.useRenderDataForCol = false;
+    if (!Open(c->PeekBlock(x, y + 1, z), Direction::down)) return md;
+    const float h = w.halfVoxSizeX, top = float(y) + h + w.waterHeightMod, fx = float(x), fz = float(z);
+    for (const Vector3& v : {Vector3(fx - h, top, fz + h), Vector3(fx + h, top, fz + h), Vector3(fx + h, top, fz - h),
+                             Vector3(fx - h, top, fz - h)})
+        md.AddVertex(v);
+    md.AddQuadTriangles();
+    for (const Vector2& uv : w.FaceUVs(Direction::up)) md.uv.push_back(uv);
+    return md;
+}
+
+// The same from the rules alone: water's surface, the culled cube of the kinds that mesh
+// one, and the others by their own meshing.
 Expected ByTheRule(Chunk* c) {
     return Walk(c, [c](Block& b, int x, int y, int z, MeshData& md) -> MeshData& {
         if (dynamic_cast<BlockAir*>(&b) || dynamic_cast<BlockNull*>(&b)) return md;
+        auto* fire = dynamic_cast<BlockFire*>(&b);
+        if (auto* water = dynamic_cast<BlockWater*>(fire ? fire->overrideBlock.get() : &b))
+            return Surface(*water, c, x, y, z, md);
         if (OwnShape(b)) return b.BlockData(c, x, y, z, md);
         return Culled(b, c, x, y, z, md);
     });

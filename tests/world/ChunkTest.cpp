@@ -109,7 +109,7 @@ TEST_F(ChunkTest, EachKindIsRoutedToItsMesh) {
     };
     const Case cases[] = {
         {"plain", [] { return std::make_shared<Block>(); }, true, false, false, false, 6},
-        {"water", [] { return std::make_shared<BlockWater>(); }, false, true, false, false, 6},
+        {"water", [] { return std::make_shared<BlockWater>(); }, false, true, false, false, 1},  // its lowered surface only
         {"glass", [] { return std::make_shared<BlockGlass>(); }, false, false, true, false, 6},
         {"flower", [] { return std::make_shared<BlockFlower>(); }, false, false, false, true, 4},
     };
@@ -182,7 +182,7 @@ TEST_F(ChunkTest, SubObjectsComeFromTheirTemplatesOnce) {
     chunk->UpdateChunkFromUser();
     EXPECT_EQ(built, 1);
     ASSERT_TRUE(chunk->waterFilter);
-    EXPECT_EQ(Quads(*chunk->waterFilter->mesh), 12u);  // water is not solid: the shared faces show
+    EXPECT_EQ(Quads(*chunk->waterFilter->mesh), 2u);  // one surface each
 }
 
 TEST_F(ChunkTest, PerFrameStepStartsBulkBeforeImmediate) {
@@ -290,7 +290,7 @@ TEST_F(ChunkTest, EmptiedMeshesAreClearedOnceThenLeftAlone) {
         {"no-walk", [] { return std::make_shared<BlockFlower>(); },
          [](Chunk* c) { return c->transparentNoWalkFilter; }, [](Chunk* c) { return c->hadNoWalkTransparency; }, 4},
         {"water", [] { return std::make_shared<BlockWater>(); }, [](Chunk* c) { return c->waterFilter; },
-         [](Chunk* c) { return c->hadWater; }, 6},
+         [](Chunk* c) { return c->hadWater; }, 1},  // its surface only
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);

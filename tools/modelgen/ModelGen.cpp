@@ -220,9 +220,12 @@ ModelData Trapdoor() {
 // Tongues of flame over a block, each flickering out of step, with flames and smoke rising.
 ModelData Fire() {
     Builder b;
+    // The burning block is drawn as before around the model, so the flames stand on
+    // its top face and lick up its four sides, just outside the cell.
     const int fire = b.Part("Fire", -1, {0, -0.5f, 0});
     AnimationClip& burn = b.Clip("Burn");
-    const Vector3 spots[5] = {{-0.28f, 0, -0.25f}, {0.3f, 0, -0.2f}, {0, 0, 0.05f}, {-0.22f, 0, 0.3f}, {0.26f, 0, 0.28f}};
+    const Vector3 spots[5] = {{-0.28f, 1.0f, -0.25f}, {0.3f, 1.0f, -0.2f}, {0, 1.0f, 0.05f}, {-0.22f, 1.0f, 0.3f},
+                              {0.26f, 1.0f, 0.28f}};
     for (int i = 0; i < 5; ++i) {
         const std::string name = "Tongue" + std::to_string(i);
         const int t = b.Part(name, fire, spots[i]);
@@ -235,7 +238,21 @@ ModelData Fire() {
         keys.back() = keys.front();
         burn.tracks.push_back(Keys("Fire/" + name, TrackProperty::Scale, 0.5f + 0.07f * static_cast<float>(i), keys));
     }
-    const int smoke = b.Part("Smoke", fire, {0, 0.3f, 0});
+    // Thin sheets on the sides, from the lower third of the cell upward.
+    const Vector3 sides[4] = {{0.53f, 0.3f, 0}, {-0.53f, 0.3f, 0}, {0, 0.3f, 0.53f}, {0, 0.3f, -0.53f}};
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "Side" + std::to_string(i);
+        const int t = b.Part(name, fire, sides[i]);
+        const bool alongZ = i < 2;
+        const Vector3 thin = alongZ ? Vector3(0.04f, 1, 0.7f) : Vector3(0.7f, 1, 0.04f);
+        b.Box(t, {0, 0.2f, 0}, thin * Vector3(1, 0.4f, 1), Rgb(240, 90, 20), Glow);
+        b.Box(t, {0, 0.5f, 0}, alongZ ? Vector3(0.04f, 0.3f, 0.42f) : Vector3(0.42f, 0.3f, 0.04f), Rgb(255, 170, 40), Glow);
+        std::vector<Vector3> keys = {{1, 1, 1}, {1, 1.3f, 1}, {1, 0.8f, 1}, {1, 1, 1}};
+        std::rotate(keys.begin(), keys.begin() + (i % 3), keys.end() - 1);
+        keys.back() = keys.front();
+        burn.tracks.push_back(Keys("Fire/" + name, TrackProperty::Scale, 0.55f + 0.06f * static_cast<float>(i), keys));
+    }
+    const int smoke = b.Part("Smoke", fire, {0, 1.2f, 0});
     b.d.parts[static_cast<std::size_t>(smoke)].effect = "Particles/Fire";
     return b.d;
 }

@@ -2,8 +2,12 @@
 // names it in EMBERLOFT_CHECK_SCREENSHOT; without it there is nothing to check).
 //   EMBERLOFT_CHECK_SIZE=WxH      the window size it must have
 //   EMBERLOFT_CHECK_TERRAIN=1     lit, textured terrain must fill the lower part
+//   EMBERLOFT_CHECK_CLOUDS=1      clouds may cross the sky: the sky test reads the
+//                                 blue pixels between them (most of the band)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,6 +34,33 @@ Band Measure(const Shot& p, float y0, float y1) {
     return out;
 }
 
+/// The same over the pixels of the band that are not cloud (grey or white, where the
+/// sky is blue), with the share of the band they make up.
+Band MeasureBetweenClouds(const Shot& p, float y0, float y1, float& share) {
+    const PixelRect r = p.Fractions(0, y0, 1, y1);
+    double s = 0, s2 = 0;
+    Vector3 sum(0);
+    int n = 0, total = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x, ++total) {
+            const Vector3 c = p.At(x, y);
+            if (c.z - std::min(c.x, c.y) < 0.12f) continue;  // cloud
+            const double l = Brightness(c);
+            s += l;
+            s2 += l * l;
+            sum += c;
+            ++n;
+        }
+    share = total ? float(n) / float(total) : 0.0f;
+    Band out;
+    if (!n) return out;
+    const double m = s / n;
+    out.mean = sum / float(n);
+    out.luma = Brightness(out.mean);
+    out.spread = static_cast<float>(std::sqrt(std::max(0.0, s2 / n - m * m)));
+    return out;
+}
+
 TEST(ScreenshotCheck, SkyAtTheTopTerrainBelow) {
     const char* file = std::getenv("EMBERLOFT_CHECK_SCREENSHOT");
     if (!file) GTEST_SKIP() << "no screenshot named in EMBERLOFT_CHECK_SCREENSHOT";
@@ -42,7 +73,15 @@ TEST(ScreenshotCheck, SkyAtTheTopTerrainBelow) {
         EXPECT_EQ(p.w, w);
         EXPECT_EQ(p.h, h);
     }
-    Band sky = Measure(p, 0.0f, 0.08f);
+    const char* clouds = std::getenv("EMBERLOFT_CHECK_CLOUDS");
+    Band sky;
+    if (clouds && std::string(clouds) == "1") {
+        float share = 0;
+        sky = MeasureBetweenClouds(p, 0.0f, 0.08f, share);
+        EXPECT_GT(share, 0.4f) << "clouds may cross the sky, not fill it";
+    } else {
+        sky = Measure(p, 0.0f, 0.08f);
+    }
     EXPECT_LT(sky.spread, 0.02f) << "the top of the picture is one sky colour";
     EXPECT_GT(sky.mean.z, sky.mean.x + 0.1f) << "the sky is blue (r " << sky.mean.x << ", b " << sky.mean.z << ")";
     EXPECT_GT(sky.mean.z, 0.3f) << "a day sky (dusk dims it by half at most)";
