@@ -14,6 +14,10 @@
 #include "blocks/BlockWater.h"
 #include "content/GameScene.h"
 #include "game/VmFirstPersonController.h"
+#include "persistence/Serialization.h"
+#include "persistence/PreferenceKeys.h"
+#include "platform/store/AppFolders.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "support/DesktopFixture.h"
@@ -30,6 +34,9 @@ class ActiveSceneWindow : public DesktopTest {
 protected:
     void SetUp() override {
         if (!OpenWindow(960, 540)) return;
+        // The first-run tutorial would dim the pictures around its highlight.
+        prefs = std::make_unique<PreferenceStore>(AppFolders::Config() / "prefs.db");
+        Serialization::SetInt(PreferenceKeys::ControlsTutorialComplete, 1);
         GameSceneOptions o;
         BuildGameScene(*host, o);
         // The loading screen shows from the first frames on, until the world is built.
@@ -62,6 +69,7 @@ protected:
     void Write(int x, int y, int z, std::shared_ptr<Block> b) { world->SetBlockFromUser(x, y, z, std::move(b)); }
     void Clear(int x, int y, int z) { Write(x, y, z, std::make_shared<BlockAir>()); }
 
+    std::unique_ptr<PreferenceStore> prefs;
     World* world = nullptr;
     CloudController* clouds = nullptr;
     VmFirstPersonController* walker = nullptr;
