@@ -18,6 +18,10 @@
 #include "game/GameManager.h"
 #include "game/PlayerController.h"
 #include "game/VmInputController.h"
+#include "inventory/InventoryController.h"
+#include "inventory/InventoryScreen.h"
+#include "inventory/PopupVideo.h"
+#include "inventory/VideoWatchReward.h"
 #include "persistence/ChunkSaveFiles.h"
 #include "persistence/Serialization.h"
 #include "platform/audio/AudioListener.h"
@@ -25,6 +29,7 @@
 #include "platform/core/HostContext.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/host/DesktopHost.h"
 #include "platform/host/Host.h"
 #include "platform/model/Models.h"
 #include "platform/render/Camera.h"
@@ -189,6 +194,7 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     PlayerRigOptions rigOptions;
     rigOptions.world = world;
     rigOptions.atlas = atlas;
+    rigOptions.hotbar = false;  // the block menu's hot bar equips
     PlayerRig rig = BuildPlayerRig(scene, rigOptions);
     rig.body->SetTag("Player");
     rig.body->SetPosition(Serialization::GetPlayerPos(*world));
@@ -234,6 +240,12 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     // The block menu opens on this key and must be clicked: the key frees the mouse.
     host.input().SetFreesPointer("Inventory", true);
 
+    // The block menu, its hot bar, the reward screen and the video popup.
+    InventoryScreenOptions inventoryOptions;
+    inventoryOptions.atlas = atlas;
+    InventoryScreen inventory = BuildInventoryScreen(scene, inventoryOptions);
+    ConnectInventory(inventory, rig.body, sun);
+
     // The game manager drives all of the above; the parts still to come stay empty.
     SceneObject* managerObject = scene.CreateObject("GameManager");
     auto* manager = managerObject->CreateComponent<GameManager>();
@@ -242,6 +254,8 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     manager->playerController = rig.player;
     manager->dayNightCycle = dayNight;
     manager->audioController = gameAudio;
+    manager->popupVideo = inventory.popup;
+    if (inventory.popup) inventory.popup->gameManager = manager;
 
     auto* probe = managerObject->CreateComponent<GameRunProbe>();
     probe->world = world;
@@ -250,6 +264,25 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
         GameRunProbe* p = probe.Get();
         return p ? p->DebugFacts() : std::string();
     });
+}
+
+void ConnectInventory(InventoryScreen& inventory, SceneObject* player, SceneObject* sun) {
+    InventoryController* inv = inventory.controller;
+    if (!inv) return;
+    inv->playerTransform = player;
+    inv->directionalLight = sun;
+    inv->screenSpaceCanvas = inventory.hotbar;
+    if (VideoWatchReward* reward = inventory.reward) {
+        reward->directionalLight = sun;
+        reward->screenSpaceCanvas = inventory.hotbar;
+    }
+    // Closing the menu hands the mouse back to the game on a desktop.
+    inv->onToggled = [](bool open) {
+        if (open) return;
+        if (auto* desktop = dynamic_cast<DesktopHost*>(Host::Current())) desktop->SetMouseCaptured(true);
+    };
+    // The creature side connects here once it exists (see InventoryController's CreatureLinks);
+    // until then the creature buttons name their kinds and placing one is logged.
 }
 
 void ConnectLoadingScreen(LoadChunks& streamer) {

@@ -1,0 +1,57 @@
+#pragma once
+// Builds the block menu as the game scene holds it: the entries (one BlockObj per
+// placeable kind, each with a cube model of its block for the icon), the icon cameras,
+// the menu (tabs with the four block panels, the dragons and News, each a scrolling
+// grid), the hot bar, the reward screen and the corner popup.
+//
+// Object paths (for scripts' Click): "Inventory/Panel/Tabs/<Basic|Special|Flower|House|
+// Dragons|News>", a block button "Inventory/Panel/Pages/<Category>/Viewport/Content/<Kind>",
+// a creature button "Inventory/Panel/Pages/Dragons/Viewport/Content/<Kind>",
+// "Inventory/Panel/Close", the hot-bar slots "Hotbar/Slots/Slot<1..4>", the menu button
+// "Hotbar/Interaction/Blocks", the reward screen "Reward Screen/Screen" (a tap anywhere),
+// the popup "Popup Video/Button".
+#include <memory>
+
+#include "platform/scene/Resources.h"
+
+namespace emberloft {
+
+class Camera;
+class InventoryController;
+class PopupVideo;
+class Scene;
+class SceneObject;
+class Texture;
+class VideoWatchReward;
+
+struct InventoryScreenOptions {
+    /// The block atlas the icon models are drawn with (null: untextured).
+    std::shared_ptr<Texture> atlas;
+    /// The tutorial's copy: no facades, no back key.
+    bool isTutorial = false;
+    /// The corner popup offering free blocks and dragons.
+    bool popup = true;
+};
+
+struct InventoryScreen {
+    InventoryController* controller = nullptr;
+    VideoWatchReward* reward = nullptr;
+    PopupVideo* popup = nullptr;
+    SceneObject* menu = nullptr;    // "Inventory": the menu's canvas
+    SceneObject* hotbar = nullptr;  // "Hotbar": the slots and the menu button
+    Camera* renderCam = nullptr;
+    Camera* ponyRenderCam = nullptr;
+};
+
+/// The template path of a kind's icon model ("Objects/MenuBlock/<Kind>").
+std::string MenuBlockModelPath(int blockType);
+/// Registers the icon models of every entry (once per host; later calls refresh the atlas).
+void RegisterMenuBlockModels(std::shared_ptr<Texture> atlas);
+/// The menu's button template (an InventoryVideoIcon with the film badge and the "new"
+/// badge, an icon, a label), authored at a third of its size; creature buttons lift the icon.
+void BuildInventoryButton(SceneObject& root, bool creature);
+/// Builds everything into the scene. The controller is created on its first frame (or
+/// at once with InventoryController::Create).
+InventoryScreen BuildInventoryScreen(Scene& scene, const InventoryScreenOptions& options);
+
+}  // namespace emberloft
