@@ -36,7 +36,13 @@ protected:
     void Click(const std::string& path) {
         SceneObject* o = At(path);
         ASSERT_NE(o, nullptr) << path;
-        ASSERT_TRUE(o->FindComponent<Button>()->Press()) << path;
+        if (Button* b = o->FindComponent<Button>()) {
+            ASSERT_TRUE(b->Press()) << path;
+        } else {
+            Selectable* s = o->FindComponent<Selectable>();
+            ASSERT_NE(s, nullptr) << path;
+            s->OnPointerClick();
+        }
     }
     InventoryScreen screen;
 };
@@ -81,6 +87,8 @@ TEST_F(InventoryScreensTest, TheMenuHoldsEveryKindAndCreatureUnderItsTab) {
         }
     }
     EXPECT_EQ(buttons, InventoryEntries().size() - 3) << "all but the three that build air";
+    inv->ToggleInventory();
+    Frames(1);
     EXPECT_EQ(At("Inventory/Panel/Pages/Dragons/Viewport/Content")->childCount(),
               static_cast<std::size_t>(Creature::kCreatureTypeCount));
     // Each panel scrolls: its content grows past the viewport.
@@ -164,8 +172,11 @@ TEST_F(InventoryScreensTest, TheRewardScreenPresentsSkipsAndCloses) {
 TEST_F(InventoryScreensTest, AnUninterruptedPresentationEndsOnContinue) {
     Screen();
     VideoWatchReward* reward = screen.reward;
+    // The second video of a reward screen: its unlock-more offer was used up.
+    reward->videoFromRewardScreen = true;
+    reward->unlockButtonEnabled = false;
     reward->sceneObject()->SetActive(true);
-    reward->ShowRewardScreen({inv->blockObjs[4].Get()}, true);  // asked from the reward screen: no second offer
+    reward->ShowRewardScreen({inv->blockObjs[4].Get()}, true);
     const int perSecond = static_cast<int>(1.0f / Time::deltaTime() + 0.5f);
     Frames(perSecond * 4);
     EXPECT_FALSE(reward->Presenting());
