@@ -333,6 +333,7 @@ void FillGameReport(Host& host, JsonValue& report) {
     }
     FillAdvertReport(report);
     FillSettingsReport(host.scene(), report);
+    FillInventoryReport(host.scene(), report);
     report["chunks_loaded"] = loaded;
     report["disc_chunks_missing"] = discMissing;
     report["loading_hidden_frame"] =

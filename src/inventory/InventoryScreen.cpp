@@ -18,7 +18,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
+#include "persistence/Serialization.h"
 #include "platform/scene/Scene.h"
+#include "platform/store/JsonValue.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -601,6 +603,35 @@ InventoryScreen BuildInventoryScreen(Scene& scene, const InventoryScreenOptions&
         if (options.popup) out.popup = BuildPopup(inv);
     }
     return out;
+}
+
+void FillInventoryReport(const Scene& scene, JsonValue& report) {
+    InventoryController* inv = nullptr;
+    for (InventoryController* c : scene.FindComponentsInScene<InventoryController>())
+        if (!c->isTutorial) inv = c;
+    if (!inv) return;
+    JsonValue& out = report["inventory"];
+    out["hotbar"] = JsonValue::MakeArray();
+    for (const ObjectRef<BlockUIItem>& slot : inv->selectionButtons) {
+        BlockObj* b = slot ? slot->CurrentBlock.Get() : nullptr;
+        out["hotbar"].Push(b ? std::string(BlockObj::BlockTypeName(b->type)) : std::string());
+    }
+    out["selected"] = inv->selectedPos;
+    out["open"] = inv->IsOpen();
+    out["unlocked"] = JsonValue::MakeArray();
+    for (const ObjectRef<BlockObj>& b : inv->blockObjs)
+        if (b && b->CheckIfUnlocked()) out["unlocked"].Push(std::string(BlockObj::BlockTypeName(b->type)));
+    JsonValue& watched = out["videos_watched"];
+    JsonValue& granted = out["videos_granted"];
+    for (int i = 0; i < 4; ++i) {
+        const auto c = static_cast<BlockObj::BlockCategory>(i);
+        const std::string name(BlockObj::BlockCategoryName(c));
+        watched[name] = Serialization::GetVideosWatched(c);
+        granted[name] = inv->videosGranted[i];
+    }
+    out["last_unlocked"] = JsonValue::MakeArray();
+    for (BlockObj::BlockType t : inv->lastUnlocked) out["last_unlocked"].Push(std::string(BlockObj::BlockTypeName(t)));
+    out["reward_screen"] = inv->videoWatchReward && inv->videoWatchReward->sceneObject()->activeFlag();
 }
 
 }  // namespace emberloft

@@ -17,6 +17,7 @@
 namespace emberloft {
 
 class Camera;
+class JsonValue;
 class InventoryController;
 class PopupVideo;
 class Scene;
@@ -53,5 +54,9 @@ void BuildInventoryButton(SceneObject& root, bool creature);
 /// Builds everything into the scene. The controller is created on its first frame (or
 /// at once with InventoryController::Create).
 InventoryScreen BuildInventoryScreen(Scene& scene, const InventoryScreenOptions& options);
+/// The report's "inventory": the hot bar's four kinds ("" for an empty slot), the selected
+/// slot, whether the menu is open, the unlocked kinds, the stored videos watched per
+/// category and the block videos granted this run per category. Nothing without a menu.
+void FillInventoryReport(const Scene& scene, JsonValue& report);
 
 }  // namespace emberloft
