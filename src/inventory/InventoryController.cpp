@@ -53,6 +53,16 @@ void SetColor(SceneObject* button, const Color& c) {
     if (RawImage* img = ImageOf(button)) img->color = c;
 }
 
+/// "BlueOrangeDragon" as "Blue Orange Dragon", so a label can wrap it.
+std::string SpacedName(std::string_view name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (i > 0 && name[i] >= 'A' && name[i] <= 'Z') out += ' ';
+        out += name[i];
+    }
+    return out;
+}
+
 constexpr Color kOpaqueWhite{1, 1, 1, 1};
 constexpr Color kHalfWhite{1, 1, 1, 0.5f};
 constexpr Color kBlack{0, 0, 0, 1};
@@ -192,7 +202,7 @@ void InventoryController::SetupInventory() {
             creatureLinks.createMenuIcon(record, ponyRenderCam.Get(), img);
         } else if (SceneObject* label = button->Find("Text")) {
             // Until the creature side renders icons, the button names its kind.
-            if (Text* t = label->FindComponent<Text>()) t->text = std::string(Creature::TypeName(type));
+            if (Text* t = label->FindComponent<Text>()) t->text = SpacedName(Creature::TypeName(type));
         }
         if (img)
             if (Button* b = ButtonOf(button)) b->tintTarget = img;

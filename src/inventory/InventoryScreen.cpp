@@ -74,13 +74,20 @@ Color PanelTint(std::string_view name) {
     return {1, 1, 1, 1};
 }
 
+/// Kinds whose look is a model they spawn, not their cell mesh.
+bool DrawnByOwnModel(BlockObj::BlockType type) {
+    const std::string_view name = BlockObj::BlockTypeName(type);
+    return name.starts_with("Door") || name == "Trapdoor" || name == "Ladder" || name == "WallTorch" ||
+           name == "Rainbow" || name == "Poop";
+}
+
 /// A lone block of the kind, meshed as a chunk would mesh it, centred on its object.
 void BuildMenuBlock(SceneObject& root, BlockObj::BlockType type) {
     std::shared_ptr<Block> block = BlockObj::BuildBlock(type);
     MeshData md;
     EmptyGrid grid;
-    block->CloudData(grid, 0, 0, 0, md);
     Color tint{1, 1, 1, 1};
+    if (!DrawnByOwnModel(type)) block->CloudData(grid, 0, 0, 0, md);
     if (md.vertices.empty()) {
         // Kinds drawn by a model of their own (doors, ladders, torches ...) have no cell
         // mesh: their icon is a thin wooden panel, tinted by the colour in the kind's name.
@@ -187,8 +194,16 @@ void BuildInventoryButton(SceneObject& root, bool creature) {
     auto* raw = icon->sceneObject()->CreateComponent<RawImage>();
     raw->takesPointer = false;
     b->tintTarget = raw;
-    RectTransform* text = Rect("Text", r, {0.5f, 0.0f}, {0, 1}, {30, 8});
-    Label(text, "", 4, kTextDark)->wrap = false;
+    if (creature) {
+        // The kind's name over the picture (readable on the white and the black of locked kinds).
+        RectTransform* text = Rect("Text", r, {0.5f, 0.5f}, {0, 0}, {28, 28});
+        Text* t = Label(text, "", 4, {1.0f, 0.78f, 0.3f, 1});
+        t->shadow = true;
+        t->shadowColor = {0, 0, 0, 0.9f};
+    } else {
+        RectTransform* text = Rect("Text", r, {0.5f, 0.0f}, {0, 1}, {30, 8});
+        Label(text, "", 4, kTextDark)->wrap = false;
+    }
     auto* badges = root.CreateComponent<InventoryVideoIcon>();
     RectTransform* video = Rect("Video", r, {1, 0}, {0.5f, -0.5f}, {15, 8});
     Fill(video, kBadge, 2.5f, 0.5f, {1, 1, 1, 1})->takesPointer = false;
@@ -202,6 +217,7 @@ void BuildInventoryButton(SceneObject& root, bool creature) {
     Fill(fresh, kNew, 2.5f, 0.5f, {1, 1, 1, 1})->takesPointer = false;
     Label(Rect("Text", fresh, {0.5f, 0.5f}, {0, 0.2f}, {14, 7}), "NEW", 5, kTextLight)->wrap = false;
     fresh->sceneObject()->SetActive(false);
+    if (creature) video->sceneObject()->SetActive(false);  // dragons come from eggs, not a count of videos
     badges->icon = video->sceneObject();
     badges->videoAmount = amountText;
     badges->newTag = fresh->sceneObject();
@@ -266,7 +282,8 @@ SceneObject* BuildPage(RectTransform* pages, const char* name) {
     grid->spacing = {72, 72};
     grid->constraint = GridLayout::Constraint::FixedColumns;
     grid->fixedCount = 9;
-    grid->padding = {14, 0, 10, 74};
+    // Scaled about their centres: a third of the grown size again as margin on each side.
+    grid->padding = {44, 0, 40, 40};
     auto* fit = content->sceneObject()->CreateComponent<FitToContent>();
     fit->verticalFit = FitToContent::FitMode::PreferredSize;
     scroll->content = content;

@@ -7,7 +7,9 @@
 #include "platform/core/Random.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
 
 namespace emberloft {
@@ -83,7 +85,15 @@ void PopupVideo::OfferDragon() {
 
 void PopupVideo::OfferBlocks() {
     showCreature = false;
-    if (InventoryController* inv = inventoryController.Get()) inv->GetBlockRender(button ? button->sceneObject() : nullptr, -1);
+    SceneObject* buttonObject = button ? button->sceneObject() : nullptr;
+    if (InventoryController* inv = inventoryController.Get()) {
+        inv->GetBlockRender(buttonObject, -1);
+        // The render leaves the picture as it was; a blank one gets the block on offer next.
+        RawImage* img = buttonObject ? buttonObject->FindComponentBelow<RawImage>(true) : nullptr;
+        BlockObj* offered = inv->NextOfferedBlock();
+        if (!offered && inv->blockObjs.size() > 4) offered = inv->blockObjs[4].Get();
+        if (img && !img->texture && offered) offered->CreateMenuIcon(inv->renderCam.Get(), img);
+    }
     if (Text* t = textBox.Get()) t->text = "Get Free \nBlocks!";
 }
 

@@ -270,7 +270,9 @@ TEST_F(InventoryMenuTest, CreatureButtons) {
 TEST_F(InventoryMenuTest, WithoutTheCreatureSideButtonsNameTheirKinds) {
     Build(kSmall);
     SceneObject* b = inv->ponyButtons[Creature::CreatureType::RedDragon].Get();
-    EXPECT_EQ(b->Find("Text")->FindComponent<Text>()->text, "RedDragon");
+    EXPECT_EQ(b->Find("Text")->FindComponent<Text>()->text, "Red Dragon");
+    EXPECT_EQ(inv->ponyButtons[Creature::CreatureType::BlueOrangeDragon]->Find("Text")->FindComponent<Text>()->text,
+              "Blue Orange Dragon");
     inv->PlaceCreature(Creature::CreatureType::RedDragon);  // logs, does nothing else
 }
 
