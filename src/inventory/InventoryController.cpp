@@ -133,6 +133,12 @@ SceneObject* InventoryController::HolderFor(BlockCategory category) const {
     return nullptr;
 }
 
+Camera* InventoryController::CameraFor(const BlockObj& block) const {
+    if (iconCamera)
+        if (Camera* c = iconCamera(block)) return c;
+    return renderCam.Get();
+}
+
 void InventoryController::SetupInventory() {
     rated = Serialization::GetRated();
     SortBlockObjs();
@@ -152,7 +158,7 @@ void InventoryController::SetupInventory() {
         const int watched = Serialization::GetVideosWatched(block->category);
         if (!block->CheckIfUnlocked()) SetColor(button, kHalfWhite);
         if (RawImage* img = ImageOf(button)) {
-            block->CreateMenuIcon(renderCam.Get(), img);
+            block->CreateMenuIcon(CameraFor(*block), img);
             if (Button* b = ButtonOf(button)) b->tintTarget = img;
         }
         if (Button* b = ButtonOf(button)) {
@@ -346,7 +352,7 @@ void InventoryController::GetBlockRender(SceneObject* butt, int blockID) {
     if (blockID != -1 && blockID >= 0 && static_cast<std::size_t>(blockID) < blockObjs.size()) {
         if (BlockObj* block = blockObjs[static_cast<std::size_t>(blockID)].Get()) {
             if (RawImage* img = ImageOf(butt)) {
-                block->CreateMenuIcon(renderCam.Get(), img);
+                block->CreateMenuIcon(CameraFor(*block), img);
                 if (Button* b = ButtonOf(butt)) b->tintTarget = img;
             }
         }
@@ -423,6 +429,7 @@ bool InventoryController::FindBlock(BlockCategory category) {
 void InventoryController::StartBlockVideo(BlockCategory countsFor) {
     // Carried with the request: a grant that arrives later counts here whatever the rotation did since.
     pendingVideoCategory_ = countsFor;
+    pendingFromRewardScreen_ = videoFromRewardScreen;
     if (VideoAdsManager* videos = PluginInterface::VideoAdsInstance()) videos->ShowVideo("Voxel");
 }
 
@@ -488,12 +495,14 @@ void InventoryController::VideoWatched(const std::string& videoId) {
     } else if (videoId == "Voxel") {
         // The category asked for with the request; a grant nobody asked for counts for the rotation's current one.
         const BlockCategory category = pendingVideoCategory_.value_or(blockCategory);
+        const bool fromRewardScreen = pendingVideoCategory_ ? pendingFromRewardScreen_ : videoFromRewardScreen;
         pendingVideoCategory_.reset();
-        ApplyBlockVideo(category);
+        pendingFromRewardScreen_ = false;
+        ApplyBlockVideo(category, fromRewardScreen);
     }
 }
 
-void InventoryController::ApplyBlockVideo(BlockCategory category) {
+void InventoryController::ApplyBlockVideo(BlockCategory category, bool fromRewardScreen) {
     lastUnlocked.clear();
     if (CategoryIndex(category) < 0) {
         // Storing a count for None would rewrite every category's counter.
@@ -557,7 +566,7 @@ void InventoryController::ApplyBlockVideo(BlockCategory category) {
     if (VideoWatchReward* reward = videoWatchReward.Get()) {
         reward->sceneObject()->SetActive(true);
         reward->StopAllRoutines();
-        reward->ShowRewardScreen(presented, videoFromRewardScreen);
+        reward->ShowRewardScreen(presented, fromRewardScreen);
     }
 }
 
@@ -569,6 +578,7 @@ void InventoryController::NoVideosAvailable(const std::string&) {
 void InventoryController::WatchCreatureEggVideo() {
     const bool left = creatureLinks.availableCreatureTypes && !creatureLinks.availableCreatureTypes().empty();
     if (left) {
+        pendingEggFromHatchScreen_ = videoFromHatchScreen;
         if (VideoAdsManager* videos = PluginInterface::VideoAdsInstance()) videos->ShowVideo("Egg");
     } else {
         allDragonsUnlocked_ = true;
@@ -583,7 +593,9 @@ void InventoryController::PlayHatchScreenVideo() {
 
 void InventoryController::ShowCreatureEgg() {
     if (SceneObject* o = directionalLight.Get()) o->SetActive(false);
-    if (creatureLinks.startHatching) creatureLinks.startHatching(videoFromHatchScreen);
+    const bool fromHatchScreen = pendingEggFromHatchScreen_.value_or(videoFromHatchScreen);
+    pendingEggFromHatchScreen_.reset();
+    if (creatureLinks.startHatching) creatureLinks.startHatching(fromHatchScreen);
     else Log::Message("InventoryController: no egg screen to hatch a dragon");
     if (SceneObject* o = screenSpaceCanvas.Get()) o->SetActive(false);
     if (SceneObject* o = worldSpaceCanvas.Get()) o->SetActive(false);

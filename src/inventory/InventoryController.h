@@ -87,6 +87,9 @@ public:
     // Our own seams.
     /// VR mode is on (the back key is then left alone).
     std::function<bool()> vrModeOn;
+    /// The camera that renders an entry's icon (empty: renderCam). Icons that share a
+    /// camera take one frame each; the screen spreads them over several.
+    std::function<Camera*(const BlockObj&)> iconCamera;
     /// Told after every open (true) and close (false) of the menu.
     std::function<void(bool open)> onToggled;
 
@@ -141,13 +144,17 @@ protected:
 
 private:
     void StartBlockVideo(BlockCategory countsFor);
-    void ApplyBlockVideo(BlockCategory category);
+    void ApplyBlockVideo(BlockCategory category, bool fromRewardScreen);
     void RecomputeAllBlocksUnlocked();
     SceneObject* HolderFor(BlockCategory category) const;
+    Camera* CameraFor(const BlockObj& block) const;
 
     bool created_ = false;
     bool allBlocksUnlocked_ = false, allDragonsUnlocked_ = false;
     std::optional<BlockCategory> pendingVideoCategory_;
+    // Where the pending videos were asked from (the flags themselves last one frame).
+    bool pendingFromRewardScreen_ = false;
+    std::optional<bool> pendingEggFromHatchScreen_;
     int watchedSubscription_ = -1, noVideoSubscription_ = -1;
     ObjectRef<Component> videoFacade_;
 };

@@ -2,6 +2,7 @@
 
 // Index: the icon models and cameras; widget helpers; the button templates; the menu;
 // the hot bar; the reward screen; the popup; assembly.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,8 @@ bool DrawnByOwnModel(BlockObj::BlockType type) {
 }
 
 /// A lone block of the kind, meshed as a chunk would mesh it, centred on its object.
-void BuildMenuBlock(SceneObject& root, BlockObj::BlockType type) {
+void BuildMenuBlock(SceneObject& root, BlockObj::BlockType type, int layer) {
+    root.SetLayer(layer);
     std::shared_ptr<Block> block = BlockObj::BuildBlock(type);
     MeshData md;
     EmptyGrid grid;
@@ -114,7 +116,9 @@ void BuildMenuBlock(SceneObject& root, BlockObj::BlockType type) {
     r->material->shader = block->IsTransparent() ? ShaderKind::Cutout : ShaderKind::Opaque;
 }
 
-Camera* MakeIconCamera(Scene& scene, const char* name) {
+int IconLayerOf(std::size_t entryIndex) { return kFirstIconLayer + static_cast<int>(entryIndex % kIconLayers); }
+
+Camera* MakeIconCamera(Scene& scene, const std::string& name) {
     SceneObject* o = scene.CreateObject(name);
     // A three-quarter view from above the south-west corner: top, south and west faces.
     o->SetPosition(kIconSpot + kModelTurn * Vector3(-2.2f, 1.9f, -2.2f));
@@ -351,8 +355,8 @@ MenuParts BuildMenu(Scene& scene) {
             m.exclamation = mark->sceneObject();
         }
         ObjectRef<SceneObject> pageRef(pageObjects.back());
-        toggle->onValueChanged.Subscribe([pageRef](bool on) {
-            if (SceneObject* p = pageRef.Get()) p->SetActive(on);
+        toggle->onValueChanged.Subscribe([pageRef](bool shown) {
+            if (SceneObject* p = pageRef.Get()) p->SetActive(shown);
         });
         toggle->SetIsOnQuietly(i == 0);
         pageObjects.back()->SetActive(i == 0);
@@ -531,18 +535,28 @@ void RegisterMenuBlockModels(std::shared_ptr<Texture> atlas) {
     kept.atlas = std::move(atlas);
     if (kept.registered) return;
     kept.registered = true;
-    for (const InventoryEntry& e : InventoryEntries()) {
-        const BlockObj::BlockType type = e.type;
+    const auto& entries = InventoryEntries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const BlockObj::BlockType type = entries[i].type;
+        const int layer = IconLayerOf(i);
         Resources::RegisterTemplate(MenuBlockModelPath(static_cast<int>(type)),
-                                    [type](SceneObject& root) { BuildMenuBlock(root, type); });
+                                    [type, layer](SceneObject& root) { BuildMenuBlock(root, type, layer); });
     }
 }
 
 InventoryScreen BuildInventoryScreen(Scene& scene, const InventoryScreenOptions& options) {
     RegisterMenuBlockModels(options.atlas);
     InventoryScreen out;
-    out.renderCam = MakeIconCamera(scene, "Block Icon Camera");
+    std::vector<ObjectRef<Camera>> iconCams;
+    for (int k = 0; k < kIconLayers; ++k) {
+        Camera* cam = MakeIconCamera(scene, "Block Icon Camera " + std::to_string(k + 1));
+        cam->drawnLayers = Layers::Mask(kFirstIconLayer + k);
+        iconCams.emplace_back(cam);
+    }
+    out.renderCam = iconCams.front().Get();
     out.ponyRenderCam = MakeIconCamera(scene, "Creature Icon Camera");
+    // Creature icons are the creature side's models: everything but the block icons' layers.
+    for (int k = 0; k < kIconLayers; ++k) out.ponyRenderCam->drawnLayers &= ~Layers::Mask(kFirstIconLayer + k);
 
     // The entries, in scene order.
     SceneObject* entries = scene.CreateObject("Block Entries");
@@ -577,6 +591,16 @@ InventoryScreen BuildInventoryScreen(Scene& scene, const InventoryScreenOptions&
     inv->InventoryPanel = menu.panel;
     inv->playerInteraction = hotbar.interaction;
     inv->renderCam = out.renderCam;
+    {
+        // Each entry's camera sees the layer its model was registered on.
+        std::map<BlockObj::BlockType, std::size_t> indexOf;
+        const auto& catalog = InventoryEntries();
+        for (std::size_t i = 0; i < catalog.size(); ++i) indexOf[catalog[i].type] = i;
+        inv->iconCamera = [iconCams, indexOf](const BlockObj& b) -> Camera* {
+            auto it = indexOf.find(b.type);
+            return it == indexOf.end() ? nullptr : iconCams[it->second % iconCams.size()].Get();
+        };
+    }
     inv->ponyRenderCam = out.ponyRenderCam;
     inv->exclamationMark = menu.exclamation;
     inv->newsToggle = menu.newsToggle;

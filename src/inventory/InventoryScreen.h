@@ -40,9 +40,15 @@ struct InventoryScreen {
     PopupVideo* popup = nullptr;
     SceneObject* menu = nullptr;    // "Inventory": the menu's canvas
     SceneObject* hotbar = nullptr;  // "Hotbar": the slots and the menu button
+    /// The first of the block icon cameras (one per icon layer).
     Camera* renderCam = nullptr;
     Camera* ponyRenderCam = nullptr;
 };
+
+/// Block icon models sit on these layers, one camera each, so that several icons can be
+/// drawn in one frame without seeing each other.
+inline constexpr int kFirstIconLayer = 24;
+inline constexpr int kIconLayers = 8;
 
 /// The template path of a kind's icon model ("Objects/MenuBlock/<Kind>").
 std::string MenuBlockModelPath(int blockType);

@@ -72,21 +72,22 @@ TEST_F(InventoryScreensTest, TheMenuHoldsEveryKindAndCreatureUnderItsTab) {
         const char* page;
         BC category;
     };
-    std::size_t buttons = 0;
+    std::size_t blockButtons = 0;
     for (const Case& c : {Case{"Basic", BC::Basic}, Case{"Special", BC::Special}, Case{"Flower", BC::Flower},
                           Case{"House", BC::House}}) {
         SceneObject* content = At(std::string("Inventory/Panel/Pages/") + c.page + "/Viewport/Content");
         ASSERT_NE(content, nullptr) << c.page;
         EXPECT_EQ(content->childCount(), static_cast<std::size_t>(inv->NumberBlocksInCategory(c.category))) << c.page;
-        buttons += content->childCount();
+        blockButtons += content->childCount();
         for (std::size_t i = 0; i < content->childCount(); ++i) {
             auto type = BlockObj::BlockTypeFromName(content->GetChild(i)->name());
             ASSERT_TRUE(type.has_value());
-            for (auto& b : inv->blockObjs)
+            for (auto& b : inv->blockObjs) {
                 if (b->type == *type) EXPECT_EQ(b->category, c.category) << content->GetChild(i)->name();
+            }
         }
     }
-    EXPECT_EQ(buttons, InventoryEntries().size() - 3) << "all but the three that build air";
+    EXPECT_EQ(blockButtons, InventoryEntries().size() - 3) << "all but the three that build air";
     inv->ToggleInventory();
     Frames(1);
     EXPECT_EQ(At("Inventory/Panel/Pages/Dragons/Viewport/Content")->childCount(),

@@ -45,7 +45,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Grant, InventoryVideoTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Delayed" : "Immediate"; });
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Delayed" : "Immediate"; });
 
 // The four free kinds, and an entry of no category as the game's list has.
 const Kind kFree[] = {{BT::GrassBlock, BC::Basic, 0}, {BT::Sand, BC::Basic, 0}, {BT::Gravel, BC::Basic, 0},
@@ -187,6 +187,21 @@ TEST_P(InventoryVideoTest, APopupVideoFromAFreshRotationCountsForBasic) {
     EXPECT_EQ(Counter(BC::Flower), 0);
 }
 
+TEST_P(InventoryVideoTest, AVideoFromTheRewardScreenKeepsItsOriginUntilTheGrant) {
+    BuildWithReward(With({{BT::Glass, BC::Basic, 1}, {BT::Wood, BC::Basic, 2}}));
+    inv->PlayRewardScreenVideo("Basic");
+    Frames(2);
+    EXPECT_FALSE(inv->videoFromRewardScreen) << "the flag lasts one frame";
+    Finish();
+    EXPECT_EQ(Presented(), (std::vector<BT>{BT::Glass}));
+    EXPECT_TRUE(reward->videoFromRewardScreen);
+    // A video asked for anywhere else is not from the reward screen.
+    inv->PlayVideo("Basic");
+    Finish();
+    EXPECT_EQ(Presented(), (std::vector<BT>{BT::Wood}));
+    EXPECT_FALSE(reward->videoFromRewardScreen);
+}
+
 TEST_P(InventoryVideoTest, NoVideoAvailableCountsNothing) {
     BuildWithReward(With({{BT::Glass, BC::Basic, 1}}));
     Delayed(true);
@@ -267,11 +282,17 @@ TEST_P(InventoryVideoTest, DragonVideos) {
     SceneObject* light = host->scene().CreateObject("Light");
     inv->directionalLight = light;
     inv->PlayHatchScreenVideo();
+    Frames(2);  // a delayed grant comes after the frame's flags were cleared
     Finish();
     ASSERT_EQ(hatches.size(), 1u);
-    if (!GetParam()) EXPECT_TRUE(hatches[0]) << "asked from the hatch screen, granted within the frame";
+    EXPECT_TRUE(hatches[0]) << "asked from the hatch screen";
+    inv->WatchCreatureEggVideo();
+    Frames(2);
+    Finish();
+    ASSERT_EQ(hatches.size(), 2u);
+    EXPECT_FALSE(hatches[1]) << "asked from elsewhere";
     EXPECT_FALSE(light->activeFlag());
-    EXPECT_EQ(Requested().back(), "Egg");
+    EXPECT_EQ(Requested(), (std::vector<std::string>{"Egg", "Egg"}));
     left.clear();
     inv->WatchCreatureEggVideo();
     EXPECT_EQ(BoxTitle(), "恭喜!");
