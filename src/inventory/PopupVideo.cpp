@@ -77,10 +77,21 @@ void PopupVideo::OfferDragon() {
     const auto& links = inv ? inv->creatureLinks : CreatureLinks{};
     std::vector<Creature::CreatureType> left;
     if (links.availableCreatureTypes) left = links.availableCreatureTypes();
-    if (left.empty()) return;
+    if (left.empty()) {
+        // No dragon to give: the button keeps offering blocks rather than a blank picture.
+        if (!showCreature) OfferBlocks();
+        return;
+    }
     showCreature = true;
     creatureType = left[static_cast<std::size_t>(Random::RangeExclusive(0, static_cast<int>(left.size())))];
     if (Text* t = textBox.Get()) t->text = "Get Free \nDragon!";
+    SceneObject* buttonObject = button ? button->sceneObject() : nullptr;
+    RawImage* img = buttonObject ? buttonObject->FindComponentBelow<RawImage>(true) : nullptr;
+    if (img && inv && links.createMenuIcon) {
+        Creature record;
+        record.Type = creatureType;
+        links.createMenuIcon(record, inv->ponyRenderCam.Get(), img);
+    }
 }
 
 void PopupVideo::OfferBlocks() {

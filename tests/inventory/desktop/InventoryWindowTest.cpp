@@ -15,6 +15,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/store/AppFolders.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "support/DesktopFixture.h"
@@ -98,6 +99,7 @@ TEST_F(InventoryWindowTest, TheRewardScreenAndThePopupDraw) {
     const Shot popupShot = Capture(2);
     SceneObject* popup = screen.popup->sceneObject()->Find("Button");
     EXPECT_GT(popupShot.BrightnessSpread(RectOf(popupShot, popup->Find("Text"))), 0.05f);
+    EXPECT_GT(popupShot.BrightnessSpread(RectOf(popupShot, popup->Find("Icon"))), 0.05f) << "the block on offer";
     EXPECT_FALSE(VmMessageBox::IsShowingDialog()) << "the four free kinds fill the hot bar without an offer";
     InventoryController* inv = screen.controller;
     std::vector<BlockObj*> blocks = {inv->blockObjs[4].Get(), inv->blockObjs[6].Get(), inv->blockObjs[8].Get()};
