@@ -83,7 +83,9 @@ TEST_F(InventoryScreensTest, TheMenuHoldsEveryKindAndCreatureUnderItsTab) {
             auto type = BlockObj::BlockTypeFromName(content->GetChild(i)->name());
             ASSERT_TRUE(type.has_value());
             for (auto& b : inv->blockObjs) {
-                if (b->type == *type) EXPECT_EQ(b->category, c.category) << content->GetChild(i)->name();
+                if (b->type == *type) {
+                    EXPECT_EQ(b->category, c.category) << content->GetChild(i)->name();
+                }
             }
         }
     }
@@ -291,8 +293,11 @@ TEST_F(InventoryScreensTest, RewardButtonKeysAndTheirUnlock) {
         b->adKeyType = c.type;
         b->key = c.inputKey;
         Frames(1);
-        if (c.expectKey) EXPECT_EQ(b->key, c.expectKey);
-        else EXPECT_EQ(b->key.size(), 36u);
+        if (c.expectKey) {
+            EXPECT_EQ(b->key, c.expectKey);
+        } else {
+            EXPECT_EQ(b->key.size(), 36u);
+        }
         EXPECT_TRUE(o->activeFlag());
         ASSERT_TRUE(o->FindComponent<Button>()->Press());  // granted at once without a layer
         EXPECT_EQ(Serialization::GetInt(b->key), 1);
