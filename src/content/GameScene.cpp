@@ -12,6 +12,8 @@
 #include "blocks/BlockFire.h"
 #include "game/AIHappiness.h"
 #include "game/PonyMenu.h"
+#include "game/EggController.h"
+#include "game/CreatureManager.h"
 #include "content/AdvertScene.h"
 #include "content/ChunkTemplates.h"
 #include "content/CreatureScene.h"
@@ -25,6 +27,10 @@
 #include "game/GameManager.h"
 #include "game/PlayerController.h"
 #include "game/VmInputController.h"
+#include "inventory/InventoryController.h"
+#include "inventory/InventoryScreen.h"
+#include "inventory/PopupVideo.h"
+#include "inventory/VideoWatchReward.h"
 #include "persistence/ChunkSaveFiles.h"
 #include "persistence/Serialization.h"
 #include "platform/audio/AudioListener.h"
@@ -32,6 +38,7 @@
 #include "platform/core/HostContext.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/host/DesktopHost.h"
 #include "platform/host/Host.h"
 #include "platform/model/Models.h"
 #include "platform/render/Camera.h"
@@ -239,6 +246,7 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     PlayerRigOptions rigOptions;
     rigOptions.world = world;
     rigOptions.atlas = atlas;
+    rigOptions.hotbar = false;  // the block menu's hot bar equips
     PlayerRig rig = BuildPlayerRig(scene, rigOptions);
     rig.body->SetTag("Player");
     rig.body->SetPosition(Serialization::GetPlayerPos(*world));
@@ -285,6 +293,12 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     // The block menu opens on this key and must be clicked: the key frees the mouse.
     host.input().SetFreesPointer("Inventory", true);
 
+    // The block menu, its hot bar, the reward screen and the video popup.
+    InventoryScreenOptions inventoryOptions;
+    inventoryOptions.atlas = atlas;
+    InventoryScreen inventory = BuildInventoryScreen(scene, inventoryOptions);
+    ConnectInventory(inventory, rig.body, sun);
+
     // The game manager drives all of the above; the parts still to come stay empty.
     SceneObject* managerObject = scene.CreateObject("GameManager");
     auto* manager = managerObject->CreateComponent<GameManager>();
@@ -295,6 +309,7 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     manager->audioController = gameAudio;
     // The creatures: their manager, meters, panel and egg screen report to the manager.
     const CreatureParts creatures = BuildCreatures(scene, {world, manager, camera, sun, rig.body});
+    ConnectCreatureMenu(inventory, creatures);
 
     // The chat screen and the tutorial overlay (the creature panel and the block menu
     // that open and feed them come with their own subsystems).
@@ -315,6 +330,8 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     tutorialParts.mainCamera = camera;
     tutorialParts.inputController = rig.input;
     manager->tutorial = BuildTutorialOverlay(scene, tutorialParts);
+    manager->popupVideo = inventory.popup;
+    if (inventory.popup) inventory.popup->gameManager = manager;
 
     auto* probe = managerObject->CreateComponent<GameRunProbe>();
     probe->world = world;
@@ -323,6 +340,62 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
         GameRunProbe* p = probe.Get();
         return p ? p->DebugFacts() : std::string();
     });
+}
+
+void ConnectInventory(InventoryScreen& inventory, SceneObject* player, SceneObject* sun) {
+    InventoryController* inv = inventory.controller;
+    if (!inv) return;
+    inv->playerTransform = player;
+    inv->directionalLight = sun;
+    inv->screenSpaceCanvas = inventory.hotbar;
+    if (VideoWatchReward* reward = inventory.reward) {
+        reward->directionalLight = sun;
+        reward->screenSpaceCanvas = inventory.hotbar;
+    }
+    // Closing the menu hands the mouse back to the game on a desktop.
+    inv->onToggled = [](bool open) {
+        if (open) return;
+        if (auto* desktop = dynamic_cast<DesktopHost*>(Host::Current())) desktop->SetMouseCaptured(true);
+    };
+}
+
+void ConnectCreatureMenu(InventoryScreen& inventory, const CreatureParts& creatures) {
+    InventoryController* inv = inventory.controller;
+    if (!inv || !creatures.manager) return;
+    // Set before the menu's first frame, when its creature buttons are made.
+    ObjectRef<CreatureManager> cm(creatures.manager);
+    ObjectRef<EggController> egg(creatures.eggs);
+    ObjectRef<InventoryController> menu(inv);
+    inv->creatureLinks.placeCreature = [cm](Creature::CreatureType t, SceneObject* player) {
+        if (CreatureManager* m = cm.Get(); m && player) m->PlaceCreature(*player, t);
+    };
+    inv->creatureLinks.createMenuIcon = [cm](const Creature& c, Camera* cam, RawImage* img) {
+        if (CreatureManager* m = cm.Get()) m->CreateMenuIcon(cam, img, c.Type);
+    };
+    inv->creatureLinks.availableCreatureTypes = [egg] {
+        EggController* e = egg.Get();
+        return e ? e->availableCreatureTypes : std::vector<Creature::CreatureType>{};
+    };
+    inv->creatureLinks.startHatching = [egg](bool fromHatch) {
+        if (EggController* e = egg.Get()) {
+            e->StopAllRoutines();
+            e->StartHatching(fromHatch);
+        }
+    };
+    inv->creatureLinks.spawner = [egg](Creature::CreatureType t) {
+        if (EggController* e = egg.Get()) e->Spawner(t);
+    };
+    if (EggController* e = creatures.eggs) {
+        e->setCreatureButton = [menu](Creature::CreatureType t, bool unlocked) {
+            if (InventoryController* m = menu.Get()) m->SetCreatureButton(t, unlocked);
+        };
+        e->watchCreatureEggVideo = [menu] {
+            if (InventoryController* m = menu.Get()) {
+                m->videoFromHatchScreen = true;
+                m->WatchCreatureEggVideo();
+            }
+        };
+    }
 }
 
 void ConnectLoadingScreen(LoadChunks& streamer) {
@@ -381,6 +454,7 @@ void FillGameReport(Host& host, JsonValue& report) {
     fires["burnt_out"] = probe->firesBurntOut;
     FillTutorialReport(host.scene(), report);
     FillChatReport(host.scene(), report);
+    FillInventoryReport(host.scene(), report);
     report["chunks_loaded"] = loaded;
     report["disc_chunks_missing"] = discMissing;
     report["loading_hidden_frame"] =

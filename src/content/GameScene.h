@@ -8,6 +8,9 @@ namespace emberloft {
 class DesktopNativeSide;
 class Host;
 class LoadChunks;
+class SceneObject;
+struct InventoryScreen;
+struct CreatureParts;
 
 struct GameSceneOptions {
     bool headless = true;
@@ -18,6 +21,10 @@ struct GameSceneOptions {
 
 /// Builds the game scene into host.scene().
 void BuildGameScene(Host& host, const GameSceneOptions& options);
+/// Connects the block menu to the player, the sun and the desktop's mouse capture.
+void ConnectInventory(InventoryScreen& inventory, SceneObject* player, SceneObject* sun);
+/// Hands the block menu its creature side: placing, icons, the egg screen and its video.
+void ConnectCreatureMenu(InventoryScreen& inventory, const CreatureParts& creatures);
 /// Lets the streamer count while the loading screen shows and hide it when the first walk is built.
 void ConnectLoadingScreen(LoadChunks& streamer);
 /// Adds the scene's facts to a run report (chunks loaded, player, ...).

@@ -1,0 +1,328 @@
+#include <set>
+
+#include "inventory/ADButton.h"
+#include "inventory/InventoryFixture.h"
+#include "inventory/PopupVideo.h"
+#include "inventory/UnlockedBlocksText.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
+#include "ui/ScaleBounce.h"
+
+namespace emberloft {
+namespace {
+
+using test::BC;
+using test::BT;
+
+class InventoryScreensTest : public test::InventoryTest {
+protected:
+    InventoryScreen Screen(bool popup = true) {
+        InventoryScreenOptions o;
+        o.popup = popup;
+        screen = BuildInventoryScreen(host->scene(), o);
+        inv = screen.controller;
+        Frames(1);
+        return screen;
+    }
+    SceneObject* At(const std::string& path) const {
+        const auto slash = path.find('/');
+        for (const auto& r : host->scene().roots())
+            if (r->name() == path.substr(0, slash)) return slash == std::string::npos ? r.get() : r->Find(path.substr(slash + 1));
+        return nullptr;
+    }
+    void Click(const std::string& path) {
+        SceneObject* o = At(path);
+        ASSERT_NE(o, nullptr) << path;
+        if (Button* b = o->FindComponent<Button>()) {
+            ASSERT_TRUE(b->Press()) << path;
+        } else {
+            Selectable* s = o->FindComponent<Selectable>();
+            ASSERT_NE(s, nullptr) << path;
+            s->OnPointerClick();
+        }
+    }
+    InventoryScreen screen;
+};
+
+TEST(InventoryCatalog, EveryKindOnceWithItsCategoryAndTheFreeFourFirst) {
+    const auto& entries = InventoryEntries();
+    EXPECT_EQ(entries.size(), static_cast<std::size_t>(BlockObj::BlockTypeCount));
+    std::set<int> seen;
+    for (const InventoryEntry& e : entries) {
+        EXPECT_TRUE(seen.insert(static_cast<int>(e.type)).second) << BlockObj::BlockTypeName(e.type);
+        // Kinds that build air have no tab; every other kind has one.
+        const bool air = e.type == BT::Air || e.type == BT::Teleport || e.type == BT::None;
+        EXPECT_EQ(e.category == BC::None, air) << BlockObj::BlockTypeName(e.type);
+        EXPECT_GE(e.videosToUnlock, 0);
+    }
+    const BT free[] = {BT::GrassBlock, BT::Sand, BT::Gravel, BT::GravelGrass};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(entries[static_cast<std::size_t>(i)].type, free[i]);
+        EXPECT_EQ(entries[static_cast<std::size_t>(i)].videosToUnlock, 0);
+    }
+    for (std::size_t i = 4; i < entries.size(); ++i) EXPECT_GT(entries[i].videosToUnlock, 0);
+}
+
+TEST_F(InventoryScreensTest, TheMenuHoldsEveryKindAndCreatureUnderItsTab) {
+    Screen();
+    struct Case {
+        const char* page;
+        BC category;
+    };
+    std::size_t blockButtons = 0;
+    for (const Case& c : {Case{"Basic", BC::Basic}, Case{"Special", BC::Special}, Case{"Flower", BC::Flower},
+                          Case{"House", BC::House}}) {
+        SceneObject* content = At(std::string("Inventory/Panel/Pages/") + c.page + "/Viewport/Content");
+        ASSERT_NE(content, nullptr) << c.page;
+        EXPECT_EQ(content->childCount(), static_cast<std::size_t>(inv->NumberBlocksInCategory(c.category))) << c.page;
+        blockButtons += content->childCount();
+        for (std::size_t i = 0; i < content->childCount(); ++i) {
+            auto type = BlockObj::BlockTypeFromName(content->GetChild(i)->name());
+            ASSERT_TRUE(type.has_value());
+            for (auto& b : inv->blockObjs) {
+                if (b->type == *type) {
+                    EXPECT_EQ(b->category, c.category) << content->GetChild(i)->name();
+                }
+            }
+        }
+    }
+    EXPECT_EQ(blockButtons, InventoryEntries().size() - 3) << "all but the three that build air";
+    inv->ToggleInventory();
+    Frames(1);
+    EXPECT_EQ(At("Inventory/Panel/Pages/Dragons/Viewport/Content")->childCount(),
+              static_cast<std::size_t>(Creature::kCreatureTypeCount));
+    // Each panel scrolls: its content grows past the viewport.
+    auto* scroll = At("Inventory/Panel/Pages/Basic")->FindComponent<ScrollView>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->ContentBounds().height, scroll->viewRect()->height());
+    // The tabs show one page at a time.
+    EXPECT_TRUE(At("Inventory/Panel/Pages/Basic")->activeFlag());
+    At("Inventory/Panel/Tabs/House")->FindComponent<Toggle>()->SetIsOn(true);
+    EXPECT_TRUE(At("Inventory/Panel/Pages/House")->activeFlag());
+    EXPECT_FALSE(At("Inventory/Panel/Pages/Basic")->activeFlag());
+    // The tab icons are the entries the menu names for them.
+    Frames(1);
+    EXPECT_EQ(At("Inventory/Panel/Tabs/Basic/Icon")->FindComponent<RawImage>()->texture, inv->blockObjs[1]->rt);
+    EXPECT_EQ(At("Inventory/Panel/Tabs/House/Icon")->FindComponent<RawImage>()->texture, inv->blockObjs[13]->rt);
+    EXPECT_EQ(At("Inventory/Panel/Pages/Basic/Unlocked")->FindComponent<Text>()->text,
+              "Unlocked: 4/" + std::to_string(inv->NumberBlocksInCategory(BC::Basic)));
+}
+
+TEST_F(InventoryScreensTest, OpeningPickingAndClosingThroughTheScreen) {
+    Screen();
+    EXPECT_FALSE(inv->IsOpen());
+    Click("Hotbar/Interaction/Blocks");
+    EXPECT_TRUE(inv->IsOpen());
+    EXPECT_FALSE(At("Hotbar/Interaction")->activeFlag());
+    // A locked kind offers a video; taking it unlocks the kind (granted at once here).
+    Click("Inventory/Panel/Pages/Basic/Viewport/Content/BaseBlue");
+    Answer(VmMsgBoxResponse::ADVERT);
+    EXPECT_TRUE(Unlocked(BT::BaseBlue));
+    Frames(1);
+    EXPECT_TRUE(At("Reward Screen")->activeFlag());
+    EXPECT_TRUE(At("Reward Screen/Screen")->activeFlag());
+    // Into the selected slot, equipped.
+    Click("Hotbar/Slots/Slot3");
+    EXPECT_EQ(inv->selectedPos, 2);
+    Click("Inventory/Panel/Pages/Basic/Viewport/Content/BaseBlue");
+    EXPECT_EQ(player->EquippedBlockType, BT::BaseBlue);
+    EXPECT_EQ(inv->selectionButtons[2]->CurrentBlock->type, BT::BaseBlue);
+    Click("Inventory/Panel/Close");
+    EXPECT_FALSE(inv->IsOpen());
+}
+
+TEST_F(InventoryScreensTest, TheRewardScreenPresentsSkipsAndCloses) {
+    Screen();
+    VideoWatchReward* reward = screen.reward;
+    std::vector<BlockObj*> blocks = {inv->blockObjs[4].Get(), inv->blockObjs[5].Get(), inv->blockObjs[7].Get()};
+    reward->sceneObject()->SetActive(true);
+    reward->ShowRewardScreen(blocks, false);
+    SceneObject* holder = reward->blockHolder.Get();
+    ASSERT_EQ(holder->childCount(), 3u);
+    EXPECT_EQ(holder->FindComponent<GridLayout>()->padding.left, 40.0f);
+    EXPECT_EQ(holder->FindComponent<RectTransform>()->width(), 600.0f);
+    EXPECT_EQ(reward->blockText->sceneObject()->FindComponent<Text>()->text, "3个方块已解锁");
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(holder->GetChild(i)->activeFlag());
+    EXPECT_FALSE(reward->blockText->sceneObject()->activeFlag());
+    // The presentation: congratulations, then the count, then each block in turn.
+    Frames(2);
+    EXPECT_TRUE(reward->congratulations->sceneObject()->activeFlag());
+    const int perSecond = static_cast<int>(1.0f / Time::deltaTime() + 0.5f);
+    Frames(perSecond * 2);
+    EXPECT_TRUE(reward->blockText->sceneObject()->activeFlag());
+    EXPECT_TRUE(holder->GetChild(0)->activeFlag());
+    EXPECT_FALSE(reward->continueText->activeFlag());
+    // A tap skips to the end: every block shown at 1.5, "continue" offered.
+    reward->CloseRewardScreen();
+    EXPECT_FALSE(reward->Presenting());
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(holder->GetChild(i)->activeFlag());
+        EXPECT_EQ(holder->GetChild(i)->localScale(), Vector3(1.5f));
+    }
+    EXPECT_TRUE(reward->continueText->activeFlag());
+    EXPECT_FALSE(reward->unlockMoreBlocksButton->sceneObject()->activeFlag());
+    // The next tap closes it: the game's canvas back, the screen's object inactive.
+    reward->CloseRewardScreen();
+    Frames(1);
+    EXPECT_FALSE(reward->sceneObject()->activeFlag());
+    EXPECT_EQ(holder->childCount(), 0u);
+    EXPECT_TRUE(reward->firstClick);
+}
+
+TEST_F(InventoryScreensTest, AnUninterruptedPresentationEndsOnContinue) {
+    Screen();
+    VideoWatchReward* reward = screen.reward;
+    // The second video of a reward screen: its unlock-more offer was used up.
+    reward->videoFromRewardScreen = true;
+    reward->unlockButtonEnabled = false;
+    reward->sceneObject()->SetActive(true);
+    reward->ShowRewardScreen({inv->blockObjs[4].Get()}, true);
+    const int perSecond = static_cast<int>(1.0f / Time::deltaTime() + 0.5f);
+    Frames(perSecond * 4);
+    EXPECT_FALSE(reward->Presenting());
+    EXPECT_TRUE(reward->continueButton->activeFlag());
+    EXPECT_FALSE(reward->continueText->activeFlag());
+    EXPECT_FALSE(reward->unlockMoreBlocksButton->sceneObject()->activeFlag()) << "never shown";
+    EXPECT_FALSE(reward->firstClick);
+    Click("Reward Screen/Screen/Continue");
+    Frames(1);
+    EXPECT_FALSE(reward->sceneObject()->activeFlag());
+}
+
+TEST_F(InventoryScreensTest, UnlockMoreAsksForAVideoOfThePresentedCategoryThenCloses) {
+    Screen(false);
+    VideoWatchReward* reward = screen.reward;
+    Delayed(true);
+    reward->sceneObject()->SetActive(true);
+    BlockObj* flower = nullptr;
+    for (auto& b : inv->blockObjs)
+        if (b->category == BC::Flower) {
+            flower = b.Get();
+            break;
+        }
+    reward->ShowRewardScreen({flower}, false);
+    reward->UnlockMoreBlocks();
+    EXPECT_TRUE(reward->secondVideo);
+    EXPECT_FALSE(reward->unlockButtonEnabled);
+    ASSERT_TRUE(inv->pendingVideoCategory().has_value());
+    EXPECT_EQ(*inv->pendingVideoCategory(), BC::Flower);
+    EXPECT_TRUE(reward->darkPanel->activeFlag());
+    reward->UnlockMoreBlocks();  // only once
+    EXPECT_EQ(Requested().size(), 1u);
+    Grant();
+    EXPECT_EQ(Serialization::GetVideosWatched(BC::Flower), 1);
+}
+
+TEST_F(InventoryScreensTest, PopupOffersADragonOnFirstStartThenBlocks) {
+    std::vector<Creature::CreatureType> left = {Creature::CreatureType::RedDragon, Creature::CreatureType::WhiteDragon};
+    std::vector<Creature::CreatureType> spawned;
+    InventoryScreenOptions o;
+    screen = BuildInventoryScreen(host->scene(), o);
+    inv = screen.controller;
+    inv->creatureLinks.availableCreatureTypes = [&] { return left; };
+    inv->creatureLinks.spawner = [&](Creature::CreatureType t) { spawned.push_back(t); };
+    inv->creatureLinks.startHatching = [](bool) {};
+    std::time_t clock = 1700000000;
+    screen.popup->now = [&] { return clock; };
+    Frames(1);
+    PopupVideo* popup = screen.popup;
+    EXPECT_TRUE(popup->showCreature);
+    EXPECT_EQ(popup->textBox->text, "Get Free \nDragon!");
+    EXPECT_EQ(Serialization::GetString("timesincedragon"), PopupVideo::FormatTime(clock));
+    // Before the dragon tutorial is done a press does nothing.
+    popup->PlayVideo();
+    EXPECT_TRUE(Requested().empty());
+    Serialization::SetBool("DragonTutorialComplete", true);
+    // A dragon on offer: an egg video and the offered dragon at once; then blocks.
+    const Creature::CreatureType offered = popup->creatureType;
+    popup->PlayVideo();
+    EXPECT_EQ(Requested(), (std::vector<std::string>{"Egg"}));
+    EXPECT_EQ(spawned, (std::vector<Creature::CreatureType>{offered}));
+    EXPECT_FALSE(popup->showCreature);
+    EXPECT_EQ(popup->textBox->text, "Get Free \nBlocks!");
+    // Blocks: a block video counted for the rotation's category.
+    popup->PlayVideo();
+    EXPECT_EQ(Requested().back(), "Voxel");
+    EXPECT_EQ(Serialization::GetVideosWatched(BC::Basic), 1);
+    // A day later the next press plays a block video and switches to a dragon.
+    clock += 86400;
+    popup->PlayVideo();
+    EXPECT_EQ(Requested().back(), "Voxel");
+    EXPECT_TRUE(popup->showCreature);
+    EXPECT_EQ(Serialization::GetString("timesincedragon"), PopupVideo::FormatTime(clock));
+}
+
+TEST_F(InventoryScreensTest, PopupGoesAwayWhenEverythingIsUnlocked) {
+    Screen();
+    ObjectRef<SceneObject> popup(screen.popup->sceneObject());
+    for (auto& b : inv->blockObjs)
+        if (b->category != BC::None) Unlock(b->type);
+    inv->PlayVideo("Basic");  // recomputes the all-unlocked state
+    inv->WatchCreatureEggVideo();  // no creature side: nothing to give
+    EXPECT_TRUE(inv->allBlocksUnlocked());
+    EXPECT_TRUE(inv->allDragonsUnlocked());
+    const int perSecond = static_cast<int>(1.0f / Time::deltaTime() + 0.5f);
+    Frames(perSecond * 6);
+    EXPECT_FALSE(popup) << "destroyed by its refresh";
+}
+
+TEST(PopupVideoTime, StoredTimeRoundTripsAndBadTextIsRefused) {
+    const std::time_t t = 1766650000;
+    const std::string text = PopupVideo::FormatTime(t);
+    ASSERT_TRUE(PopupVideo::ParseTime(text).has_value());
+    EXPECT_EQ(*PopupVideo::ParseTime(text), t);
+    for (const char* bad : {"dragontime", "", "2026-13-01 00:00:00", "2026-01-01 25:00:00", "2026-01-01 10:00:00x"})
+        EXPECT_FALSE(PopupVideo::ParseTime(bad).has_value()) << bad;
+}
+
+TEST_F(InventoryScreensTest, RewardButtonKeysAndTheirUnlock) {
+    struct Case {
+        AdKeyType type;
+        const char* inputKey;
+        const char* expectKey;  // null: a fresh identifier
+    };
+    for (const Case& c : {Case{AdKeyType::Guid, "", nullptr}, Case{AdKeyType::ParentName, "", "Holder"},
+                          Case{AdKeyType::Input, "MyReward", "MyReward"}}) {
+        SceneObject* parent = host->scene().CreateObject("Holder");
+        SceneObject* o = host->scene().CreateObject("Reward Button", parent);
+        o->CreateComponent<Button>();
+        auto* b = o->CreateComponent<ADButton>();
+        b->adKeyType = c.type;
+        b->key = c.inputKey;
+        Frames(1);
+        if (c.expectKey) {
+            EXPECT_EQ(b->key, c.expectKey);
+        } else {
+            EXPECT_EQ(b->key.size(), 36u);
+        }
+        EXPECT_TRUE(o->activeFlag());
+        ASSERT_TRUE(o->FindComponent<Button>()->Press());  // granted at once without a layer
+        EXPECT_EQ(Serialization::GetInt(b->key), 1);
+        Frames(1);
+        EXPECT_FALSE(o->activeFlag());
+        DestroyNow(parent);
+    }
+    EXPECT_NE(ADButton::NewGuid(), ADButton::NewGuid());
+}
+
+TEST_F(InventoryScreensTest, UnlockedLabels) {
+    Screen();
+    SceneObject* o = host->scene().CreateObject("Label");
+    o->CreateComponent<Text>();
+    auto* creatures = o->CreateComponent<UnlockedBlocksText>();
+    creatures->inventoryController = inv;
+    SceneObject* d = host->scene().CreateObject("Dragons");
+    d->CreateComponent<Text>();
+    d->CreateComponent<UnlockedDragonsText>()->totalCreatures = 21;
+    Serialization::SetNumberCreaturedUnlocked(5);
+    Frames(1);
+    EXPECT_EQ(creatures->categorySize, 31);
+    EXPECT_EQ(o->FindComponent<Text>()->text, "Unlocked: 5/31");
+    EXPECT_EQ(d->FindComponent<Text>()->text, "Unlocked: 5/21");
+}
+
+}  // namespace
+}  // namespace emberloft
