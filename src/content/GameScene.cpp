@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "game/GameManager.h"
 #include "game/PlayerController.h"
 #include "game/VmInputController.h"
+#include "inventory/BlockUIItem.h"
 #include "inventory/InventoryController.h"
 #include "inventory/InventoryScreen.h"
 #include "inventory/PopupVideo.h"
@@ -71,6 +73,28 @@
 namespace emberloft {
 
 namespace {
+
+// EMBERLOFT_HOTBAR="Ladder,StoneCobble" puts those kinds on the first hot-bar slots once
+// the menu has filled it, locked or not, so that scripted runs can place them.
+class ScriptedHotbar : public Component {
+public:
+    ObjectRef<InventoryController> inventory;
+
+protected:
+    void Update() override {
+        InventoryController* inv = inventory.Get();
+        if (!inv || inv->selectionButtons.empty()) return;
+        const std::vector<int> kinds = HotbarKinds();
+        for (std::size_t slot = 0; slot < kinds.size() && slot < inv->selectionButtons.size(); ++slot)
+            for (const ObjectRef<BlockObj>& entry : inv->blockObjs)
+                if (BlockObj* b = entry.Get(); b && static_cast<int>(b->type) == kinds[slot]) {
+                    if (BlockUIItem* item = inv->selectionButtons[slot].Get()) item->SetBlock(b);
+                    break;
+                }
+        inv->SelectBlockPress(0);
+        SetEnabled(false);  // once
+    }
+};
 
 // ---- textures
 
@@ -298,6 +322,8 @@ void BuildGameScene(Host& host, const GameSceneOptions& options) {
     inventoryOptions.atlas = atlas;
     InventoryScreen inventory = BuildInventoryScreen(scene, inventoryOptions);
     ConnectInventory(inventory, rig.body, sun);
+    if (std::getenv("EMBERLOFT_HOTBAR") && inventory.controller)
+        inventory.controller->sceneObject()->CreateComponent<ScriptedHotbar>()->inventory = inventory.controller;
 
     // The game manager drives all of the above; the parts still to come stay empty.
     SceneObject* managerObject = scene.CreateObject("GameManager");
