@@ -1,5 +1,7 @@
 #include "content/SettingsScene.h"
 
+#include "content/SettingsScreen.h"
+
 #include <string>
 
 #include "ads/PluginInterface.h"
@@ -21,6 +23,7 @@ SettingsController* BuildSettings(Scene& scene, Camera* gameCamera, DesktopNativ
     settings->privacyPolicyPage = PluginInterface::GetKey("Settings/PrivacyPolicyPage");
     settings->termsOfServicePage = PluginInterface::GetKey("Settings/TermsOfServicePage");
     if (nativeSide) settings->openLink = [nativeSide](const std::string& url) { return nativeSide->OpenUrl(url); };
+    BuildSettingsScreen(*settings, gameCamera);
     return settings;
 }
 

@@ -76,6 +76,12 @@ public:
     /// Whether the phone-in-headset stereo mode is on (VR mode switches it).
     bool vrEnabled() const { return vrEnabled_; }
     void SetVrEnabled(bool on) { vrEnabled_ = on; }
+    /// The window's display mode. A host without a window only remembers the choice;
+    /// the desktop host applies it to its window and swap interval.
+    virtual void SetFullscreen(bool on) { fullscreen_ = on; }
+    virtual bool fullscreen() const { return fullscreen_; }
+    virtual void SetVsync(bool on) { vsync_ = on; }
+    virtual bool vsync() const { return vsync_; }
 
     /// Lines the game adds to a debug overlay (the desktop host's F3), asked for only
     /// while the overlay shows.
@@ -113,6 +119,8 @@ private:
     bool keepScreenOn_ = false;
     bool focused_ = true;
     bool vrEnabled_ = false;
+    bool fullscreen_ = false;
+    bool vsync_ = true;
     bool keepFrameTimes_ = true;
     std::vector<float> frameMs_;
     FrameTimes frameSummary_;
