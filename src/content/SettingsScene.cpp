@@ -12,10 +12,11 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/store/JsonValue.h"
 #include "ui/SettingsController.h"
+#include "ui/SettingsMenu.h"
 
 namespace emberloft {
 
-SettingsController* BuildSettings(Scene& scene, Camera* gameCamera, DesktopNativeSide* nativeSide) {
+SettingsController* BuildSettings(Scene& scene, Camera* gameCamera, DesktopNativeSide* nativeSide, bool inGame) {
     auto* settings = scene.CreateObject("Settings")->CreateComponent<SettingsController>();
     settings->gameCamera = gameCamera;
     // Addresses are settings of the build; empty ones leave their link out.
@@ -23,7 +24,12 @@ SettingsController* BuildSettings(Scene& scene, Camera* gameCamera, DesktopNativ
     settings->privacyPolicyPage = PluginInterface::GetKey("Settings/PrivacyPolicyPage");
     settings->termsOfServicePage = PluginInterface::GetKey("Settings/TermsOfServicePage");
     if (nativeSide) settings->openLink = [nativeSide](const std::string& url) { return nativeSide->OpenUrl(url); };
-    BuildSettingsScreen(*settings, gameCamera);
+    SettingsScreen screen = BuildSettingsScreen(*settings, gameCamera, inGame);
+    // The title has its own settings button.
+    if (!inGame && screen.menu) {
+        if (SceneObject* open = screen.menu->openButton.Get()) open->SetActive(false);
+        screen.menu->openButton = nullptr;
+    }
     return settings;
 }
 

@@ -168,11 +168,11 @@ SettingsScreen BuildSettingsScreen(SettingsController& settings, Camera* gameCam
                             TextAlign::MiddleLeft, kDim);
     Button* close = AddButton(panel, "Close", "CLOSE", {kPanelW - kLeft - 176, kPanelH - 56}, {176, 44});
 
-    // The small button that opens the panel while the mouse is free.
+    // The small button that opens the panel while the mouse is free: under the centre's
+    // "click to play", where a player who just freed the mouse looks.
     RectTransform* openRt = RectTransform::CreateObject("Open Settings", root);
-    openRt->SetAnchorsAndPivot({1, 1});
-    openRt->anchorOffset = {-12, -12};
-    openRt->sizeOverAnchors = {130, 40};
+    openRt->anchorOffset = {0, -62};
+    openRt->sizeOverAnchors = {130, 34};
     Image* openImg = AddImage(openRt, kPanel);
     openImg->outlineWidth = 2;
     openImg->outlineColor = kEdge;
