@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -184,6 +185,7 @@ void Host::AdvanceScenes() {
     if (nextScene_) {
         Scene::Replace(scene_, std::move(nextScene_));
         sceneName_ = std::move(nextSceneName_);
+        Log::Message("Host: the scene \"" + sceneName_ + "\" runs");
         return;
     }
     if (!load_ || load_->done_) return;
@@ -195,6 +197,7 @@ void Host::AdvanceScenes() {
     if (!load_->allowActivation) return;
     Scene::Replace(scene_, std::move(loadScene_));
     sceneName_ = load_->name_;
+    Log::Message("Host: the scene \"" + sceneName_ + "\" runs, assembled in the background");
     load_->done_ = true;
     load_->steps_.clear();
 }
