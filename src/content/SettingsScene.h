@@ -17,7 +17,7 @@ SettingsController* BuildSettings(Scene& scene, Camera* gameCamera, DesktopNativ
                                   bool inGame = true);
 /// Mutes the sound while the video facade (made later) shows a video.
 void ConnectSettingsVideos(SettingsController& settings);
-/// "quality" and "sound_on" of the settings in the scene (nothing when there are none).
+/// "quality", "sound_on" and "vr" (on, device, field_of_view) of the settings in the scene (nothing when there are none).
 void FillSettingsReport(Scene& scene, JsonValue& report);
 
 }  // namespace emberloft

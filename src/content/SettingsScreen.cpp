@@ -16,6 +16,7 @@
 #include "ui/DesktopSettings.h"
 #include "ui/SettingsController.h"
 #include "ui/SettingsMenu.h"
+#include "ui/VmXRManager.h"
 
 namespace emberloft {
 
@@ -167,6 +168,38 @@ SettingsScreen BuildSettingsScreen(SettingsController& settings, Camera* gameCam
     Text* version = AddText(Place("Version", panel, {kLeft, kPanelH - 52}, {200, 40}), "V:", 16,
                             TextAlign::MiddleLeft, kDim);
     Button* close = AddButton(panel, "Close", "CLOSE", {kPanelW - kLeft - 176, kPanelH - 56}, {176, 44});
+    Button* vr = AddButton(panel, "VR Mode", "VR MODE", {kPanelW - kLeft - 176 - 188, kPanelH - 56}, {176, 44});
+    // The headset mode needs the game's camera.
+    vr->sceneObject()->SetActive(gameCamera != nullptr);
+
+    // The consent popup: shown by the consent routine when the player is in the EEA.
+    RectTransform* consentRoot = RectTransform::CreateObject("Consent Screen");
+    consentRoot->sceneObject()->CreateComponent<Canvas>()->drawOrder = SettingsScreen::kDrawOrder + 5;
+    RectTransform* consent = RectTransform::CreateObject("Consent Popup", consentRoot);
+    consent->sizeOverAnchors = {520, 230};
+    Image* consentBg = AddImage(consent, kPanel, 14);
+    consentBg->outlineWidth = 3;
+    consentBg->outlineColor = kEdge;
+    Text* ask = AddText(Place("Question", consent, {24, 20}, {472, 120}),
+                        "May we use your data to show adverts that suit you?\nYou can change this later.", 20,
+                        TextAlign::MiddleCenter, kLabel);
+    ask->wrap = true;
+    Button* yes = AddButton(consent, "Yes", "YES", {60, 160}, {180, 48});
+    Button* no = AddButton(consent, "No", "NO", {280, 160}, {180, 48});
+    consent->sceneObject()->SetActive(false);
+
+    // The reminder while the headset mode is on.
+    RectTransform* vrRoot = RectTransform::CreateObject("VR Reminder");
+    vrRoot->sceneObject()->CreateComponent<Canvas>()->drawOrder = SettingsScreen::kDrawOrder - 1;
+    RectTransform* reminder = RectTransform::CreateObject("VR Message", vrRoot);
+    reminder->anchorMin = {0, 1};
+    reminder->anchorMax = {1, 1};
+    reminder->pivot = {0.5f, 1};
+    reminder->anchorOffset = {0, -8};
+    reminder->sizeOverAnchors = {0, 30};
+    Text* reminderText = AddText(reminder, "VR MODE   (Escape leaves)", 18, TextAlign::MiddleCenter, kLabel);
+    reminderText->shadow = true;
+    reminder->sceneObject()->SetActive(false);
 
     // The small button that opens the panel while the mouse is free: under the centre's
     // "click to play", where a player who just freed the mouse looks.
@@ -192,6 +225,10 @@ SettingsScreen BuildSettingsScreen(SettingsController& settings, Camera* gameCam
     settings.sensitivitySlider = sensitivity;
     settings.version = version;
     settings.settingsPanel = panel->sceneObject();
+    settings.gdprPopup = consent->sceneObject();
+    auto* xr = settings.sceneObject()->CreateComponent<VmXRManager>();
+    xr->vrMessage = reminder->sceneObject();
+    xr->mainCamera = gameCamera;
 
     auto* desktop = settings.sceneObject()->CreateComponent<DesktopSettings>();
     desktop->gameCamera = gameCamera;
@@ -260,6 +297,17 @@ SettingsScreen BuildSettingsScreen(SettingsController& settings, Camera* gameCam
         if (SettingsController* c = s.Get()) c->SaveSettings();
         if (SettingsMenu* c = m.Get()) c->Close();
     });
+    ObjectRef<VmXRManager> x(xr);
+    vr->onClick.Subscribe([m, x] {
+        if (SettingsMenu* c = m.Get()) c->Close();
+        if (VmXRManager* c = x.Get()) c->EnableVR();
+    });
+    yes->onClick.Subscribe([s] {
+        if (SettingsController* c = s.Get()) c->GDPRConsent(true);
+    });
+    no->onClick.Subscribe([s] {
+        if (SettingsController* c = s.Get()) c->GDPRConsent(false);
+    });
     open->onClick.Subscribe([m] {
         if (SettingsMenu* c = m.Get()) c->Open();
     });
@@ -268,6 +316,7 @@ SettingsScreen BuildSettingsScreen(SettingsController& settings, Camera* gameCam
     out.panel = panel->sceneObject();
     out.menu = menu;
     out.desktop = desktop;
+    out.xr = xr;
     return out;
 }
 

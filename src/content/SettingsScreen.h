@@ -1,7 +1,8 @@
 #pragma once
 // The visible settings screen: sound, view distance, mouse sensitivity, field of view,
 // invert Y, fullscreen, vsync, the links the build has addresses for, the version and a
-// close button; and the small button that opens it while the mouse is free.
+// close button, the headset mode's button; the small button that opens it while the mouse
+// is free; the consent popup and the headset mode's reminder.
 namespace emberloft {
 
 class Camera;
@@ -9,12 +10,14 @@ class DesktopSettings;
 class SceneObject;
 class SettingsController;
 class SettingsMenu;
+class VmXRManager;
 
 struct SettingsScreen {
     static constexpr int kDrawOrder = 90;
     SceneObject* panel = nullptr;
     SettingsMenu* menu = nullptr;
     DesktopSettings* desktop = nullptr;
+    VmXRManager* xr = nullptr;
 };
 
 /// Builds the screen into the current scene, hidden, and wires it to the settings (before

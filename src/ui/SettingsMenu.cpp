@@ -1,6 +1,7 @@
 #include "ui/SettingsMenu.h"
 
 #include "platform/core/Screen.h"
+#include "platform/host/Host.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneObject.h"
 #include "ui/VmMessageBox.h"
@@ -24,11 +25,16 @@ void SettingsMenu::AfterUpdate() {
     // The Escape that frees the mouse is the same press: what counts is whether the
     // player was looking around until now. A message box takes the back key for itself.
     // A box closed by this very press counts too, so one press never does two things.
+    // The headset mode takes it too (it leaves on it).
     const bool dialog = VmMessageBox::IsShowingDialog();
-    if (backOpens && pointerWasCaptured_ && Input::ButtonPressed("Back") && !isOpen() && !dialog && !dialogWasShowing_)
+    Host* host = Host::Current();
+    const bool vr = host && host->vrEnabled();
+    if (backOpens && pointerWasCaptured_ && Input::ButtonPressed("Back") && !isOpen() && !dialog && !dialogWasShowing_ &&
+        !vr && !vrWasOn_)
         Open();
     pointerWasCaptured_ = Screen::pointerCaptured();
     dialogWasShowing_ = dialog;
+    vrWasOn_ = vr;
     if (SceneObject* b = openButton.Get()) {
         const bool show = !isOpen() && !Screen::pointerCaptured();
         if (b->activeFlag() != show) b->SetActive(show);

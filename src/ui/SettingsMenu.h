@@ -29,6 +29,7 @@ protected:
 private:
     bool pointerWasCaptured_ = false;
     bool dialogWasShowing_ = false;
+    bool vrWasOn_ = false;
 };
 
 }  // namespace emberloft

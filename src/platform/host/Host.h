@@ -99,6 +99,9 @@ public:
     /// Whether the phone-in-headset stereo mode is on (VR mode switches it).
     bool vrEnabled() const { return vrEnabled_; }
     void SetVrEnabled(bool on) { vrEnabled_ = on; }
+    /// Chooses the headset the stereo mode renders for (by name); the desktop has one kind.
+    void LoadVrDevice(std::string name) { vrDevice_ = std::move(name); }
+    const std::string& vrDevice() const { return vrDevice_; }
     /// The window's display mode. A host without a window only remembers the choice;
     /// the desktop host applies it to its window and swap interval.
     virtual void SetFullscreen(bool on) { fullscreen_ = on; }
@@ -157,6 +160,7 @@ private:
     bool focused_ = true;
     bool vrEnabled_ = false;
     bool fullscreen_ = false;
+    std::string vrDevice_;
     bool vsync_ = true;
     bool keepFrameTimes_ = true;
     std::vector<float> frameMs_;
