@@ -133,7 +133,9 @@ std::vector<SceneStep> TitleSceneSteps(const TitleSceneOptions& options) {
     return {[options](Scene& scene) {
         RectTransform* root = RectTransform::CreateObject("Title Screen");
         root->sceneObject()->CreateComponent<Canvas>();
-        FullScreenPicture("Background", root, PaintTitleArt(true));
+        // The picture takes clicks, so a click beside the buttons never captures the mouse.
+        FullScreenPicture("Background", root, PaintTitleArt(true))->sceneObject()->FindComponent<Image>()->takesPointer =
+            true;
         RectTransform* name = RectTransform::CreateObject("Game Name", root);
         name->anchorMin = {0, 1};
         name->anchorMax = {1, 1};

@@ -30,8 +30,12 @@ void SettingsMenu::AfterUpdate() {
     Host* host = Host::Current();
     const bool vr = host && host->vrEnabled();
     if (backOpens && pointerWasCaptured_ && Input::ButtonPressed("Back") && !isOpen() && !dialog && !dialogWasShowing_ &&
-        !vr && !vrWasOn_)
+        !vr && !vrWasOn_) {
         Open();
+    } else if (isOpen() && Screen::pointerCaptured()) {
+        // A click on the world takes the mouse back to playing: the screen goes with it.
+        Close();
+    }
     pointerWasCaptured_ = Screen::pointerCaptured();
     dialogWasShowing_ = dialog;
     vrWasOn_ = vr;

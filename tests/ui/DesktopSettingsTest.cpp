@@ -212,6 +212,15 @@ TEST_F(SettingsMenuTest, BackOpensOnlyWhilePlaying) {
     }
 }
 
+TEST_F(SettingsMenuTest, TakingTheMouseBackClosesIt) {
+    menu->Open();
+    Frames(1);
+    ASSERT_TRUE(menu->isOpen());
+    Screen::pointerCaptured() = true;
+    Frames(1);
+    EXPECT_FALSE(menu->isOpen());
+}
+
 TEST_F(SettingsMenuTest, OpenButtonShowsWhileTheMouseIsFreeAndThePanelClosed) {
     struct Case {
         bool captured;
