@@ -32,6 +32,8 @@ std::string UsageText() {
            "  --report FILE        write facts about the run as JSON\n"
            "  --screenshot FILE    save a PNG of the last frame (windowed, or under Xvfb)\n"
            "  --gallery            show every model and particle effect instead of the game\n"
+           "  --start title|game   where the run starts (default: the title in a window,\n"
+           "                       the game when headless or with --frames/--input/--screenshot)\n"
            "  --size WxH           window size (default 1280x720)\n"
            "  --fullscreen         start fullscreen (F11 toggles)\n"
            "  --no-vsync           don't wait for the display; frames are capped instead\n"
@@ -65,6 +67,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--window") {
             o.windowed = true;
+        } else if (a == "--start") {
+            if (!value(v) || (v != "title" && v != "game")) return fail("--start needs title or game");
+            o.start = v;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--no-vsync") {

@@ -28,6 +28,9 @@ struct Options {
     std::string adverts;
     bool verbose = false;      // --verbose: every log line on the terminal too
     bool gallery = false;  // --gallery: show every model and effect instead of the game
+    /// "--start title|game"; empty: the title for a player's window, the game for a run
+    /// that is scripted, limited or headless (so scripts and tests reach the game at once).
+    std::string start;
 };
 
 /// Parses argv; on an error returns nullopt and sets error to a one-line message.

@@ -15,6 +15,8 @@
 #include "app/Options.h"
 #include "content/GalleryScene.h"
 #include "content/GameScene.h"
+#include "content/TitleScene.h"
+#include "ui/PlayButton.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -57,6 +59,7 @@ bool WriteReport(const std::string& path, Host& host) {
     frameMs["median"] = ms.Percentile(0.5);
     frameMs["p99"] = ms.Percentile(0.99);
     frameMs["max"] = ms.Max();
+    r["scene"] = host.sceneName();
     FillGameReport(host, r);
     if (const auto* desk = dynamic_cast<const DesktopHost*>(&host)) {
         // What a windowed frame costs: drawing with the swap, and the whole frame.
@@ -192,8 +195,21 @@ int main(int argc, char** argv) {
     sceneOptions.headless = host->IsHeadless();
     sceneOptions.nativeSide = nativeSide ? &*nativeSide : nullptr;
     sceneOptions.desktopAdverts = desktopAdverts;
-    if (opt.gallery) BuildGalleryScene(*host);
-    else BuildGameScene(*host, sceneOptions);
+    if (opt.gallery) {
+        BuildGalleryScene(*host);
+    } else {
+        host->RegisterScene(PlayButton::gameSceneName, [sceneOptions] { return GameSceneSteps(sceneOptions); });
+        host->RegisterScene(PlayButton::loadingSceneName, [] { return LoadingSceneSteps(); });
+        TitleSceneOptions titleOptions;
+        titleOptions.nativeSide = sceneOptions.nativeSide;
+        host->RegisterScene(kTitleSceneName, [titleOptions] { return TitleSceneSteps(titleOptions); });
+        // A player's window starts at the title; scripted, limited and headless runs go
+        // straight to the game unless they ask for the title.
+        const bool scripted = host->IsHeadless() || opt.frames > 0 || !opt.inputFile.empty() ||
+                              !opt.screenshotFile.empty();
+        const bool title = opt.start.empty() ? !scripted : opt.start == "title";
+        host->StartWithScene(title ? kTitleSceneName : PlayButton::gameSceneName);
+    }
 
     host->Run(opt.frames);
     host->RequestQuit();  // the game's quit path (saves) runs once, however the loop ended

@@ -121,6 +121,11 @@ struct WorldSources {
 };
 TerrainGenSource& Generator() { return HostContext::Current().Part<WorldSources>().generator; }
 ChunkSaveFiles& SaveFiles() { return HostContext::Current().Part<WorldSources>().saveFiles; }
+// The atlas the assets were registered with, for the objects built after them.
+struct GameAssets {
+    std::shared_ptr<Texture> atlas;
+};
+std::shared_ptr<Texture>& GameAtlas() { return HostContext::Current().Part<GameAssets>().atlas; }
 
 // ---- the run probe: what a report says about the run
 
@@ -250,13 +255,26 @@ Loading* BuildLoadingScreen() {
 }  // namespace
 
 void BuildGameScene(Host& host, const GameSceneOptions& options) {
-    Scene& scene = host.scene();
+    RegisterGameAssets();
+    BuildGameObjects(host, host.scene(), options);
+}
 
+std::vector<SceneStep> GameSceneSteps(const GameSceneOptions& options) {
+    return {[](Scene&) { RegisterGameAssets(); },
+            [options](Scene& scene) { BuildGameObjects(*Host::Current(), scene, options); }};
+}
+
+void RegisterGameAssets() {
     std::shared_ptr<Texture> atlas = LoadTexture("atlas.png", 4);
+    GameAtlas() = atlas;
     ChunkTemplates::Register(ChunkMaterials::Make(atlas, LoadTexture("water.png", 4)));
     ParticleEffects::Register();
     CloudTemplates::Register();
     Models::RegisterFolder(Resources::AssetsDir() / "models", atlas);
+}
+
+void BuildGameObjects(Host& host, Scene& scene, const GameSceneOptions& options) {
+    std::shared_ptr<Texture> atlas = GameAtlas();
 
     // The world, with the terrain generator and the save files plugged in.
     SceneObject* worldObject = scene.CreateObject("World");

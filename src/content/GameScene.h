@@ -1,6 +1,9 @@
 #pragma once
 // Assembles the game scene on a host: what a scene file would hold (objects,
 // components, their references and tuning values), written once here.
+#include <vector>
+
+#include "platform/host/Host.h"
 #include "platform/store/JsonValue.h"
 
 namespace emberloft {
@@ -11,6 +14,7 @@ class LoadChunks;
 class SceneObject;
 struct InventoryScreen;
 struct CreatureParts;
+class Scene;
 
 struct GameSceneOptions {
     bool headless = true;
@@ -25,6 +29,11 @@ void BuildGameScene(Host& host, const GameSceneOptions& options);
 void ConnectInventory(InventoryScreen& inventory, SceneObject* player, SceneObject* sun);
 /// Hands the block menu its creature side: placing, icons, the egg screen and its video.
 void ConnectCreatureMenu(InventoryScreen& inventory, const CreatureParts& creatures);
+/// The same in two steps for a load in the background: the textures, templates and models
+/// first, then the objects (into the scene being assembled).
+std::vector<SceneStep> GameSceneSteps(const GameSceneOptions& options);
+void RegisterGameAssets();
+void BuildGameObjects(Host& host, Scene& scene, const GameSceneOptions& options);
 /// Lets the streamer count while the loading screen shows and hide it when the first walk is built.
 void ConnectLoadingScreen(LoadChunks& streamer);
 /// Adds the scene's facts to a run report (chunks loaded, player, ...).

@@ -10,11 +10,14 @@ class JsonValue;
 class Scene;
 class SettingsController;
 
-/// Made before chunk streaming, so its first walk already uses the stored quality.
-SettingsController* BuildSettings(Scene& scene, Camera* gameCamera, DesktopNativeSide* nativeSide);
+/// Made before chunk streaming, so its first walk already uses the stored quality. With the
+/// visible screen: in the game the back key opens it; on the title (inGame false) only the
+/// title's button does.
+SettingsController* BuildSettings(Scene& scene, Camera* gameCamera, DesktopNativeSide* nativeSide,
+                                  bool inGame = true);
 /// Mutes the sound while the video facade (made later) shows a video.
 void ConnectSettingsVideos(SettingsController& settings);
-/// "quality" and "sound_on" of the settings in the scene (nothing when there are none).
+/// "quality", "sound_on" and "vr" (on, device, field_of_view) of the settings in the scene (nothing when there are none).
 void FillSettingsReport(Scene& scene, JsonValue& report);
 
 }  // namespace emberloft

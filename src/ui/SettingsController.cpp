@@ -9,7 +9,9 @@
 #include "platform/native/SafeUrl.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/store/JsonValue.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/store/WebRequest.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -192,5 +194,80 @@ bool SettingsController::TermsOfService() {
 void SettingsController::MuteForVideo() { AudioListener::volume() = 0.0f; }
 
 void SettingsController::UnmuteForVideo() { AudioListener::volume() = isSoundOn ? 1.0f : 0.0f; }
+
+}  // namespace emberloft
+
+namespace emberloft {
+
+void SettingsController::GDPRConsent(bool consentGiven) {
+    if (PreferenceStore* prefs = PreferenceStore::Current()) {
+        prefs->SetInt(popupShownKey, 1);
+        prefs->SetInt(consentKey, consentGiven ? 1 : 0);
+    }
+    if (setConsent) setConsent(consentGiven ? "1" : "0");
+    if (SceneObject* popup = gdprPopup.Get()) popup->SetActive(false);
+}
+
+std::optional<bool> SettingsController::ParseEeaAnswer(const std::string& json) {
+    std::optional<JsonValue> answer = JsonValue::Parse(json);
+    if (!answer || !answer->IsObject()) return std::nullopt;
+    const JsonValue* member = answer->Find("is_request_in_eea_or_unknown");
+    return member && member->Dump() == "true";
+}
+
+Routine SettingsController::TryShowConsentForm() {
+    while (true) {
+        if (downloadedEEALocation()) {
+            PreferenceStore* prefs = PreferenceStore::Current();
+            const bool inEea = prefs && prefs->GetInt(inEeaKey, 0) == 1;
+            if (SceneObject* popup = gdprPopup.Get()) popup->SetActive(inEea);
+            co_return;
+        }
+        Log::Message("finding if in eu");
+        const bool reachable = !internetReachable || internetReachable();
+        // Without an address there is nothing to ask: wait as without internet.
+        // One check at a time; a stopped one does not block the next.
+        RoutineScheduler* routines = RoutineScheduler::Current();
+        const bool checking = checkId_ != 0 && routines && routines->IsRunning(checkId_);
+        if (reachable && !consentConfigAddress.empty() && !checking) checkId_ = StartRoutine(CheckIsInEEAOrUnknown());
+        co_await RealSeconds{1.0f};
+    }
+}
+
+Routine SettingsController::CheckIsInEEAOrUnknown() {
+    std::function<WebAnswer()> poll;
+    if (startRequest) {
+        poll = startRequest(consentConfigAddress);
+    } else {
+        auto request = std::shared_ptr<WebRequest>(WebRequest::Start(consentConfigAddress, WebRequest::Limits{}));
+        poll = [request] {
+            WebAnswer a;
+            a.done = request->Poll();
+            if (a.done) {
+                a.failed = !request->Error().empty();
+                a.body.assign(request->Body().begin(), request->Body().end());
+            }
+            return a;
+        };
+    }
+    WebAnswer answer = poll();
+    while (!answer.done) {
+        co_await NextFrame{};
+        answer = poll();
+    }
+    if (answer.failed) {
+        Log::Warning("SettingsController: the consent configuration could not be fetched");
+        co_return;
+    }
+    std::optional<bool> inEea = ParseEeaAnswer(answer.body);
+    if (!inEea) {
+        // An answer that is not the service's JSON says nothing: like an error, nothing is stored.
+        Log::Warning("SettingsController: the consent configuration answer is not readable");
+        co_return;
+    }
+    if (PreferenceStore* prefs = PreferenceStore::Current()) prefs->SetInt(inEeaKey, *inEea ? 1 : 0);
+    downloadedEEALocation() = true;
+    locationReceived() = true;
+}
 
 }  // namespace emberloft

@@ -5,10 +5,12 @@
 // Services the screen needs from layers above it (links, the video events) are handed
 // in, so the settings stay usable in a scene without adverts.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/core/Event.h"
 #include "platform/core/HostContext.h"
+#include "platform/core/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjectRef.h"
 
@@ -41,6 +43,8 @@ public:
     static constexpr const char* sensitivityKey = "Sensitivity";
     static constexpr const char* dividerKey = "Chunk Distance Divider";
     static constexpr const char* popupShownKey = "GDPR Popup Shown";
+    static constexpr const char* consentKey = "GDPR Consent";
+    static constexpr const char* inEeaKey = "In EEA";
 
     /// One row of the quality table.
     struct QualityLevel {
@@ -62,7 +66,24 @@ public:
     ObjectRef<Text> version;
     ObjectRef<SceneObject> settingsPanel;
     ObjectRef<Slider> sensitivitySlider;
+    ObjectRef<SceneObject> gdprPopup;
     bool hasStarted = false;
+
+    /// The consent-configuration service (a setting of the build); empty: the EEA check is
+    /// never started and the consent routine keeps waiting, as without internet.
+    std::string consentConfigAddress;
+    /// Whether the internet can be reached; unset: it can.
+    std::function<bool()> internetReachable;
+    /// The advert-consent facade's SetConsent ("1" or "0"); unset: the answer is only stored.
+    std::function<void(const std::string&)> setConsent;
+    /// The web GET request; unset: the platform's own (WebRequest). Answers the body text,
+    /// or an error through the flag.
+    struct WebAnswer {
+        bool done = false;
+        bool failed = false;
+        std::string body;
+    };
+    std::function<std::function<WebAnswer()>(const std::string& url)> startRequest;
 
     /// Where links go (the native side's checked opener); unset: links are not opened.
     std::function<bool(const std::string&)> openLink;
@@ -90,6 +111,19 @@ public:
     bool TermsOfService();
     void MuteForVideo();
     void UnmuteForVideo();
+    /// The consent popup's answer: stored, handed to the advert consent, the popup hidden.
+    void GDPRConsent(bool consentGiven);
+    void GDPRToggle() {}
+    /// Once a second (real time): with the location known, shows the popup when in the EEA
+    /// and ends; else starts the check when the internet is reachable. Nothing starts it
+    /// on its own: a caller that wants the popup does.
+    Routine TryShowConsentForm();
+    /// Asks the consent-configuration service whether the player is in the EEA (or unknown).
+    Routine CheckIsInEEAOrUnknown();
+    /// Whether the service's answer (JSON) says in the EEA or unknown; nothing when unreadable.
+    static std::optional<bool> ParseEeaAnswer(const std::string& json);
+    static bool& locationReceived() { return Kept().locationReceived; }
+    static bool& downloadedEEALocation() { return Kept().downloadedEEALocation; }
 
 protected:
     void Start() override;
@@ -102,7 +136,10 @@ private:
     // Kept per host, so a new host starts without it.
     struct PerHost {
         float sensitivity = 2.0f;
+        bool locationReceived = false;
+        bool downloadedEEALocation = false;
     };
+    RoutineId checkId_ = 0;
     static PerHost& Kept() { return HostContext::Current().Part<PerHost>(); }
 };
 

@@ -196,6 +196,22 @@ void DesktopHost::SetKeepScreenOn(bool on) {
     else SDL_EnableScreenSaver();
 }
 
+void DesktopHost::SetFullscreen(bool on) {
+    SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool DesktopHost::fullscreen() const {
+    return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void DesktopHost::SetVsync(bool on) {
+    // As at creation: adaptive first, then plain; without either the frame cap paces frames.
+    impl_->vsync = on && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+    if (!impl_->vsync) SDL_GL_SetSwapInterval(0);
+}
+
+bool DesktopHost::vsync() const { return impl_->vsync; }
+
 // ---------------------------------------------------------------------------- frame timing
 
 float DesktopHost::NextFrameDelta() {

@@ -68,6 +68,10 @@ public:
     bool IsHeadless() const override { return false; }
     Vector2 ScreenSize() const override;
     void SetKeepScreenOn(bool on) override;
+    void SetFullscreen(bool on) override;
+    bool fullscreen() const override;
+    void SetVsync(bool on) override;
+    bool vsync() const override;
 
     /// Lays out the UI, renders the scene now and returns the screen (RGBA, row 0 at the top).
     std::vector<std::uint8_t> CaptureFrame(int& width, int& height);

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -34,6 +35,8 @@ Host::Host(std::unique_ptr<AudioDevice> audio, std::unique_ptr<Renderer> rendere
 
 Host::~Host() {
     // Components may still talk to physics, audio and routines while they go.
+    loadScene_.reset();
+    nextScene_.reset();
     scene_.reset();
     physics_.reset();
     audio_.reset();
@@ -111,13 +114,92 @@ void Host::RunFrame() {
     renderer_->CompleteDrawRequests();
     routines_->ResumeEndOfFrame();
 
-    // 8. deferred destroys
+    // 8. deferred destroys, then a scene switch or a step of a background load
     scene_->FlushDestroys();
+    AdvanceScenes();
     auto t3 = Clock::now();
 
     std::chrono::duration<float, std::milli> logic = (t1 - t0) + (t3 - t2);
     frameSummary_.Add(logic.count());
     if (keepFrameTimes_) frameMs_.push_back(logic.count());
+}
+
+// ---- scenes
+
+float SceneLoad::progress() const {
+    if (done_) return 1.0f;
+    if (steps_.empty()) return 0.9f;
+    return 0.9f * static_cast<float>(stepsDone_) / static_cast<float>(steps_.size());
+}
+
+void Host::RegisterScene(std::string name, SceneRecipe recipe) {
+    for (auto& [n, r] : recipes_)
+        if (n == name) {
+            r = std::move(recipe);
+            return;
+        }
+    recipes_.emplace_back(std::move(name), std::move(recipe));
+}
+
+const SceneRecipe* Host::RecipeOf(std::string_view name) const {
+    for (auto& [n, r] : recipes_)
+        if (n == name) return &r;
+    return nullptr;
+}
+
+bool Host::HasScene(std::string_view name) const { return RecipeOf(name) != nullptr; }
+
+bool Host::StartWithScene(std::string_view name) {
+    const SceneRecipe* recipe = RecipeOf(name);
+    if (!recipe) return false;
+    for (const SceneStep& step : (*recipe)()) step(*scene_);
+    sceneName_ = std::string(name);
+    return true;
+}
+
+bool Host::SwitchToScene(std::string_view name) {
+    const SceneRecipe* recipe = RecipeOf(name);
+    if (!recipe) return false;
+    auto next = std::make_unique<Scene>(Scene::Aside{});
+    {
+        Scene::CurrentFor current(*next);
+        for (const SceneStep& step : (*recipe)()) step(*next);
+    }
+    nextScene_ = std::move(next);
+    nextSceneName_ = std::string(name);
+    return true;
+}
+
+std::shared_ptr<SceneLoad> Host::LoadSceneInBackground(std::string_view name) {
+    if (load_ && !load_->done_) return load_->name_ == name ? load_ : nullptr;
+    const SceneRecipe* recipe = RecipeOf(name);
+    if (!recipe) return nullptr;
+    load_ = std::make_shared<SceneLoad>();
+    load_->name_ = std::string(name);
+    load_->steps_ = (*recipe)();
+    loadScene_ = std::make_unique<Scene>(Scene::Aside{});
+    return load_;
+}
+
+void Host::AdvanceScenes() {
+    if (nextScene_) {
+        Scene::Replace(scene_, std::move(nextScene_));
+        sceneName_ = std::move(nextSceneName_);
+        Log::Message("Host: the scene \"" + sceneName_ + "\" runs");
+        return;
+    }
+    if (!load_ || load_->done_) return;
+    if (load_->stepsDone_ < load_->steps_.size()) {
+        Scene::CurrentFor current(*loadScene_);
+        load_->steps_[load_->stepsDone_++](*loadScene_);
+        return;
+    }
+    if (!load_->allowActivation) return;
+    Scene::Replace(scene_, std::move(loadScene_));
+    sceneName_ = load_->name_;
+    Log::Message("Host: the scene \"" + sceneName_ + "\" runs, assembled in the background");
+    load_->done_ = true;
+    load_->steps_.clear();
 }
 
 void Host::Run(std::int64_t maxFrames) {

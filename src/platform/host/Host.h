@@ -32,6 +32,29 @@ class PhysicsWorld;
 class AudioDevice;
 class Renderer;
 
+/// One piece of a scene's assembly, run with the scene being assembled current.
+using SceneStep = std::function<void(Scene&)>;
+/// What makes a scene: its steps in order (a scene loading in the background runs one a frame).
+using SceneRecipe = std::function<std::vector<SceneStep>()>;
+
+/// A scene assembled over frames while another runs. It takes over once every step ran and
+/// activation is allowed; until then progress stops at 0.9.
+class SceneLoad {
+public:
+    const std::string& name() const { return name_; }
+    /// 0.9 × the steps done, 1 once it runs.
+    float progress() const;
+    bool isDone() const { return done_; }
+    bool allowActivation = false;
+
+private:
+    friend class Host;
+    std::string name_;
+    std::vector<SceneStep> steps_;
+    std::size_t stepsDone_ = 0;
+    bool done_ = false;
+};
+
 class Host {
 public:
     virtual ~Host();
@@ -76,6 +99,29 @@ public:
     /// Whether the phone-in-headset stereo mode is on (VR mode switches it).
     bool vrEnabled() const { return vrEnabled_; }
     void SetVrEnabled(bool on) { vrEnabled_ = on; }
+    /// Chooses the headset the stereo mode renders for (by name); the desktop has one kind.
+    void LoadVrDevice(std::string name) { vrDevice_ = std::move(name); }
+    const std::string& vrDevice() const { return vrDevice_; }
+    /// The window's display mode. A host without a window only remembers the choice;
+    /// the desktop host applies it to its window and swap interval.
+    virtual void SetFullscreen(bool on) { fullscreen_ = on; }
+    virtual bool fullscreen() const { return fullscreen_; }
+    virtual void SetVsync(bool on) { vsync_ = on; }
+    virtual bool vsync() const { return vsync_; }
+
+    // Scenes by name. A switch and an activation happen at the end of a frame, after the
+    // deferred destroys: the old scene's components are destroyed, then the new one runs.
+    void RegisterScene(std::string name, SceneRecipe recipe);
+    bool HasScene(std::string_view name) const;
+    /// Assembles the named scene into the running one at once (the start, before the first frame).
+    bool StartWithScene(std::string_view name);
+    /// Assembles the named scene at once and runs it from the next frame.
+    bool SwitchToScene(std::string_view name);
+    /// Starts assembling the named scene, one step at the end of each frame; one load at a time
+    /// (a second one for the same name returns the first).
+    std::shared_ptr<SceneLoad> LoadSceneInBackground(std::string_view name);
+    /// The running scene's name (empty when it was built without a name).
+    const std::string& sceneName() const { return sceneName_; }
 
     /// Lines the game adds to a debug overlay (the desktop host's F3), asked for only
     /// while the overlay shows.
@@ -113,10 +159,21 @@ private:
     bool keepScreenOn_ = false;
     bool focused_ = true;
     bool vrEnabled_ = false;
+    bool fullscreen_ = false;
+    std::string vrDevice_;
+    bool vsync_ = true;
     bool keepFrameTimes_ = true;
     std::vector<float> frameMs_;
     FrameTimes frameSummary_;
     std::function<std::string()> debugFacts_;
+    void AdvanceScenes();
+    std::vector<std::pair<std::string, SceneRecipe>> recipes_;
+    const SceneRecipe* RecipeOf(std::string_view name) const;
+    std::string sceneName_;
+    std::unique_ptr<Scene> nextScene_;
+    std::string nextSceneName_;
+    std::shared_ptr<SceneLoad> load_;
+    std::unique_ptr<Scene> loadScene_;
     Host* previous_ = nullptr;
 };
 

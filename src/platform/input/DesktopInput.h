@@ -37,6 +37,9 @@ public:
     void OnText(const std::string& utf8) { text_ += utf8; }
     /// While suppressed (typing into a text field, window without focus) every key is released.
     void SetSuppressed(bool on);
+    /// Mouse Y up looks down when on (the bindings file's invert_mouse_y, or the settings).
+    void SetInvertY(bool on) { invertY_ = on; }
+    bool invertY() const { return invertY_; }
     bool suppressed() const { return suppressed_; }
     /// Forgets held keys and buttons (focus lost: the key-up events never come).
     void ReleaseAll();

@@ -12,6 +12,22 @@ Scene* gCurrent = nullptr;
 
 Scene::Scene() : previous_(gCurrent) { gCurrent = this; }
 
+Scene::Scene(Aside) {}
+
+Scene::CurrentFor::CurrentFor(Scene& scene) : saved_(gCurrent) { gCurrent = &scene; }
+
+Scene::CurrentFor::~CurrentFor() { gCurrent = saved_; }
+
+void Scene::Replace(std::unique_ptr<Scene>& slot, std::unique_ptr<Scene> next) {
+    Scene* previous = slot ? slot->previous_ : gCurrent;
+    const bool wasCurrent = !slot || gCurrent == slot.get();
+    // The old scene's components go first (they save, stop their routines), then the new one runs.
+    slot.reset();
+    next->previous_ = previous;
+    if (wasCurrent) gCurrent = next.get();
+    slot = std::move(next);
+}
+
 Scene::~Scene() {
     Clear();
     if (gCurrent == this) gCurrent = previous_;

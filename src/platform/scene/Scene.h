@@ -14,12 +14,28 @@ namespace emberloft {
 class Scene {
 public:
     Scene();
+    /// A scene assembled aside (loading in the background): it does not become current.
+    struct Aside {};
+    explicit Scene(Aside);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     /// The scene of the running host (the most recently created one that still lives).
     static Scene* Current();
+    /// Makes a scene current while it lives (a step assembling a scene aside).
+    class CurrentFor {
+    public:
+        explicit CurrentFor(Scene& scene);
+        ~CurrentFor();
+        CurrentFor(const CurrentFor&) = delete;
+        CurrentFor& operator=(const CurrentFor&) = delete;
+
+    private:
+        Scene* saved_;
+    };
+    /// Destroys the scene in `slot` and puts `next` in its place (current if it was).
+    static void Replace(std::unique_ptr<Scene>& slot, std::unique_ptr<Scene> next);
 
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
