@@ -73,6 +73,7 @@ void BM_GameViewFrame(benchmark::State& state) {
     GameSceneOptions g;
     g.headless = false;
     BuildGameScene(*host, g);
+    for (int i = 0; i < 5; ++i) host->RunFrame();  // the loading screen shows from the first frames
     int frames = 0;
     while (Loading::Showing() && frames < 3000) {
         host->RunFrame();
