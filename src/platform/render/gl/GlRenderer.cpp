@@ -34,14 +34,20 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec2 uUvScale;
 uniform vec2 uUvOffset;
+uniform vec3 uSunDir;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+// How much the front side faces the sun; the back side's is its negative. Per vertex:
+// exact for flat faces, whose vertices share one normal.
+out float vSunFacing;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
+    float len = length(vNormal);
+    vSunFacing = dot(len > 1e-5 ? vNormal / len : vec3(0.0, 1.0, 0.0), -uSunDir);
     vUv = aUv * uUvScale + uUvOffset;
     vColor = aColor;
     gl_Position = uViewProj * w;
@@ -54,13 +60,13 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in float vSunFacing;
 out vec4 fragColor;
 uniform sampler2D uTex;
 uniform bool uFlipV;
 uniform vec4 uColor;
 uniform int uKind;
 uniform float uCutoff;
-uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform int uPointCount;
@@ -81,11 +87,14 @@ void main() {
     vec4 c = texture(uTex, uv) * uColor * vColor;
     if (uKind == 1 && c.a < uCutoff) discard;
     if (uKind != 4) {
-        vec3 n = vNormal;
-        float len = length(n);
-        n = len > 1e-5 ? n / len : vec3(0.0, 1.0, 0.0);
-        if (!gl_FrontFacing) n = -n;
-        vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+        vec3 light = uAmbient + uSunColor * max(gl_FrontFacing ? vSunFacing : -vSunFacing, 0.0);
+        // The normal per pixel only for point lights, which most draws have none of.
+        vec3 n = vec3(0.0, 1.0, 0.0);
+        if (uPointCount > 0) {
+            float len = length(vNormal);
+            n = len > 1e-5 ? vNormal / len : n;
+            if (!gl_FrontFacing) n = -n;
+        }
         for (int i = 0; i < uPointCount; ++i) {
             vec3 d = uPointPos[i] - vWorld;
             float dist = length(d);
