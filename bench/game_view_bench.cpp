@@ -4,9 +4,16 @@
 // software GL, where the frame's CPU time (the process, all of llvmpipe's threads)
 // is steadier than its wall time on a busy machine: both are reported, as medians.
 //
+// Timing on a shared machine is noisy: with LP_NUM_THREADS=0 Mesa draws on the calling
+// thread, and `instructions` (user-space instructions of that thread per frame, from
+// the CPU's counter) measures the whole frame's work independently of the load.
+//
 // Run under xvfb-run with --benchmark_repetitions=5 and read the medians.
 #include <benchmark/benchmark.h>
 
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -43,6 +50,28 @@ double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+/// The calling thread's user-space instruction counter, or -1 where the system does not allow it.
+struct InstructionCounter {
+    int fd = -1;
+    InstructionCounter() {
+        perf_event_attr attr{};
+        attr.type = PERF_TYPE_HARDWARE;
+        attr.size = sizeof attr;
+        attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+        attr.exclude_kernel = 1;
+        attr.exclude_hv = 1;
+        fd = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+    }
+    ~InstructionCounter() {
+        if (fd >= 0) close(fd);
+    }
+    double Read() const {
+        long long v = 0;
+        if (fd < 0 || read(fd, &v, sizeof v) != static_cast<ssize_t>(sizeof v)) return -1;
+        return static_cast<double>(v);
+    }
+};
 
 bool Grounded(Host& host) {
     JsonValue report;
@@ -83,8 +112,10 @@ void BM_GameViewFrame(benchmark::State& state) {
     for (int i = 0; i < 3000 && !Grounded(*host); ++i) host->RunFrame();
     for (int i = 0; i < 30; ++i) host->RunFrame();  // settle
     auto* desk = static_cast<DesktopHost*>(host.get());
-    std::vector<double> wall, cpu, render;
+    std::vector<double> wall, cpu, render, instructions;
+    InstructionCounter counter;
     for (auto _ : state) {
+        const double i0 = counter.Read();
         const double c0 = CpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         host->RunFrame();
@@ -92,10 +123,12 @@ void BM_GameViewFrame(benchmark::State& state) {
         cpu.push_back(CpuMs() - c0);
         wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         render.push_back(desk->stats().lastRenderMs);
+        instructions.push_back(counter.Read() - i0);
     }
     state.counters["wall_ms"] = Median(wall);
     state.counters["cpu_ms"] = Median(cpu);
     state.counters["render_ms"] = Median(render);
+    if (counter.fd >= 0) state.counters["instructions"] = Median(instructions);
     state.counters["draw_calls"] = desk->gl().stats().drawCalls;
     state.counters["triangles"] = static_cast<double>(desk->gl().stats().triangles);
     host.reset();

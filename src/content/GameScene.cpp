@@ -56,13 +56,14 @@ namespace {
 
 // ---- textures
 
-std::shared_ptr<Texture> LoadTexture(const char* path, int mipLevels) {
+/// Headless runs draw nothing: their textures keep the image's size but are not decoded.
+std::shared_ptr<Texture> LoadTexture(const char* path, int mipLevels, bool headless) {
     auto bytes = Resources::LoadBytes(path);
     if (!bytes) {
         Log::Warning(std::string("GameScene: texture not found: ") + path + " (drawing untextured)");
         return nullptr;
     }
-    auto tex = Texture::Decode(*bytes, path);
+    auto tex = headless ? Texture::SizeOnly(*bytes, path) : Texture::Decode(*bytes, path);
     if (!tex) {
         Log::Warning(std::string("GameScene: cannot decode ") + path + " (drawing untextured)");
         return nullptr;
@@ -172,8 +173,8 @@ Loading* BuildLoadingScreen() {
 void BuildGameScene(Host& host, const GameSceneOptions& options) {
     Scene& scene = host.scene();
 
-    std::shared_ptr<Texture> atlas = LoadTexture("atlas.png", 4);
-    ChunkTemplates::Register(ChunkMaterials::Make(atlas, LoadTexture("water.png", 4)));
+    std::shared_ptr<Texture> atlas = LoadTexture("atlas.png", 4, options.headless);
+    ChunkTemplates::Register(ChunkMaterials::Make(atlas, LoadTexture("water.png", 4, options.headless)));
     ParticleEffects::Register();
     Models::RegisterFolder(Resources::AssetsDir() / "models", atlas);
 
