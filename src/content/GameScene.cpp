@@ -98,13 +98,14 @@ protected:
 
 // ---- textures
 
-std::shared_ptr<Texture> LoadTexture(const char* path, int mipLevels) {
+/// Headless runs draw nothing: their textures keep the image's size but are not decoded.
+std::shared_ptr<Texture> LoadTexture(const char* path, int mipLevels, bool headless) {
     auto bytes = Resources::LoadBytes(path);
     if (!bytes) {
         Log::Warning(std::string("GameScene: texture not found: ") + path + " (drawing untextured)");
         return nullptr;
     }
-    auto tex = Texture::Decode(*bytes, path);
+    auto tex = headless ? Texture::SizeOnly(*bytes, path) : Texture::Decode(*bytes, path);
     if (!tex) {
         Log::Warning(std::string("GameScene: cannot decode ") + path + " (drawing untextured)");
         return nullptr;
@@ -255,19 +256,19 @@ Loading* BuildLoadingScreen() {
 }  // namespace
 
 void BuildGameScene(Host& host, const GameSceneOptions& options) {
-    RegisterGameAssets();
+    RegisterGameAssets(options.headless);
     BuildGameObjects(host, host.scene(), options);
 }
 
 std::vector<SceneStep> GameSceneSteps(const GameSceneOptions& options) {
-    return {[](Scene&) { RegisterGameAssets(); },
+    return {[options](Scene&) { RegisterGameAssets(options.headless); },
             [options](Scene& scene) { BuildGameObjects(*Host::Current(), scene, options); }};
 }
 
-void RegisterGameAssets() {
-    std::shared_ptr<Texture> atlas = LoadTexture("atlas.png", 4);
+void RegisterGameAssets(bool headless) {
+    std::shared_ptr<Texture> atlas = LoadTexture("atlas.png", 4, headless);
     GameAtlas() = atlas;
-    ChunkTemplates::Register(ChunkMaterials::Make(atlas, LoadTexture("water.png", 4)));
+    ChunkTemplates::Register(ChunkMaterials::Make(atlas, LoadTexture("water.png", 4, headless)));
     ParticleEffects::Register();
     CloudTemplates::Register();
     Models::RegisterFolder(Resources::AssetsDir() / "models", atlas);

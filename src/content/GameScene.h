@@ -32,7 +32,7 @@ void ConnectCreatureMenu(InventoryScreen& inventory, const CreatureParts& creatu
 /// The same in two steps for a load in the background: the textures, templates and models
 /// first, then the objects (into the scene being assembled).
 std::vector<SceneStep> GameSceneSteps(const GameSceneOptions& options);
-void RegisterGameAssets();
+void RegisterGameAssets(bool headless);
 void BuildGameObjects(Host& host, Scene& scene, const GameSceneOptions& options);
 /// Lets the streamer count while the loading screen shows and hide it when the first walk is built.
 void ConnectLoadingScreen(LoadChunks& streamer);

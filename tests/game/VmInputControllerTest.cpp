@@ -3,6 +3,9 @@
 // half second, the aiming ray through the player's own body, dismount, fly and reset.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "blocks/BlockFire.h"
 #include "blocks/BlockObj.h"
 #include "blocks/BlockWood.h"
@@ -233,6 +236,60 @@ INSTANTIATE_TEST_SUITE_P(Cases, AimThroughBodyTest,
                              return std::string(test.param.place ? "Place" : "Dig") +
                                     (test.param.standing ? "Standing" : "Flying");
                          });
+
+// --- standing pressed against a block: the aim finds it, and the camera's near plane
+// stays on the player's side of it (else the face would be cut away and the view
+// would look into the block).
+
+struct CloseAimCase {
+    const char* name;
+    float pitch;       // degrees, positive looking down
+    bool ceiling;      // a roof right above the head
+    WorldPos aimed;    // the cell the aim must find
+};
+
+class CloseAimTest : public InputTest, public ::testing::WithParamInterface<CloseAimCase> {};
+
+TEST_P(CloseAimTest, TheBlockInFrontIsFoundAndNotCutByTheNearPlane) {
+    const CloseAimCase& c = GetParam();
+    Stand(14, c.pitch);
+    // A wall whose south face is at z = 0.5, and the body walked as close as it lets.
+    Wall(1, 15, 17);
+    if (c.ceiling) {
+        for (int x = -2; x <= 2; ++x)
+            for (int z = -2; z <= 0; ++z) Put(x, 17, z, std::make_shared<Block>());
+        Rebuild();
+    }
+    rig.body->SetPosition(rig.body->position() + Vector3(0, 0, 0.2f));
+    Frames(10);
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    RayHit hit;
+    ASSERT_TRUE(VmInputController::AimFromCamera(camera, Layers::RayLayersByDefault, 8, hit, false));
+    const Vector3 inside = hit.point - hit.normal * 0.01f;
+    EXPECT_EQ((WorldPos{static_cast<int>(std::lround(inside.x)), static_cast<int>(std::lround(inside.y)),
+                        static_cast<int>(std::lround(inside.z))}),
+              c.aimed);
+    // The near plane's corners and centre, in the world, are all in open cells.
+    const Matrix4 inv = glm::inverse(camera->ProjectionMatrix() * camera->ViewMatrix());
+    for (Vector2 ndc : {Vector2(-1, -1), Vector2(-1, 1), Vector2(1, 1), Vector2(1, -1), Vector2(0, 0)}) {
+        const Vector4 h = inv * Vector4(ndc, -1.0f, 1.0f);
+        const Vector3 p = Vector3(h) / h.w;
+        SCOPED_TRACE("near-plane point " + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z));
+        EXPECT_EQ(KindAt(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)),
+                         static_cast<int>(std::lround(p.z))),
+                  "empty");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CloseAimTest,
+                         // The eye is at y 16.1, 0.4 from the wall's face.
+                         ::testing::Values(CloseAimCase{"LevelAtTheWall", 0, false, {0, 16, 1}},
+                                           CloseAimCase{"DownAtTheWallFoot", 70, false, {0, 15, 1}},
+                                           CloseAimCase{"DownAtTheFloorBeforeIt", 85, false, {0, 14, 0}},
+                                           CloseAimCase{"UpUnderARoof", -80, true, {0, 17, 0}},
+                                           CloseAimCase{"SlightlyUpAtTheWall", -30, false, {0, 16, 1}}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(InputTest, AnAimAtNothingClearsTheResult) {
     Stand(14, -80);

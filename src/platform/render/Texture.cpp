@@ -16,4 +16,14 @@ std::shared_ptr<Texture> Texture::Decode(const std::vector<std::uint8_t>& bytes,
     return t;
 }
 
+std::shared_ptr<Texture> Texture::SizeOnly(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+    const auto size = PngCodec::Info(bytes);
+    // A header alone can claim any size: no more than a decoder would sensibly hold.
+    constexpr int kLargestSide = 16384;
+    if (!size || size->width > kLargestSide || size->height > kLargestSide) return nullptr;
+    auto t = std::make_shared<Texture>(size->width, size->height);
+    t->name = name;
+    return t;
+}
+
 }  // namespace emberloft

@@ -16,6 +16,9 @@ public:
     Texture(int w, int h) { Resize(w, h); }
     /// A texture from an image file's bytes (nullptr when they don't decode).
     static std::shared_ptr<Texture> Decode(const std::vector<std::uint8_t>& bytes, const std::string& name);
+    /// A texture of the image's size with its pixels left clear, for runs that never
+    /// draw (nullptr when the bytes are not an image): no decoding.
+    static std::shared_ptr<Texture> SizeOnly(const std::vector<std::uint8_t>& bytes, const std::string& name);
     std::string name;
     TextureFilter filter = TextureFilter::Point;
     bool isRenderTarget = false;

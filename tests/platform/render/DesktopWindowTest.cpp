@@ -324,6 +324,70 @@ TEST_F(DesktopWindowTest, MeshesOutsideTheViewAreNotDrawn) {
     EXPECT_EQ(desk->gl().stats().culled, 2);
 }
 
+// A unit cube with one colour per face (+x red, -x green, +y blue, -y yellow, +z
+// magenta, -z cyan), each face clockwise seen from outside.
+MeshRenderer* ColouredCube(Scene& scene, const Vector3& at) {
+    SceneObject* o = scene.CreateObject("Cube");
+    o->SetPosition(at);
+    auto* r = o->CreateComponent<MeshRenderer>();
+    r->material->shader = ShaderKind::Unlit;
+    const Vector3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    // Outward normal, then two edges whose cross product is that normal.
+    const Vector3 faces[6][3] = {{x, y, z}, {-x, z, y}, {y, z, x}, {-y, x, z}, {z, x, y}, {-z, y, x}};
+    const Color colours[6] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}};
+    std::vector<Vector3> v;
+    std::vector<int> t;
+    std::vector<Vector2> uv;
+    std::vector<Color> c;
+    for (int f = 0; f < 6; ++f) {
+        const Vector3 n = faces[f][0], u = faces[f][1], w = faces[f][2];
+        const Vector3 p0 = 0.5f * (n - u - w);
+        const int b = static_cast<int>(v.size());
+        v.insert(v.end(), {p0, p0 + u, p0 + u + w, p0 + w});
+        t.insert(t.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        uv.insert(uv.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        c.insert(c.end(), 4, colours[f]);
+    }
+    r->mesh->Set(v, t, uv);
+    r->mesh->SetColors(c);
+    r->mesh->RecomputeNormals();
+    return r;
+}
+
+TEST_F(DesktopWindowTest, FacesThatAllLookAwayAreNotSubmitted) {
+    struct Case {
+        const char* name;
+        Vector3 cube;
+        Vector3 scale;
+        bool orthographic, doubleSided;
+        int submitted, away;
+        Color centre;  // the face seen at the cube's centre, or alpha 0 for no check
+    };
+    const Case cases[] = {
+        {"straight ahead: only the near face", {0, 0, 6}, {1, 1, 1}, false, false, 2, 10, {0, 1, 1, 1}},
+        {"up and to the side: three faces", {-1.5f, -1.5f, 6}, {1, 1, 1}, false, false, 6, 6, {0, 0, 0, 0}},
+        {"parallel view: only the near face", {0, 0, 6}, {1, 1, 1}, true, false, 2, 10, {0, 1, 1, 1}},
+        {"mirrored: everything", {0, 0, 6}, {-1, 1, 1}, false, false, 12, 0, {0, 0, 0, 0}},
+        {"double-sided: everything", {0, 0, 6}, {1, 1, 1}, false, true, 12, 0, {0, 1, 1, 1}},
+        {"from inside: nothing faces the eye", {0, 0, 0}, {4, 4, 4}, false, false, 0, 12, {0, 0, 0, 0}},
+    };
+    Camera* cam = SimpleCamera({0, 0, 0, 1});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        cam->orthographic = k.orthographic;
+        MeshRenderer* cube = ColouredCube(host->scene(), k.cube);
+        cube->sceneObject()->SetLocalScale(k.scale);
+        cube->material->doubleSided = k.doubleSided;
+        Shot s = Capture();
+        EXPECT_EQ(desk->gl().stats().triangles, k.submitted);
+        EXPECT_EQ(desk->gl().stats().trianglesFacingAway, k.away);
+        if (k.centre.a > 0) {
+            EXPECT_LT(Diff(s.At(s.w / 2, s.h / 2), {k.centre.r, k.centre.g, k.centre.b}), 0.02f);
+        }
+        host->scene().DestroyNow(cube->sceneObject());
+    }
+}
+
 TEST_F(DesktopWindowTest, RenderTextureShownUprightThroughTheUi) {
     // A camera draws a quad, green in its upper half and blue below, into a texture
     // that a full-screen raw image shows.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/GlyphSet.h"
 #include "platform/render/Texture.h"
 #include "platform/store/PngCodec.h"
@@ -64,6 +66,41 @@ TEST(PngCodecTest, BadInputGivesEmptyResults) {
     EXPECT_EQ(Texture::Decode({1, 2, 3}, "x"), nullptr);
     EXPECT_NE(PngCodec::Save("/proc/no/such/place.png", 1, 1, {0, 0, 0, 255}), "");
     EXPECT_NE(PngCodec::Save("x.png", 2, 2, {0, 0, 0, 255}), "") << "too few pixels for the size";
+}
+
+TEST(TextureTest, SizeOnlyKeepsTheImageSizeWithoutItsPixels) {
+    std::vector<std::uint8_t> px(5 * 3 * 4, 200);
+    const std::vector<std::uint8_t> png = PngCodec::Encode(5, 3, px);
+    // A header claiming 100000 x 1 pixels: the size field of IHDR rewritten.
+    std::vector<std::uint8_t> huge = png;
+    huge[16] = 0;
+    huge[17] = 1;
+    huge[18] = 0x86;
+    huge[19] = 0xA0;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool made;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"an image", png, true, 5, 3},
+        {"no image", {1, 2, 3}, false, 0, 0},
+        {"nothing", {}, false, 0, 0},
+        {"a header claiming a huge size", huge, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto t = Texture::SizeOnly(c.bytes, "t.png");
+        ASSERT_EQ(t != nullptr, c.made);
+        if (!t) continue;
+        EXPECT_EQ(t->width(), c.w);
+        EXPECT_EQ(t->height(), c.h);
+        EXPECT_EQ(t->name, "t.png");
+        // Clear pixels of the full size, so everything that reads them stays in bounds.
+        ASSERT_EQ(t->pixels().size(), static_cast<std::size_t>(c.w * c.h * 4));
+        EXPECT_TRUE(std::all_of(t->pixels().begin(), t->pixels().end(), [](std::uint8_t v) { return v == 0; }));
+    }
 }
 
 TEST(PngCodecTest, ScreenshotNamesNeverOverwrite) {

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/core/Log.h"
@@ -33,14 +34,20 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec2 uUvScale;
 uniform vec2 uUvOffset;
+uniform vec3 uSunDir;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+// How much the front side faces the sun; the back side's is its negative. Per vertex:
+// exact for flat faces, whose vertices share one normal.
+out float vSunFacing;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
+    float len = length(vNormal);
+    vSunFacing = dot(len > 1e-5 ? vNormal / len : vec3(0.0, 1.0, 0.0), -uSunDir);
     vUv = aUv * uUvScale + uUvOffset;
     vColor = aColor;
     gl_Position = uViewProj * w;
@@ -53,13 +60,13 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in float vSunFacing;
 out vec4 fragColor;
 uniform sampler2D uTex;
 uniform bool uFlipV;
 uniform vec4 uColor;
 uniform int uKind;
 uniform float uCutoff;
-uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform int uPointCount;
@@ -80,11 +87,14 @@ void main() {
     vec4 c = texture(uTex, uv) * uColor * vColor;
     if (uKind == 1 && c.a < uCutoff) discard;
     if (uKind != 4) {
-        vec3 n = vNormal;
-        float len = length(n);
-        n = len > 1e-5 ? n / len : vec3(0.0, 1.0, 0.0);
-        if (!gl_FrontFacing) n = -n;
-        vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+        vec3 light = uAmbient + uSunColor * max(gl_FrontFacing ? vSunFacing : -vSunFacing, 0.0);
+        // The normal per pixel only for point lights, which most draws have none of.
+        vec3 n = vec3(0.0, 1.0, 0.0);
+        if (uPointCount > 0) {
+            float len = length(vNormal);
+            n = len > 1e-5 ? vNormal / len : n;
+            if (!gl_FrontFacing) n = -n;
+        }
         for (int i = 0; i < uPointCount; ++i) {
             vec3 d = uPointPos[i] - vWorld;
             float dist = length(d);
@@ -128,6 +138,44 @@ struct Vertex {
 static_assert(sizeof(Vertex) == 36);
 
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+/// The triangles reordered so those facing exactly along one axis come together, and
+/// where each group starts. A triangle faces the side its (b - a) x (c - a) points to
+/// (clockwise seen from the front, in our left-handed space).
+template <class Group>
+std::vector<int> GroupFaces(const std::vector<Vector3>& vs, const std::vector<int>& tris, std::array<Group, 7>& groups) {
+    std::array<std::vector<int>, 7> lists;
+    std::array<float, 6> planes{};
+    std::array<bool, 6> seen{};
+    for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
+        const Vector3& a = vs[static_cast<std::size_t>(tris[i])];
+        const Vector3 n = glm::cross(vs[static_cast<std::size_t>(tris[i + 1])] - a, vs[static_cast<std::size_t>(tris[i + 2])] - a);
+        int group = 6;
+        // Exactly along an axis only: a face that is a little tilted stays with the rest.
+        if (n.y == 0 && n.z == 0 && n.x != 0) group = n.x > 0 ? 0 : 1;
+        else if (n.x == 0 && n.z == 0 && n.y != 0) group = n.y > 0 ? 2 : 3;
+        else if (n.x == 0 && n.y == 0 && n.z != 0) group = n.z > 0 ? 4 : 5;
+        if (group < 6) {
+            const float p = a[group / 2];
+            const auto g = static_cast<std::size_t>(group);
+            // Faces along +axis are all behind an eye below the lowest of them, -axis above the highest.
+            if (!seen[g]) planes[g] = p;
+            else planes[g] = group % 2 == 0 ? std::min(planes[g], p) : std::max(planes[g], p);
+            seen[g] = true;
+        }
+        auto& list = lists[static_cast<std::size_t>(group)];
+        list.insert(list.end(), {tris[i], tris[i + 1], tris[i + 2]});
+    }
+    std::vector<int> out;
+    out.reserve(tris.size());
+    for (std::size_t g = 0; g < 7; ++g) {
+        groups[g].first = static_cast<int>(out.size());
+        groups[g].count = static_cast<int>(lists[g].size());
+        groups[g].plane = g < 6 ? planes[g] : 0.0f;
+        out.insert(out.end(), lists[g].begin(), lists[g].end());
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -273,8 +321,10 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh, Vecto
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vertex)), data.data(), GL_DYNAMIC_DRAW);
+    const std::vector<int> grouped = GroupFaces(vs, tris, g.groups);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tris.size() * sizeof(int)), tris.data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(grouped.size() * sizeof(int)), grouped.data(),
+                 GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     g.indexCount = static_cast<int>(tris.size());
     std::int64_t bytes = static_cast<std::int64_t>(data.size() * sizeof(Vertex) + tris.size() * sizeof(int));
@@ -410,10 +460,6 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     list_.Build(scene, camera);
     stats_.culled += list_.culled();
     const Matrix4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
-    if (camera.clearWith == CameraClear::SkyFill && sky_) {
-        sky_->Draw(viewProj, camera.backgroundColor);
-        ++stats_.drawCalls;
-    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -445,11 +491,18 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     const Texture* boundTex = nullptr;
     bool first = true;
     // The world keeps almost all of the depth range; what is drawn in front gets the
-    // nearest sliver, so it stays over walls and still sorts against itself.
+    // nearest sliver, so it stays over walls and still sorts against itself. The
+    // background (sun, moon) is drawn at the far plane after the world and the sky, so
+    // it shows only where nothing of the world is.
     constexpr double kFrontDepth = 0.002;
-    bool frontState = false;
+    enum class Range { World, Front, Far };
+    auto drawnIn = [](const DrawItem& d) {
+        if (d.renderer->inFront) return Range::Front;
+        return !d.blended && d.material->renderQueue < kBackgroundQueueEnd ? Range::Far : Range::World;
+    };
+    Range rangeState = Range::World;
     glDepthRange(kFrontDepth, 1.0);
-    for (const DrawItem& d : list_.items()) {
+    auto draw = [&](const DrawItem& d) {
         const Material& m = *d.material;
         // Point-sampled textures are atlases of pixel-art tiles (see Upload).
         Vector2 inset(0);
@@ -457,10 +510,12 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
             inset = Vector2(1.0f / (16.0f * static_cast<float>(m.texture->width())),
                             1.0f / (16.0f * static_cast<float>(m.texture->height())));
         GpuMesh* gm = Upload(d.renderer->mesh, inset);
-        if (!gm || gm->indexCount == 0) continue;
-        if (d.renderer->inFront != frontState) {
-            frontState = d.renderer->inFront;
-            if (frontState) glDepthRange(0.0, kFrontDepth);
+        if (!gm || gm->indexCount == 0) return;
+        const Range range = drawnIn(d);
+        if (range != rangeState) {
+            rangeState = range;
+            if (range == Range::Front) glDepthRange(0.0, kFrontDepth);
+            else if (range == Range::Far) glDepthRange(1.0, 1.0);
             else glDepthRange(kFrontDepth, 1.0);
         }
         if (first || d.blended != blendState) {
@@ -472,7 +527,7 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
                 glDisable(GL_BLEND);
             }
         }
-        // The background queue (sun, moon) leaves no depth: all of the world draws over it.
+        // The background leaves no depth either.
         const bool wantDepth = !d.blended && m.renderQueue >= kBackgroundQueueEnd;
         if (first || wantDepth != depthState) {
             depthState = wantDepth;
@@ -517,10 +572,29 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
             glUniform1fv(p.Uniform("uPointRange"), d.lightCount, lr);
         }
         glBindVertexArray(gm->vao);
-        glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
+        DrawMesh(*gm, d, camera, wantCull == 1);
+    };
+    // The opaque world first, then the sky where it left the far plane, then the
+    // background over the sky, then what is blended and what is in front.
+    const auto& items = list_.items();
+    for (const DrawItem& d : items)
+        if (!d.blended && drawnIn(d) == Range::World) draw(d);
+    if (camera.clearWith == CameraClear::SkyFill && sky_) {
+        sky_->Draw(viewProj, camera.backgroundColor);
         ++stats_.drawCalls;
-        stats_.triangles += gm->indexCount / 3;
+        glUseProgram(program_->id());
+        glDepthFunc(GL_LEQUAL);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+        first = true;
+        cullState = -1;
+        rangeState = Range::Far;
+        glDepthRange(1.0, 1.0);
     }
+    for (const DrawItem& d : items)
+        if (drawnIn(d) == Range::Far) draw(d);
+    for (const DrawItem& d : items)
+        if (d.blended ? drawnIn(d) != Range::Far : drawnIn(d) == Range::Front) draw(d);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -529,6 +603,53 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     stats_.drawCalls += particles_->Draw(scene, camera, viewProj);
     if (filtered) post_->Finish(filters);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::DrawMesh(const GpuMesh& gm, const DrawItem& d, const Camera& camera, bool culling) {
+    std::array<bool, 7> drawn;
+    drawn.fill(true);
+    // A mirroring transform turns the faces inside out: then every group is drawn.
+    const glm::mat3 linear(d.model);
+    if (culling && glm::determinant(linear) > 0) {
+        // In the mesh's own space: faces along +axis face away from an eye at or below
+        // their lowest plane (-axis: at or above the highest); with parallel projection
+        // they all face the same way, away when the view runs along the axis.
+        const SceneObject* eye = camera.sceneObject();
+        if (camera.orthographic) {
+            const Vector3 along = glm::inverse(linear) * eye->forward();
+            for (int g = 0; g < 6; ++g) drawn[static_cast<std::size_t>(g)] = g % 2 == 0 ? along[g / 2] < 0 : along[g / 2] > 0;
+        } else {
+            const Vector3 at = Vector3(glm::inverse(d.model) * Vector4(eye->position(), 1.0f));
+            for (int g = 0; g < 6; ++g) {
+                const float plane = gm.groups[static_cast<std::size_t>(g)].plane;
+                drawn[static_cast<std::size_t>(g)] = g % 2 == 0 ? at[g / 2] > plane : at[g / 2] < plane;
+            }
+        }
+    }
+    // Neighbouring groups that are both drawn go in one run.
+    GLsizei counts[7];
+    const void* offsets[7];
+    int runs = 0, runEnd = -1;
+    for (std::size_t g = 0; g < 7; ++g) {
+        const FaceGroup& f = gm.groups[g];
+        if (f.count == 0) continue;
+        if (!drawn[g]) {
+            stats_.trianglesFacingAway += f.count / 3;
+            continue;
+        }
+        if (runs > 0 && runEnd == f.first) {
+            counts[runs - 1] += f.count;
+        } else {
+            counts[runs] = f.count;
+            offsets[runs] = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(f.first) * sizeof(int));
+            ++runs;
+        }
+        runEnd = f.first + f.count;
+        stats_.triangles += f.count / 3;
+    }
+    if (runs == 1) glDrawElements(GL_TRIANGLES, counts[0], GL_UNSIGNED_INT, offsets[0]);
+    else if (runs > 1) glMultiDrawElements(GL_TRIANGLES, counts, GL_UNSIGNED_INT, offsets, runs);
+    if (runs > 0) ++stats_.drawCalls;
 }
 
 void GlRenderer::Render(const Scene& scene) {

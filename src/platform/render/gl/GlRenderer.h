@@ -6,6 +6,7 @@
 // cameras in order of depth, then the overlay (the UI). Meshes and textures are uploaded only
 // when their version changed; GPU copies of meshes and textures that nobody holds
 // any more are released a few frames later.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +35,8 @@ struct RenderStats {
     std::int64_t bytesUploaded = 0;  // meshes and textures, this frame
     std::int64_t lastMeshUploadBytes = 0;
     int textureUploads = 0;
+    /// Triangles of drawn meshes left out because they all faced away from the camera.
+    std::int64_t trianglesFacingAway = 0;
 };
 
 class GlRenderer : public Renderer {
@@ -58,11 +61,20 @@ public:
     unsigned TextureHandle(const std::shared_ptr<Texture>& texture);
 
 private:
+    /// The index buffer holds the faces that look along each axis together (+x, -x, +y,
+    /// -y, +z, -z, then the rest), so a draw can leave out the groups that all face
+    /// away from the camera: about half of a chunk's sides.
+    struct FaceGroup {
+        int first = 0;    // first index
+        int count = 0;    // indices
+        float plane = 0;  // +axis: the lowest face plane along the axis; -axis: the highest
+    };
     struct GpuMesh {
         std::weak_ptr<class Mesh> owner;
         unsigned vao = 0, vbo = 0, ibo = 0;
         std::uint64_t version = 0;
         int indexCount = 0;
+        std::array<FaceGroup, 7> groups{};
         std::int64_t lastUsed = 0;
     };
     struct GpuTexture {
@@ -75,6 +87,8 @@ private:
     };
 
     void DrawCamera(const Scene& scene, const Camera& camera);
+    /// Issues one mesh's draw, without the face groups that all face away when culling.
+    void DrawMesh(const GpuMesh& mesh, const DrawItem& item, const Camera& camera, bool culling);
     /// uvInset: how far (in texture coordinates) each corner is moved into its triangles.
     GpuMesh* Upload(const std::shared_ptr<class Mesh>& mesh, Vector2 uvInset = Vector2(0));
     GpuTexture* Prepare(const std::shared_ptr<Texture>& texture);

@@ -10,20 +10,24 @@
 namespace emberloft {
 
 namespace {
-// One triangle over the whole screen, made from the vertex index (no buffers).
+// One triangle over the whole screen, made from the vertex index (no buffers), at the
+// far plane. The view ray through a point of the screen is an affine function of its
+// position, so it is worked out at the corners and interpolated.
 const char* kVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = b.xyz / b.w - a.xyz / a.w;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kFragment = R"(#version 330 core
-in vec2 vNdc;
+in vec3 vRay;
 out vec4 fragColor;
-uniform mat4 uInvViewProj;
 uniform vec3 uHorizon;
 uniform float uStars;
 
@@ -34,9 +38,7 @@ float Hash(vec3 p) {
 }
 
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vRay);
     float up = clamp(dir.y, 0.0, 1.0);
     // Deeper and bluer overhead; the horizon keeps the cycle's own colour, which the fog
     // of the far terrain fades to.
@@ -87,7 +89,10 @@ float SkyPass::StarVisibility(const Color& background) {
 void SkyPass::Draw(const Matrix4& viewProj, const Color& background) {
     if (!ok_) return;
     const Matrix4 inv = glm::inverse(viewProj);
-    glDisable(GL_DEPTH_TEST);
+    // Only where nothing was drawn yet: the cleared depth is the far plane's.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthRange(0.0, 1.0);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -98,7 +103,6 @@ void SkyPass::Draw(const Matrix4& viewProj, const Color& background) {
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
 }
 
 }  // namespace emberloft
