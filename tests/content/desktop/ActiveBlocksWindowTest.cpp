@@ -38,6 +38,7 @@ protected:
         prefs = std::make_unique<PreferenceStore>(AppFolders::Config() / "prefs.db");
         Serialization::SetInt(PreferenceKeys::ControlsTutorialComplete, 1);
         GameSceneOptions o;
+        o.headless = false;  // decode the textures: these pictures are looked at
         BuildGameScene(*host, o);
         // The loading screen shows from the first frames on, until the world is built.
         for (int i = 0; i < 30; ++i) host->RunFrame();

@@ -8,6 +8,8 @@
 #include "content/GameScene.h"
 #include "game/DayNightCycle.h"
 #include "game/VmFirstPersonController.h"
+#include "persistence/PreferenceKeys.h"
+#include "persistence/Serialization.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/AppFolders.h"
@@ -23,6 +25,8 @@ protected:
     void SetUp() override {
         if (!OpenWindow(640, 360)) return;
         prefs = std::make_unique<PreferenceStore>(AppFolders::Config() / "prefs.db");
+        // The first-run tutorial would dim the sky around its highlight.
+        Serialization::SetInt(PreferenceKeys::ControlsTutorialComplete, 1);
     }
     void TearDown() override {
         DesktopTest::TearDown();
