@@ -355,6 +355,19 @@ void BuildGameObjects(Host& host, Scene& scene, const GameSceneOptions& options)
     // The creatures: their manager, meters, panel and egg screen report to the manager.
     const CreatureParts creatures = BuildCreatures(scene, {world, manager, camera, sun, rig.body});
     ConnectCreatureMenu(inventory, creatures);
+    // The rider's controls: shown while riding (fire only on a dragon), they arm the
+    // input step's fire shots; the touch controls draw the buttons themselves.
+    if (creatures.menu && rig.input) {
+        SceneObject* riding = scene.CreateObject("Rider Controls");
+        SceneObject* fire = scene.CreateObject("Fire Button", riding);
+        SceneObject* dismount = scene.CreateObject("Dismount Button", riding);
+        fire->SetActive(false);
+        dismount->SetActive(false);
+        creatures.menu->fireButton = fire;
+        creatures.menu->dismountButton = dismount;
+        rig.input->fireButton = fire;
+        rig.input->dismountButton = dismount;
+    }
 
     // The chat screen and the tutorial overlay (the creature panel and the block menu
     // that open and feed them come with their own subsystems).

@@ -47,6 +47,7 @@ void PonyMenu::LoveButton() {
     if (!target) return;
     target->Chatting = true;
     ObjectRef<VmAIController> asked = target;
+    loved_ = target;
     ObjectRef<PonyMenu> self = this;
     VmMessageBox::Show(loveTitle, loveText, VmMsgBoxType::ADVERT, [asked, self](VmMsgBoxResponse response) {
         // The creature asked stops waiting whatever the answer, even if the target moved on.
@@ -59,7 +60,9 @@ void PonyMenu::LoveButton() {
 void PonyMenu::VideoWatched(const std::string& videoId) {
     if (videoId != loveVideo) return;
     GameManager* gm = gameManager.Get();
-    VmAIController* target = gm ? gm->GetTargetPony() : nullptr;
+    VmAIController* target = loved_.Get();
+    if (!target) target = gm ? gm->GetTargetPony() : nullptr;
+    loved_ = nullptr;
     if (target && target->creature) target->creature->Happiness(1.0f);
 }
 

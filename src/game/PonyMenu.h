@@ -40,6 +40,9 @@ protected:
 private:
     Event<const std::string&>::Id videoSubscription_ = 0;
     bool subscribed_ = false;
+    /// The creature the last "Love" offer was for: a reward arriving after the target
+    /// moved on (or within the answer, before a target is chosen again) still reaches it.
+    ObjectRef<VmAIController> loved_;
 };
 
 }  // namespace emberloft

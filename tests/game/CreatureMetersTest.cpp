@@ -174,8 +174,10 @@ TEST_F(MenuTest, MountingNeedsAHappyEnoughTarget) {
 }
 
 TEST_F(MenuTest, TheLoveOfferStopsTheCreatureAndItsVideoMakesItFullyHappy) {
+    VmAIController* asked = nullptr;
     for (VmMsgBoxResponse answer : {VmMsgBoxResponse::NO, VmMsgBoxResponse::ADVERT}) {
         VmAIController* c = Target<VmDragonController>(0.2f, false);
+        asked = c;
         menu->LoveButton();
         Frames(1);
         EXPECT_TRUE(c->Chatting) << "it waits for the answer";
@@ -192,13 +194,17 @@ TEST_F(MenuTest, TheLoveOfferStopsTheCreatureAndItsVideoMakesItFullyHappy) {
 
     VideoAdsManager* facade = PluginInterface::VideoAdsInstance();
     ASSERT_NE(facade, nullptr);
-    // The creature still offers itself when the reward comes.
-    VmAIController* c = Target<VmDragonController>(0.2f, false);
+    // Another creature is the target when the reward comes: the one asked gets it.
+    VmAIController* other = Target<VmDragonController>(0.2f, false);
     facade->OnVideoWatched.Invoke("Fly");
-    EXPECT_FLOAT_EQ(c->creature->happiness, 0.2f) << "another video's reward";
+    EXPECT_FLOAT_EQ(asked->creature->happiness, 0.2f) << "another video's reward";
     facade->OnVideoWatched.Invoke("Love");
-    EXPECT_FLOAT_EQ(c->creature->happiness, 1.0f);
-    EXPECT_TRUE(c->creature->CanMount());
+    EXPECT_FLOAT_EQ(asked->creature->happiness, 1.0f);
+    EXPECT_TRUE(asked->creature->CanMount());
+    EXPECT_FLOAT_EQ(other->creature->happiness, 0.2f);
+    // With the asked creature's reward spent, a later one goes to the target.
+    facade->OnVideoWatched.Invoke("Love");
+    EXPECT_FLOAT_EQ(other->creature->happiness, 1.0f);
 }
 
 // ---- the ambient wanderer
