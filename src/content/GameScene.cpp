@@ -387,6 +387,9 @@ void BuildGameObjects(Host& host, Scene& scene, const GameSceneOptions& options)
     tutorialParts.blockHolder = rig.blockHolder;
     tutorialParts.mainCamera = camera;
     tutorialParts.inputController = rig.input;
+    // The real block menu stands aside while the tutorial shows its own copy, so the menu
+    // key does not open both.
+    tutorialParts.screenSpaceCanvas = inventory.menu;
     manager->tutorial = BuildTutorialOverlay(scene, tutorialParts);
     manager->popupVideo = inventory.popup;
     if (inventory.popup) inventory.popup->gameManager = manager;

@@ -57,6 +57,9 @@ SCRIPT
 
 # run <name> <hotbar>: the report of a run with those kinds on the first two slots.
 run() {
+    # A player of the older release: the first-run tutorial (which puts the block menu and
+    # its hot bar aside) counts as seen.
+    mkdir -p "$work/$1/voxelGameSaves/world61"
     EMBERLOFT_HOTBAR="$2" EMBERLOFT_PROBE_CELLS="0,11,12 0,12,12 0,11,11 0,12,11" \
         "$game" --headless --frames 400 --data-dir "$work/$1" --input "$work/climb.txt" \
         --report "$work/$1.json" >/dev/null || fail "the $1 run failed"

@@ -11,6 +11,9 @@ game=${1:?usage: inventory_unlock.sh <emberloft> <build-dir>}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 data="$work/data"
+# Players of the older release: the first-run tutorial, which puts the menu aside for its
+# own copy, counts as seen.
+mkdir -p "$data/voxelGameSaves/world61" "$work/peek/voxelGameSaves/world61"
 
 fail() {
     echo "inventory_unlock: $*" >&2
