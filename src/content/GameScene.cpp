@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
+#include "blocks/BlockFence.h"
 #include "blocks/BlockFire.h"
 #include "game/AIHappiness.h"
 #include "game/PonyMenu.h"
@@ -513,6 +515,21 @@ void FillGameReport(Host& host, JsonValue& report) {
     fires["burning"] = static_cast<std::int64_t>(BlockFire::FireList().size());
     fires["started"] = probe->firesStarted;
     fires["burnt_out"] = probe->firesBurntOut;
+    // Fences stay listed while their chunk is away; a cell listed twice means reloads pile up.
+    std::int64_t linked = 0;
+    std::vector<WorldPos> cellsListed;
+    for (const auto& f : BlockFence::fenceList()) {
+        linked += f->targetFence ? 1 : 0;
+        cellsListed.push_back(f->pos);
+    }
+    std::sort(cellsListed.begin(), cellsListed.end(), [](const WorldPos& a, const WorldPos& b) {
+        return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+    });
+    const auto distinct = std::unique(cellsListed.begin(), cellsListed.end()) - cellsListed.begin();
+    JsonValue& fences = report["fences"];
+    fences["listed"] = static_cast<std::int64_t>(BlockFence::fenceList().size());
+    fences["linked"] = linked;
+    fences["listed_twice"] = static_cast<std::int64_t>(BlockFence::fenceList().size()) - distinct;
     FillTutorialReport(host.scene(), report);
     FillChatReport(host.scene(), report);
     FillInventoryReport(host.scene(), report);
