@@ -1,6 +1,7 @@
 // The shaped blocks in a real window with the game's atlas, models and chunk
 // materials: a flower meadow with seaweed and its fish, stairs, half roofs, diagonal
-// fences and the six doors by day, and a torch-lit room at night.
+// fences and the six doors by day, a torch-lit room at night, and fish swimming over
+// their seaweed in a pool, seen from under the water.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,17 +23,20 @@
 #include "blocks/BlockGrass.h"
 #include "blocks/BlockHalfRoof.h"
 #include "blocks/BlockRose.h"
+#include "blocks/BlockSeaweed.h"
 #include "blocks/BlockSeaweedFish.h"
 #include "blocks/BlockStairs.h"
 #include "blocks/BlockStoneBrick.h"
 #include "blocks/BlockTorch.h"
 #include "blocks/BlockTorchWall.h"
 #include "blocks/BlockTrapdoor.h"
+#include "blocks/BlockWater.h"
 #include "blocks/BlockWheat.h"
 #include "content/ChunkTemplates.h"
 #include "content/PlayerRig.h"
 #include "platform/model/Models.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraFilters.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleEffects.h"
 #include "platform/render/RenderSettings.h"
@@ -202,6 +206,41 @@ TEST_F(ShapedBlocksWindowTest, ATorchLitRoomAtNight) {
     EXPECT_GT(litB, darkB * 2.0f + 0.05f) << "lit " << litB << ", dark " << darkB;
     // Close to the wall torch: it leans out of the wall, its flame on top.
     Look({-2.5f, kGround + 2.8f, 7.2f}, {-2, kGround + 2.0f, 9.5f});
+    Capture(10);
+}
+
+TEST_F(ShapedBlocksWindowTest, FishSwimOverTheirSeaweedUnderWater) {
+    if (!desk) return;
+    // A pool dug into the grass: floor at y = 0, its surface in the top cells (as the
+    // terrain makes water: one layer at the water line, air below). Seaweed with fish in
+    // the west half, plain seaweed in the east half.
+    for (int x = -8; x <= 7; ++x)
+        for (int z = 0; z <= 19; ++z) {
+            for (int y = 1; y < kGround; ++y) Put(x, y, z, nullptr);
+            Put(x, kGround, z, std::make_shared<BlockWater>());
+        }
+    for (int z = 8; z <= 12; z += 2) {
+        for (int x = -5; x <= -2; ++x) Put(x, 1, z, std::make_shared<BlockSeaweedFish>());
+        for (int x = 2; x <= 5; ++x) Put(x, 1, z, std::make_shared<BlockSeaweed>());
+    }
+    Rebuild();
+    // Under the surface, looking along the pool's floor, with the tint a swimmer sees.
+    Look({0, 2.6f, 1}, {0, 1.4f, 10});
+    camera->CreateComponent<TintFilter>();
+    Capture(30);
+    const Shot first = Capture(1);
+    const Shot later = Capture(20);
+    // The fish move above their seaweed: that half of the picture changes between the
+    // captures; above the plain seaweed nothing swims.
+    const Vector2 fishAt = OnScreen({-3.5f, 2.1f, 10}, first);
+    const Vector2 plainAt = OnScreen({3.5f, 2.1f, 10}, first);
+    const auto around = [&](const Vector2& f) { return first.Fractions(f.x - 0.12f, f.y - 0.12f, f.x + 0.12f, f.y + 0.08f); };
+    const int fishMoved = ChangedPixels(first, later, around(fishAt));
+    const int plainMoved = ChangedPixels(first, later, around(plainAt));
+    EXPECT_GT(fishMoved, 50) << "fish " << fishMoved << ", plain " << plainMoved;
+    EXPECT_GT(fishMoved, 4 * plainMoved + 20) << "fish " << fishMoved << ", plain " << plainMoved;
+    // And as a swimmer sees it, with the light playing through the surface.
+    camera->CreateComponent<UnderwaterLightFilter>();
     Capture(10);
 }
 
