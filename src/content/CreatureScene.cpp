@@ -179,10 +179,14 @@ int CreatureTemplates::Register() {
                 auto* c = static_cast<VmDragonController*>(controller);
                 c->voxelLayers = voxelLayers;
                 if (trail) c->FlyingParticles = trail->FindComponent<ParticleSystem>();
-                // The breath comes out of the snout, so it follows the head's animation.
+                // The breath comes out of the snout, so it follows the head's animation. The
+                // effect sprays along its own +y: turned forward and tilted up, so from the
+                // saddle it streams from the flying head, below the view, through the middle
+                // of the view (about 3.5 ahead), where the rider's shots go.
                 SceneObject* head = FindNamedBelow(root, "Head");
                 if (SceneObject* breath = Instantiate("Particles/FireBreath", head ? head : &root)) {
                     breath->SetLocalPosition(head ? Vector3{0, -0.02f, 0.6f} : Vector3{0, 1.4f, 1.2f});
+                    breath->SetLocalEulerAngles({57, 0, 0});
                     c->fire = breath->FindComponent<ParticleSystem>();
                 }
             }
