@@ -529,6 +529,7 @@ bool Summon(Scene& scene, std::string_view kind) {
 void FillCreatureReport(const Scene& scene, JsonValue& report) {
     const CreatureManager* manager = scene.FindComponentInScene<CreatureManager>();
     if (!manager) return;
+    World* world = scene.FindComponentInScene<World>();
     JsonValue list = JsonValue::MakeArray();
     for (const auto& ref : manager->ActiveAIControllers) {
         const VmAIController* c = ref.Get();
@@ -540,6 +541,10 @@ void FillCreatureReport(const Scene& scene, JsonValue& report) {
         item["position"] = JsonValue::MakeArray({p.x, p.y, p.z});
         item["happiness"] = c->creature->Happiness();
         item["can_mount"] = c->creature->CanMount();
+        // Whether the chunk under its feet is loaded (a far-off creature's chunk is unloaded).
+        if (world && std::fabs(p.x) < 1e6f && std::fabs(p.y) < 1e6f && std::fabs(p.z) < 1e6f)
+            item["ground_loaded"] = world->GetChunk(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y - 0.5f)),
+                                                    static_cast<int>(std::floor(p.z))) != nullptr;
         list.Push(std::move(item));
     }
     report["creatures"] = std::move(list);
