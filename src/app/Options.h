@@ -16,6 +16,9 @@ struct Options {
     std::uint32_t seed = 20261223u;
     bool seedGiven = false;
     float dt = 1.0f / 60.0f;
+    /// --dt was given: a window then steps its game by that fixed time too (scripted
+    /// windowed runs become reproducible), whatever its frames really take.
+    bool dtGiven = false;
     std::string inputFile;
     std::string reportFile;
     std::string screenshotFile;

@@ -179,10 +179,14 @@ int CreatureTemplates::Register() {
                 auto* c = static_cast<VmDragonController*>(controller);
                 c->voxelLayers = voxelLayers;
                 if (trail) c->FlyingParticles = trail->FindComponent<ParticleSystem>();
-                // The breath comes out of the snout, so it follows the head's animation.
+                // The breath comes out of the snout, so it follows the head's animation. The
+                // effect sprays along its own +y: turned forward and tilted up, so from the
+                // saddle it streams from the flying head, below the view, through the middle
+                // of the view (about 3.5 ahead), where the rider's shots go.
                 SceneObject* head = FindNamedBelow(root, "Head");
                 if (SceneObject* breath = Instantiate("Particles/FireBreath", head ? head : &root)) {
                     breath->SetLocalPosition(head ? Vector3{0, -0.02f, 0.6f} : Vector3{0, 1.4f, 1.2f});
+                    breath->SetLocalEulerAngles({57, 0, 0});
                     c->fire = breath->FindComponent<ParticleSystem>();
                 }
             }
@@ -525,6 +529,7 @@ bool Summon(Scene& scene, std::string_view kind) {
 void FillCreatureReport(const Scene& scene, JsonValue& report) {
     const CreatureManager* manager = scene.FindComponentInScene<CreatureManager>();
     if (!manager) return;
+    World* world = scene.FindComponentInScene<World>();
     JsonValue list = JsonValue::MakeArray();
     for (const auto& ref : manager->ActiveAIControllers) {
         const VmAIController* c = ref.Get();
@@ -536,6 +541,10 @@ void FillCreatureReport(const Scene& scene, JsonValue& report) {
         item["position"] = JsonValue::MakeArray({p.x, p.y, p.z});
         item["happiness"] = c->creature->Happiness();
         item["can_mount"] = c->creature->CanMount();
+        // Whether the chunk under its feet is loaded (a far-off creature's chunk is unloaded).
+        if (world && std::fabs(p.x) < 1e6f && std::fabs(p.y) < 1e6f && std::fabs(p.z) < 1e6f)
+            item["ground_loaded"] = world->GetChunk(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y - 0.5f)),
+                                                    static_cast<int>(std::floor(p.z))) != nullptr;
         list.Push(std::move(item));
     }
     report["creatures"] = std::move(list);

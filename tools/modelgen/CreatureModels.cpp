@@ -172,8 +172,9 @@ ModelData Dragon(const Scheme& s) {
     for (float x : {-0.285f, 0.285f}) {  // eyes with a white shine
         b.Box(head, {x, 0.13f, 0.18f}, {0.03f, 0.14f, 0.14f}, s.eye, s.eye.r > 0.9f && s.eye.g < 0.4f ? 1 : 0);
         b.Box(head, {x * 1.03f, 0.17f, 0.21f}, {0.02f, 0.04f, 0.04f}, Rgb(255, 255, 255));
-        b.Box(head, {x * 0.6f, 0.36f, -0.06f}, {0.08f, 0.22f, 0.08f}, s.accent);  // horns
-        b.Box(head, {x * 0.6f, 0.5f, -0.12f}, {0.06f, 0.12f, 0.06f}, Darker(s.accent, 0.85f));
+        // Horns swept back, not up: from the saddle they stay below the rider's line of sight.
+        b.Box(head, {x * 0.6f, 0.32f, -0.16f}, {0.08f, 0.09f, 0.22f}, s.accent);
+        b.Box(head, {x * 0.6f, 0.36f, -0.32f}, {0.06f, 0.07f, 0.14f}, Darker(s.accent, 0.85f));
     }
 
     for (int side = 0; side < 2; ++side) {
@@ -237,19 +238,31 @@ ModelData Dragon(const Scheme& s) {
         wings(c, 0.4f, {-40, -55, -40});
         c.tracks.push_back(Turn(T1, 0.4f, kX, {15, 15}));
     }
+    // Flying, the neck stretches forward, a little below level, and the body sinks below the rider:
+    // a dragon is only flown ridden, the rider's eye is fixed 1.21 above the feet and 0.2
+    // behind the middle, and with the standing neck the head would fill the view. Both
+    // flight clips hold the same pose, since the game blends them.
+    const Vector3 flyingAt = bodyAt + Vector3(0, -0.3f, 0);
+    auto flightPose = [&](AnimationClip& c, float secs) {
+        c.tracks.push_back(Turn(N, secs, kX, {95, 95}));
+        c.tracks.push_back(Turn(H, secs, kX, {-87, -87}));  // the head looks ahead, 8 degrees down
+    };
     {
         AnimationClip& c = b.Clip("Fly");
         wings(c, 0.5f, {45, -30, 45});
         for (int i = 0; i < 4; ++i) c.tracks.push_back(Turn(L[i], 0.5f, kX, {-50, -50}));
-        c.tracks.push_back(Move(B, 0.5f, {bodyAt, bodyAt + Vector3(0, -0.06f, 0), bodyAt}));
+        c.tracks.push_back(Move(B, 0.5f, {flyingAt, flyingAt + Vector3(0, -0.06f, 0), flyingAt}));
         c.tracks.push_back(Turn(T1, 1.0f, kY, {-8, 8, -8}));
         c.tracks.push_back(Turn(T2, 1.0f, kX, {6, -6, 6}));
+        flightPose(c, 0.5f);
     }
     {
         AnimationClip& c = b.Clip("Glide");
         wings(c, 2.0f, {2, -4, 2});
         for (int i = 0; i < 4; ++i) c.tracks.push_back(Turn(L[i], 2.0f, kX, {-60, -60}));
+        c.tracks.push_back(Move(B, 2.0f, {flyingAt, flyingAt}));
         c.tracks.push_back(Turn(T1, 2.0f, kY, {-4, 4, -4}));
+        flightPose(c, 2.0f);
     }
     {
         AnimationClip& c = b.Clip("Fall");

@@ -219,7 +219,7 @@ float DesktopHost::NextFrameDelta() {
     auto now = Clock::now();
     if (m.lastFrame == Clock::time_point{}) {
         m.lastFrame = now;
-        return 1.0f / 60.0f;
+        return m.options.fixedFrameSeconds > 0.0f ? m.options.fixedFrameSeconds : 1.0f / 60.0f;
     }
     const int cap = m.options.frameCap;
     if (!m.vsync && cap > 0) {
@@ -234,7 +234,7 @@ float DesktopHost::NextFrameDelta() {
     m.stats.lastFrameMs = dt * 1000.0f;
     m.stats.wallTimes.Add(m.stats.lastFrameMs);
     // A stall (a dragged window, a breakpoint) must not throw the game a huge step.
-    m.lastDt = std::clamp(dt, 0.0f, 0.25f);
+    m.lastDt = m.options.fixedFrameSeconds > 0.0f ? m.options.fixedFrameSeconds : std::clamp(dt, 0.0f, 0.25f);
     return m.lastDt;
 }
 

@@ -35,6 +35,9 @@ struct DesktopOptions {
     int frameCap = 120;
     std::string screenshotPath;
     std::int64_t screenshotFrame = 0;
+    /// Above 0: every frame advances the game by this much, whatever it really took (the
+    /// frame cap still applies); scripted windowed runs then act alike on any machine.
+    float fixedFrameSeconds = 0.0f;
     std::string title = "Emberloft";
     /// Empty: <config>/bindings.ini.
     std::filesystem::path bindingsFile;
