@@ -22,7 +22,7 @@ vr_on() {
 }
 
 # 1. Headless: only the mode's state.
-"$exe" --headless --frames 40 --data-dir "$tmp/h" --input "$tmp/vr.txt" --report "$tmp/h.json" > /dev/null
+"$exe" --headless --frames 40 --seed 7 --data-dir "$tmp/h" --input "$tmp/vr.txt" --report "$tmp/h.json" > /dev/null
 vr_on "$tmp/h.json" || fail "headless: the VR mode did not switch on"
 
 # 2. In a window, once the loading screen has gone: the headset view, then the flat
@@ -36,13 +36,13 @@ unset SDL_VIDEODRIVER
 shots=${EMBERLOFT_KEEP_SHOTS:-$tmp/shots}
 mkdir -p "$shots"
 x() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
-x "$exe" --window --frames 240 --data-dir "$tmp/w" --input "$tmp/vr.txt" --screenshot "$shots/vr.png" \
+x "$exe" --window --frames 240 --seed 7 --data-dir "$tmp/w" --input "$tmp/vr.txt" --screenshot "$shots/vr.png" \
   --report "$tmp/w.json" > /dev/null
 vr_on "$tmp/w.json" || fail "the window's VR mode did not switch on"
 EMBERLOFT_CHECK_STEREO_SHOT="$shots/vr.png" "$build/test_platform_render" --gtest_filter='StereoScreenshotCheck.*' \
   --gtest_brief=1 || fail "the headset picture is wrong"
 # Without the mode the same picture test fails: the flat view has no dark corners.
-x "$exe" --window --frames 240 --data-dir "$tmp/f" --screenshot "$shots/flat.png" > /dev/null
+x "$exe" --window --frames 240 --seed 7 --data-dir "$tmp/f" --screenshot "$shots/flat.png" > /dev/null
 if EMBERLOFT_CHECK_STEREO_SHOT="$shots/flat.png" "$build/test_platform_render" --gtest_filter='StereoScreenshotCheck.*' \
   --gtest_brief=1 > /dev/null 2>&1; then
   fail "the picture test passes a flat view"

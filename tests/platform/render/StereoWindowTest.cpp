@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/render/Camera.h"
+#include "platform/render/CameraFilters.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -45,6 +46,7 @@ protected:
         if (!OpenWindow(640, 360)) return;
         SceneObject* o = host->scene().CreateObject("Main Camera");
         o->SetTag("MainCamera");
+        head = o;
         auto* cam = o->CreateComponent<Camera>();
         cam->backgroundColor = sky;
         cam->fieldOfView = 120;  // as the VR mode sets it
@@ -67,6 +69,7 @@ protected:
         panel->sceneObject()->CreateComponent<Image>()->color = {0, 0, 1, 1};
     }
     Color sky{0.5f, 0.7f, 0.9f, 1};
+    SceneObject* head = nullptr;
 };
 
 TEST_F(StereoWindowTest, TwoEyesSideBySideThroughTheLensWithTheUiInEach) {
@@ -113,6 +116,25 @@ TEST_F(StereoWindowTest, TwoEyesSideBySideThroughTheLensWithTheUiInEach) {
     host->SetVrEnabled(false);
     Shot back = Capture(1);
     EXPECT_LT(glm::length(back.AtFraction(0.01f, 0.01f) - Rgb(sky)), 0.05f) << "leaving the mode gives the flat view back";
+}
+
+// The head camera's filters colour both eyes, as they colour the flat view.
+TEST_F(StereoWindowTest, CameraFiltersReachBothEyes) {
+    auto* tint = head->CreateComponent<TintFilter>();
+    tint->tint = {1, 0.5f, 0.25f, 1};
+    tint->saturation = 1;
+    const Vector3 tinted = Rgb(sky) * Vector3(1, 0.5f, 0.25f);
+    Shot flat = Capture(1);
+    EXPECT_LT(glm::length(flat.AtFraction(0.1f, 0.5f) - tinted), 0.05f) << "the flat view is tinted";
+    host->SetVrEnabled(true);
+    Shot vr = Capture(1);
+    for (float fx : {0.05f, 0.45f, 0.55f, 0.95f})
+        EXPECT_LT(glm::length(vr.AtFraction(fx, 0.5f) - tinted), 0.05f) << "at " << fx << " of the window";
+    for (float fx : {0.0f, 0.5f, 0.99f})
+        EXPECT_LT(Brightness(vr.AtFraction(fx, 0.02f)), 0.03f) << "the corner the filter passes through stays dark at " << fx;
+    tint->SetEnabled(false);
+    Shot plain = Capture(1);
+    EXPECT_LT(glm::length(plain.AtFraction(0.05f, 0.5f) - Rgb(sky)), 0.05f) << "without the filter the eyes show the sky";
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/PostEffects.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
@@ -202,13 +204,34 @@ bool GlRenderer::DrawStereo(const Scene& scene, const std::vector<Camera*>& scre
     if (!stereo_->ok()) return false;
     StereoPass& s = *stereo_;
     const Vector2 size(static_cast<float>(screenW_), static_cast<float>(screenH_));
+    // A camera's filters (underwater, lens drops) over an eye's image: the filter pass
+    // reads its own buffer and writes to the window, so the image goes through it and
+    // comes back from the window's corner, which the lens pass overwrites afterwards.
+    auto filter = [&](const Camera& head, const std::shared_ptr<Texture>& image) {
+        if (!post_) return;
+        const FilterSettings f = post_->Gather(head, static_cast<float>(Time::time()));
+        if (!f.Any()) return;
+        GpuTexture* g = Prepare(image);
+        if (!g || !g->fbo || !post_->Begin(g->width, g->height)) return;
+        const int w = g->width, h = g->height;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g->fbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        post_->Finish(f);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g->fbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    };
     for (EyeSide side : {EyeSide::Left, EyeSide::Right}) {
         // Without a first camera that fills the picture, the eye starts black, as the
         // flat screen does behind a loading screen.
         const bool fills = !screen.empty() && (screen.front()->clearWith == CameraClear::SkyFill ||
                                                 screen.front()->clearWith == CameraClear::ColorFill);
         if (!fills) DrawCamera(scene, s.BlankEye(side, size));
-        for (Camera* c : screen) DrawCamera(scene, s.Eye(*c, side, size));
+        for (Camera* c : screen) {
+            DrawCamera(scene, s.Eye(*c, side, size));
+            filter(*c, s.EyeImage(side));
+        }
     }
     if (overlay_ && s.BeginUi(screenW_, screenH_)) overlay_();
     s.Finish(TextureHandle(s.EyeImage(EyeSide::Left)), TextureHandle(s.EyeImage(EyeSide::Right)), screenW_, screenH_);
