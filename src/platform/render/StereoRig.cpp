@@ -50,4 +50,20 @@ Vector2 StereoLens::SourcePoint(const Vector2& uv, float aspect) const {
     return {q.x / aspect * 0.5f + 0.5f, q.y * 0.5f + 0.5f};
 }
 
+Vector2 StereoLens::FlatPoint(const Vector2& windowPixel, Vector2 screen) const {
+    const Vector2 eye = StereoRig::EyePixelSize(screen);
+    const Vector2 nowhere(-1.0f, -1.0f);
+    float x0 = 0;
+    if (windowPixel.x >= screen.x - eye.x) x0 = screen.x - eye.x;
+    else if (windowPixel.x >= eye.x) return nowhere;
+    // The eye's view has its origin at the bottom; the window's pixels count from the top.
+    const Vector2 uv((windowPixel.x - x0) / eye.x, 1.0f - windowPixel.y / eye.y);
+    const Vector2 source = SourcePoint(uv, eye.x / eye.y);
+    if (!Inside(source)) return nowhere;
+    const Vector4 area = StereoRig::UiArea(eye, screen);
+    const Vector2 u((source.x - area.x) / (area.z - area.x), (source.y - area.y) / (area.w - area.y));
+    if (u.x < 0 || u.x > 1 || u.y < 0 || u.y > 1) return nowhere;
+    return {u.x * screen.x, (1.0f - u.y) * screen.y};
+}
+
 }  // namespace emberloft

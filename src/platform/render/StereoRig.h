@@ -53,6 +53,12 @@ struct StereoLens {
     static bool Inside(const Vector2& source) {
         return source.x >= 0 && source.x <= 1 && source.y >= 0 && source.y <= 1;
     }
+
+    /// The point of the flat screen's UI layout (pixels, origin top-left) shown at a window
+    /// pixel of the headset view, so the pointer reaches the widget it is on. Where that
+    /// pixel shows no UI (the dark edge, the world around the UI, the gap between the eyes)
+    /// the point lies outside the screen.
+    Vector2 FlatPoint(const Vector2& windowPixel, Vector2 screen) const;
 };
 
 }  // namespace emberloft

@@ -173,5 +173,32 @@ TEST(StereoLens, TheMiddleIsMagnifiedTheEdgesSqueezedAndTheCornersDark) {
     EXPECT_LT(glm::length(lens.SourcePoint({0.6f, 0.5f}, aspect) - Vector2(0.5f)), 0.1f) << "the middle is magnified";
 }
 
+// The pointer goes through the same lens and UI placement as the picture: a UI point
+// drawn at a window pixel is found back there.
+TEST(StereoLens, ThePointerReachesTheUiWhereTheEyesShowIt) {
+    const StereoLens lens;
+    struct Case {
+        Vector2 screen;
+    } cases[] = {{{1280, 720}}, {{1281, 720}}, {{800, 1000}}};
+    for (const Case& c : cases) {
+        const Vector2 eye = StereoRig::EyePixelSize(c.screen);
+        const Vector2 mid = c.screen * 0.5f;
+        // Both eyes' centres show the UI's centre.
+        for (float x0 : {0.0f, c.screen.x - eye.x}) {
+            const Vector2 at = lens.FlatPoint({x0 + eye.x / 2, eye.y / 2}, c.screen);
+            EXPECT_NEAR(at.x, mid.x, 1e-2f * c.screen.x) << c.screen.x;
+            EXPECT_NEAR(at.y, mid.y, 1e-2f * c.screen.y) << c.screen.x;
+            // Left of the centre in the eye is left in the flat UI, higher is higher.
+            EXPECT_LT(lens.FlatPoint({x0 + eye.x * 0.4f, eye.y / 2}, c.screen).x, at.x);
+            EXPECT_LT(lens.FlatPoint({x0 + eye.x / 2, eye.y * 0.45f}, c.screen).y, at.y);
+        }
+        // The corners, and the world outside the UI's area, point at nothing.
+        for (Vector2 p : {Vector2(0, 0), Vector2(c.screen.x - 1, c.screen.y - 1), Vector2(eye.x / 2, 2)}) {
+            const Vector2 at = lens.FlatPoint(p, c.screen);
+            EXPECT_TRUE(at.x < 0 || at.y < 0) << p.x << "," << p.y;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace emberloft::test

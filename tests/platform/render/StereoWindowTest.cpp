@@ -9,6 +9,7 @@
 #include "platform/render/CameraFilters.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/StereoRig.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
@@ -112,6 +113,21 @@ TEST_F(StereoWindowTest, TwoEyesSideBySideThroughTheLensWithTheUiInEach) {
     // The UI is at the same place in both eyes (as if far away).
     EXPECT_NEAR(ui[0].centre.x, ui[1].centre.x, 1.0f);
     EXPECT_NEAR(ui[0].centre.y, ui[1].centre.y, 1.0f);
+    // Where the pointer finds the widget: the square where either eye shows it, nothing
+    // at the dark edge or on the world beside the UI.
+    const StereoLens lens;
+    const Vector2 screen(640, 360);
+    for (int i = 0; i < 2; ++i) {
+        const Vector2 at = lens.FlatPoint(ui[i].centre + Vector2(static_cast<float>(eyes[i].x0), 0.0f), screen);
+        EXPECT_GT(at.x, 0.45f * 640) << "eye " << i;
+        EXPECT_LT(at.x, 0.55f * 640) << "eye " << i;
+        EXPECT_GT(at.y, 0.2f * 360) << "eye " << i;
+        EXPECT_LT(at.y, 0.3f * 360) << "eye " << i;
+    }
+    for (Vector2 nowhere : {Vector2(1, 1), Vector2(318, 358), Vector2(320, 180), Vector2(330, 2)}) {
+        const Vector2 at = lens.FlatPoint(nowhere, screen);
+        EXPECT_TRUE(at.x < 0 || at.y < 0 || at.x > 640 || at.y > 360) << nowhere.x << "," << nowhere.y;
+    }
 
     host->SetVrEnabled(false);
     Shot back = Capture(1);
