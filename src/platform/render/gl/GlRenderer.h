@@ -55,8 +55,9 @@ public:
     /// Drawn after the screen cameras, each frame (the UI and overlays).
     void SetOverlay(std::function<void()> overlay) { overlay_ = std::move(overlay); }
     /// The headset view: the screen cameras from two eyes side by side, through the
-    /// lenses, the overlay in each eye (StereoPass). Off: the flat view.
-    void SetStereo(bool on) { stereoOn_ = on; }
+    /// lenses, the overlay in each eye (StereoPass). Off: the flat view, and the eye
+    /// images are let go.
+    void SetStereo(bool on);
     bool stereo() const { return stereoOn_; }
 
     const RenderStats& stats() const { return stats_; }

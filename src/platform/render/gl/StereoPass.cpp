@@ -199,6 +199,11 @@ void StereoPass::Finish(unsigned leftTex, unsigned rightTex, int width, int heig
 
 // ---------------------------------------------------------------------------- the renderer's side
 
+void GlRenderer::SetStereo(bool on) {
+    stereoOn_ = on;
+    if (!on) stereo_.reset();
+}
+
 bool GlRenderer::DrawStereo(const Scene& scene, const std::vector<Camera*>& screen) {
     if (!stereo_) stereo_ = std::make_unique<StereoPass>();
     if (!stereo_->ok()) return false;
