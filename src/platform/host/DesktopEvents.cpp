@@ -54,6 +54,7 @@ bool DesktopHost::FreesPointer(int scancode) const {
 
 void DesktopHost::PollEvents() {
     Impl& m = *impl_;
+    m.stereo = vrEnabled();
     const Vector2 screen = m.Drawable();
     input_->SetScreenSize(screen);
     m.touch->SetScreenSize(screen);

@@ -256,6 +256,7 @@ void DesktopHost::RenderFrame() {
     auto t0 = Clock::now();
     const Vector2 screen = m.drawnScreen;
     gl().SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    gl().SetStereo(vrEnabled());
     renderer_->Render(*scene_);
 
     const RenderStats& rs = gl().stats();
@@ -300,6 +301,7 @@ std::vector<std::uint8_t> DesktopHost::CaptureFrame(int& width, int& height) {
     LayOutUi();
     const Vector2 screen = impl_->drawnScreen;
     gl().SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    gl().SetStereo(vrEnabled());
     renderer_->Render(*scene_);
     // Read before any swap: the back buffer holds what was just drawn.
     return gl().ReadScreen(width, height);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/host/DesktopHost.h"
+#include "platform/render/StereoRig.h"
 
 struct ImGuiContext;
 
@@ -44,6 +45,7 @@ struct DesktopHost::Impl {
 
     bool captured = false;
     Vector2 drawnScreen{1280, 720};  // the size the UI was laid out for
+    bool stereo = false;             // the headset view: the pointer goes through its lens
     int selectablesAtCapture = 0;
     int selectablesVisible = 0;
     bool hasFocus = true;
@@ -63,7 +65,8 @@ struct DesktopHost::Impl {
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window, &ww, &wh);
         Vector2 d = Drawable();
-        return {x * d.x / static_cast<float>(std::max(1, ww)), y * d.y / static_cast<float>(std::max(1, wh))};
+        const Vector2 p(x * d.x / static_cast<float>(std::max(1, ww)), y * d.y / static_cast<float>(std::max(1, wh)));
+        return stereo ? StereoLens{}.FlatPoint(p, d) : p;
     }
     /// Drawable pixels back to window points.
     Vector2 ToWindowPoints(const Vector2& p) const {

@@ -321,3 +321,54 @@ TEST(DesktopHostFactory, NoDisplayNamedGivesNoHostAndAReason) {
 
 }  // namespace
 }  // namespace emberloft::test
+
+namespace emberloft::test {
+namespace {
+
+// In the headset view each eye shows the UI through the lens: a click lands on the widget
+// the eye shows there, not on the one that sits at that pixel of the flat layout.
+TEST_F(DesktopEventsTest, InTheHeadsetViewAClickReachesTheWidgetTheEyeShows) {
+    RectTransform* root = Canvas();
+    int clicks[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        RectTransform* b = RectTransform::CreateObject("Button", root);
+        // One in the middle, one where the left eye's middle is on the window.
+        b->anchorMin = b->anchorMax = {i == 0 ? 0.5f : 0.25f, 0.5f};
+        b->SetSize({60, 60});
+        b->sceneObject()->CreateComponent<Image>();
+        b->sceneObject()->CreateComponent<Button>()->onClick.Subscribe([&clicks, i] { ++clicks[i]; });
+    }
+    host->SetVrEnabled(true);
+    host->RunFrame();
+    const Vector2 s = host->ScreenSize();
+    struct Case {
+        const char* where;
+        Vector2 at;
+        int middle, left;  // clicks so far
+    } cases[] = {
+        {"the left eye's middle", {s.x * 0.25f, s.y * 0.5f}, 1, 0},
+        {"the right eye's middle", {s.x * 0.75f, s.y * 0.5f}, 2, 0},
+        {"the dark gap between the eyes", {s.x * 0.5f, s.y * 0.5f}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        desk->SetMouseCaptured(false);
+        Click(c.at, true);
+        host->RunFrame();
+        Click(c.at, false);
+        host->RunFrame();
+        host->RunFrame();
+        EXPECT_EQ(clicks[0], c.middle) << c.where;
+        EXPECT_EQ(clicks[1], c.left) << c.where;
+    }
+    host->SetVrEnabled(false);
+    desk->SetMouseCaptured(false);
+    Click({s.x * 0.25f, s.y * 0.5f}, true);
+    host->RunFrame();
+    Click({s.x * 0.25f, s.y * 0.5f}, false);
+    host->RunFrame();
+    host->RunFrame();
+    EXPECT_EQ(clicks[1], 1) << "the flat view clicks what is at the pixel";
+}
+
+}  // namespace
+}  // namespace emberloft::test

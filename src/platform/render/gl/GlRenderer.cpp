@@ -17,6 +17,7 @@
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/PostEffects.h"
 #include "platform/render/gl/SkyPass.h"
+#include "platform/render/gl/StereoPass.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
@@ -198,6 +199,7 @@ GlRenderer::~GlRenderer() {
     post_.reset();
     sky_.reset();
     particles_.reset();
+    stereo_.reset();
     for (auto& [k, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -373,7 +375,7 @@ GlRenderer::GpuTexture* GlRenderer::Prepare(const std::shared_ptr<Texture>& text
         if (!g.fbo) glGenFramebuffers(1, &g.fbo);
         if (!g.depth) glGenRenderbuffers(1, &g.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, g.width, g.height);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, g.width, g.height);
         glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.tex, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
@@ -664,6 +666,10 @@ void GlRenderer::Render(const Scene& scene) {
         }
     }
     std::stable_sort(screen.begin(), screen.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    if (stereoOn_ && DrawStereo(scene, screen)) {
+        if (frame_ % 120 == 0) CollectGarbage();
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screenW_, screenH_);
     if (screen.empty()) {

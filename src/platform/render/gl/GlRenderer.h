@@ -25,6 +25,7 @@ class GlProgram;
 class PostEffects;
 class SkyPass;
 class GlParticles;
+class StereoPass;
 
 struct RenderStats {
     int drawCalls = 0;
@@ -53,6 +54,11 @@ public:
     void SetScreenSize(int width, int height);
     /// Drawn after the screen cameras, each frame (the UI and overlays).
     void SetOverlay(std::function<void()> overlay) { overlay_ = std::move(overlay); }
+    /// The headset view: the screen cameras from two eyes side by side, through the
+    /// lenses, the overlay in each eye (StereoPass). Off: the flat view, and the eye
+    /// images are let go.
+    void SetStereo(bool on);
+    bool stereo() const { return stereoOn_; }
 
     const RenderStats& stats() const { return stats_; }
     /// The screen's pixels as RGBA, row 0 at the top.
@@ -93,6 +99,9 @@ private:
     GpuMesh* Upload(const std::shared_ptr<class Mesh>& mesh, Vector2 uvInset = Vector2(0));
     GpuTexture* Prepare(const std::shared_ptr<Texture>& texture);
     void CollectGarbage();
+    /// The screen cameras and the overlay as the headset view (in StereoPass.cpp); false
+    /// when the stereo pass can't draw, and nothing was drawn.
+    bool DrawStereo(const Scene& scene, const std::vector<Camera*>& screen);
 
     bool ok_ = false;
     std::unique_ptr<GlProgram> program_;
@@ -108,6 +117,8 @@ private:
     std::unordered_map<const class Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::unordered_set<std::string> warned_;
+    bool stereoOn_ = false;
+    std::unique_ptr<StereoPass> stereo_;
 };
 
 }  // namespace emberloft
