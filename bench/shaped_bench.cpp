@@ -67,7 +67,7 @@ void FillLikeTerrain(VmVoxel::Chunk& c) {
                 else if (y > top - 3) b = std::make_shared<BlockSand>();
                 else if (y > 8) b = std::make_shared<BlockRockyEarth>();
                 else b = std::make_shared<Block>();
-                c.blocks[x][y][z] = std::move(b);
+                c.StoreCell(x, y, z, std::move(b));
             }
             c.BlockHeights[x][z] = top;
             c.maxHeight = std::max(c.maxHeight, top);

@@ -87,9 +87,18 @@ public:
     static Tile StripTile(Tile strip, Direction direction) { return StripTile(strip.x, strip.y, direction); }
 
 protected:
-    /// Appends the four corners, the quad's triangles and the face's UVs.
+    /// Appends the four corners, the quad's triangles, the face's UVs and the quad's normals.
     void AddFace(MeshData& meshData, Direction direction, const Vector3& c0, const Vector3& c1, const Vector3& c2,
                  const Vector3& c3);
+    /// The same for a face of an axis-aligned box of half extents h (x and z) and v (y)
+    /// whose corners are laid out as the plain cube's face of that direction (or a card
+    /// through the cell facing that way): its normals are fixed by the direction and
+    /// are not worked out from the corners. Extents below kBoxFaceMinHalf (or not
+    /// numbers) go through AddFace. Any other quad goes through AddFace.
+    void AddBoxFace(MeshData& meshData, float h, float v, Direction direction, const Vector3& c0, const Vector3& c1,
+                    const Vector3& c2, const Vector3& c3);
+    /// Below this a box face's corners may round together; such faces go through AddFace.
+    static constexpr float kBoxFaceMinHalf = 1.0f / 64.0f;
 };
 
 }  // namespace emberloft
