@@ -113,8 +113,9 @@ struct Scene3x3 {
             for (int z = 0; z < 10; ++z) {
                 const int top = centre->BlockHeights[x][z];
                 for (int y = top + 1; y <= top + 2; ++y) {
-                    centre->blocks[x][y][z] = shaped ? ShapedKinds()[next++ % ShapedKinds().size()]()
-                                                     : std::make_shared<BlockStoneBrick>();
+                    centre->StoreCell(x, y, z,
+                                      shaped ? ShapedKinds()[next++ % ShapedKinds().size()]()
+                                             : std::shared_ptr<Block>(std::make_shared<BlockStoneBrick>()));
                 }
                 centre->BlockHeights[x][z] = top + 2;
                 centre->maxHeight = std::max(centre->maxHeight, top + 2);
