@@ -69,6 +69,8 @@ public:
     /// Texture coordinates of a face's tile, matching the face's corners 0-3.
     virtual std::array<Vector2, 4> FaceUVs(Direction direction);
     /// Whether the block covers its whole side, so the neighbour there may omit its face.
+    /// Chunks keep this answer (and IsWater, IsTransparent) per cell when the cell is
+    /// written: it must not change while the block sits in a cell.
     virtual bool IsSolid(Direction direction);
     virtual Tile TexturePosition(Direction direction);
     /// Called when the player path removes the block from its cell.
