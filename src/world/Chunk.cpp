@@ -133,10 +133,20 @@ void Chunk::StoreCell(int x, int y, int z, std::shared_ptr<Block> block) {
 void Chunk::NoteCell(int x, int y, int z) {
     const std::size_t ux = std::size_t(x), uy = std::size_t(y), uz = std::size_t(z);
     cellSides_[ux][uy][uz] = SolidSides::CellByte(blocks[ux][uy][uz].get());
+    cellSidesStamp_ = NextCellSidesStamp();
+}
+
+std::uint64_t Chunk::NextCellSidesStamp() {
+    // Cells are written on the main thread only.
+    static std::uint64_t stamp = 0;
+    return ++stamp;
 }
 
 void Chunk::NoteColumn(int x, int z, int y0, int y1) {
-    for (int y = std::max(y0, 0); y <= std::min(y1, chunkSizeY - 1); ++y) NoteCell(x, y, z);
+    const std::size_t ux = std::size_t(x), uz = std::size_t(z);
+    for (int y = std::max(y0, 0); y <= std::min(y1, chunkSizeY - 1); ++y)
+        cellSides_[ux][std::size_t(y)][uz] = SolidSides::CellByte(blocks[ux][std::size_t(y)][uz].get());
+    cellSidesStamp_ = NextCellSidesStamp();
 }
 
 void Chunk::NoteAllCells() {
@@ -226,14 +236,25 @@ Routine Chunk::BulkRebuild() {
     rendered = true;
     Build b(quadHint_);
     int counter = 0;
-    // Cells and neighbours may change between steps, never within one: each step
-    // gathers the cell sides afresh.
+    // Cells and neighbours may change between steps, never within one: a step gathers
+    // the cell sides again unless the five chunks and their stamps are as at the last.
     SolidSides sides;
+    int gatheredTop = -1;
+    std::uint64_t gathered[5] = {};
     auto beginStep = [&] {
         CacheNeighbours();
         const int top = std::min(HighestBound() + 1, chunkSizeY - 1);
         CheckCellSides(top);
-        sides.Fill(neighbours_, top);
+        const Chunk* five[5] = {neighbours_[1][1], neighbours_[0][1], neighbours_[2][1], neighbours_[1][0],
+                                neighbours_[1][2]};
+        bool same = top == gatheredTop;
+        for (int i = 0; i < 5; ++i) {
+            const std::uint64_t stamp = five[i] ? five[i]->cellSidesStamp_ : 0;
+            same = same && stamp == gathered[i];
+            gathered[i] = stamp;
+        }
+        if (!same) sides.Fill(neighbours_, top);
+        gatheredTop = top;
         rebuildSides_ = &sides;
     };
     beginStep();

@@ -150,6 +150,10 @@ private:
     int HighestBound() const;
 
     std::uint8_t cellSides_[chunkSizeX][chunkSizeY][chunkSizeZ] = {};
+    /// A stamp that changes with every entry written (unique across chunks), so a bulk
+    /// rebuild can tell whether the cell sides it gathered are still what they were.
+    std::uint64_t cellSidesStamp_ = NextCellSidesStamp();
+    static std::uint64_t NextCellSidesStamp();
     Chunk* neighbours_[3][3] = {};
     bool neighboursCached_ = false;
     const SolidSides* rebuildSides_ = nullptr;
