@@ -52,11 +52,11 @@ void FillLikeTerrain(VmVoxel::Chunk& c, bool plants) {
                     b = std::make_shared<BlockRockyEarth>();
                 else
                     b = std::make_shared<Block>();
-                c.blocks[x][y][z] = std::move(b);
+                c.StoreCell(x, y, z, std::move(b));
             }
             int bound = top;
             if (plants && (x * 7 + z * 3) % 9 == 0 && top + 1 < VmVoxel::Chunk::chunkSizeY) {
-                c.blocks[x][top + 1][z] = std::make_shared<BlockCrabGrass>();
+                c.StoreCell(x, top + 1, z, std::make_shared<BlockCrabGrass>());
                 bound = top + 1;
             }
             c.BlockHeights[x][z] = bound;
@@ -131,6 +131,7 @@ void BM_ChunkPublishOnly(benchmark::State& state) {
     src.vertices = m.vertices();
     src.triangles = m.triangles();
     src.uv = m.uv();
+    src.normals = m.normals();
     src.colliderVertices = m.vertices();
     src.colliderTriangles = m.triangles();
     MeshData empty;

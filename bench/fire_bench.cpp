@@ -48,7 +48,7 @@ struct Forest {
                 VmVoxel::Chunk* c = world->CreateChunk(cx * 10, 0, cz * 10);
                 for (int x = 0; x < 10; ++x)
                     for (int z = 0; z < 10; ++z) {
-                        for (int y = 0; y <= kGround; ++y) c->blocks[x][y][z] = std::make_shared<Block>();
+                        for (int y = 0; y <= kGround; ++y) c->StoreCell(x, y, z, std::make_shared<Block>());
                         c->BlockHeights[x][z] = kGround;
                     }
                 c->maxHeight = kGround;
@@ -59,7 +59,7 @@ struct Forest {
     void Put(int x, int y, int z, std::shared_ptr<Block> b) {
         VmVoxel::Chunk* c = world->GetChunk(x, y, z);
         const int lx = x - c->worldPos.x, lz = z - c->worldPos.z;
-        c->blocks[lx][y][lz] = std::move(b);
+        c->StoreCell(lx, y, lz, std::move(b));
         c->BlockHeights[lx][lz] = std::max(c->BlockHeights[lx][lz], y);
         c->maxHeight = std::max(c->maxHeight, y);
         c->updateFromUser = true;

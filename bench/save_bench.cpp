@@ -50,7 +50,7 @@ struct Fixture {
                         default: b = std::make_shared<BlockBase>(6, static_cast<int>(rng() % 20)); break;
                     }
                     b->changed = (x * 700 + y * 10 + z) % 10 == 0;
-                    chunk->blocks[x][y][z] = b;
+                    chunk->StoreCell(x, y, z, b);
                 }
     }
     ~Fixture() { std::filesystem::remove_all(dir); }
@@ -109,7 +109,9 @@ void BM_SaveAllDisc(benchmark::State& state) {
                 Chunk* c = world->CreateChunk(cx * 10, 0, cz * 10);
                 for (int i = 0; i < 70; ++i) {
                     auto b = std::make_shared<BlockBase>(6, static_cast<int>(rng() % 20));
-                    c->blocks[rng() % 10][rng() % 70][rng() % 10] = b;
+                    // Drawn in this order, as the cell's three indices were.
+                    const int x = int(rng() % 10), y = int(rng() % 70), z = int(rng() % 10);
+                    c->StoreCell(x, y, z, b);
                 }
                 chunks.push_back(c);
             }
@@ -122,8 +124,8 @@ void BM_SaveAllDisc(benchmark::State& state) {
             water = !water;
             for (std::size_t i = 0; i < touched; ++i, ++next) {
                 Chunk* c = chunks[next % chunks.size()];
-                c->blocks[5][69][5] = water ? std::shared_ptr<Block>(std::make_shared<BlockWater>())
-                                            : std::shared_ptr<Block>(std::make_shared<BlockGrass>());
+                c->StoreCell(5, 69, 5, water ? std::shared_ptr<Block>(std::make_shared<BlockWater>())
+                                             : std::shared_ptr<Block>(std::make_shared<BlockGrass>()));
             }
             state.ResumeTiming();
             benchmark::DoNotOptimize(world->SaveAll());

@@ -67,7 +67,7 @@ void FillLikeTerrain(VmVoxel::Chunk& c) {
                 else if (y > top - 3) b = std::make_shared<BlockSand>();
                 else if (y > 8) b = std::make_shared<BlockRockyEarth>();
                 else b = std::make_shared<Block>();
-                c.blocks[x][y][z] = std::move(b);
+                c.StoreCell(x, y, z, std::move(b));
             }
             c.BlockHeights[x][z] = top;
             c.maxHeight = std::max(c.maxHeight, top);
@@ -113,8 +113,9 @@ struct Scene3x3 {
             for (int z = 0; z < 10; ++z) {
                 const int top = centre->BlockHeights[x][z];
                 for (int y = top + 1; y <= top + 2; ++y) {
-                    centre->blocks[x][y][z] = shaped ? ShapedKinds()[next++ % ShapedKinds().size()]()
-                                                     : std::make_shared<BlockStoneBrick>();
+                    centre->StoreCell(x, y, z,
+                                      shaped ? ShapedKinds()[next++ % ShapedKinds().size()]()
+                                             : std::shared_ptr<Block>(std::make_shared<BlockStoneBrick>()));
                 }
                 centre->BlockHeights[x][z] = top + 2;
                 centre->maxHeight = std::max(centre->maxHeight, top + 2);

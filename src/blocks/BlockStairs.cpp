@@ -1,17 +1,77 @@
 #include "blocks/BlockStairs.h"
 
+#include <array>
+
 namespace emberloft {
 
 namespace {
 // The four levels of the steps: -1/2, -1/6, 1/6, 1/2.
 constexpr float kA = -0.5f, kB = -1.0f / 6.0f, kC = 1.0f / 6.0f, kD = 0.5f;
+
+using Direction = Block::Direction;
+
+// The unturned shape, in the order the face operations add it: three treads, the
+// back, three pieces of each side and three risers; each quad with the face whose tile it keeps.
+struct ShapeQuad {
+    Direction tile;
+    Vector3 corners[4];
+};
+constexpr int kUpFirst = 0, kNorthFirst = 3, kEastFirst = 4, kSouthFirst = 7, kWestFirst = 10, kQuads = 13;
+const ShapeQuad kShape[kQuads] = {
+    {Direction::up, {{kA, kB, kB}, {kD, kB, kB}, {kD, kB, kA}, {kA, kB, kA}}},
+    {Direction::up, {{kA, kC, kC}, {kD, kC, kC}, {kD, kC, kB}, {kA, kC, kB}}},
+    {Direction::up, {{kA, kD, kD}, {kD, kD, kD}, {kD, kD, kC}, {kA, kD, kC}}},
+    {Direction::north, {{kD, kA, kD}, {kD, kD, kD}, {kA, kD, kD}, {kA, kA, kD}}},
+    {Direction::east, {{kD, kA, kA}, {kD, kB, kA}, {kD, kB, kD}, {kD, kA, kD}}},
+    {Direction::east, {{kD, kB, kB}, {kD, kC, kB}, {kD, kC, kD}, {kD, kB, kD}}},
+    {Direction::east, {{kD, kC, kC}, {kD, kD, kC}, {kD, kD, kD}, {kD, kC, kD}}},
+    {Direction::south, {{kA, kA, kA}, {kA, kB, kA}, {kD, kB, kA}, {kD, kA, kA}}},
+    {Direction::south, {{kA, kB, kB}, {kA, kC, kB}, {kD, kC, kB}, {kD, kB, kB}}},
+    {Direction::south, {{kA, kC, kC}, {kA, kD, kC}, {kD, kD, kC}, {kD, kC, kC}}},
+    {Direction::west, {{kA, kA, kD}, {kA, kB, kD}, {kA, kB, kA}, {kA, kA, kA}}},
+    {Direction::west, {{kA, kB, kD}, {kA, kC, kD}, {kA, kC, kB}, {kA, kB, kB}}},
+    {Direction::west, {{kA, kC, kD}, {kA, kD, kD}, {kA, kD, kC}, {kA, kC, kC}}},
+};
+
+// The shape's corners turned by a quarter turn, worked out once by the very
+// expression a build would use (qAngle * P, qAngle from yRot), so the sums with the
+// cell's centre come out the same to the bit.
+struct TurnedShape {
+    Vector3 corners[kQuads][4];
+};
+const TurnedShape* Quarter(int yRot) {
+    static const std::array<TurnedShape, 4> turned = [] {
+        std::array<TurnedShape, 4> t{};
+        for (int q = 0; q < 4; ++q) {
+            const Quaternion r = Math::RotationAbout(static_cast<float>(q * 90), Vec3::up);
+            for (int i = 0; i < kQuads; ++i)
+                for (int k = 0; k < 4; ++k) t[std::size_t(q)].corners[i][k] = r * kShape[i].corners[k];
+        }
+        return t;
+    }();
+    switch (yRot) {
+        case 0: return &turned[0];
+        case 90: return &turned[1];
+        case 180: return &turned[2];
+        case 270: return &turned[3];
+        default: return nullptr;
+    }
+}
 }  // namespace
 
-void BlockStairs::AddTurnedQuad(MeshData& meshData, Direction tile, int x, int y, int z,
-                                const Vector3 (&corners)[4]) {
+void BlockStairs::AddTurnedQuads(MeshData& meshData, int first, int count, int x, int y, int z) {
     const Vector3 c{float(x), float(y), float(z)};
-    AddFace(meshData, tile, c + qAngle * corners[0], c + qAngle * corners[1], c + qAngle * corners[2],
-            c + qAngle * corners[3]);
+    if (const TurnedShape* t = Quarter(yRot)) {
+        for (int i = first; i < first + count; ++i) {
+            const Vector3(&p)[4] = t->corners[i];
+            AddFace(meshData, kShape[i].tile, c + p[0], c + p[1], c + p[2], c + p[3]);
+        }
+        return;
+    }
+    for (int i = first; i < first + count; ++i) {
+        const Vector3(&p)[4] = kShape[i].corners;
+        AddFace(meshData, kShape[i].tile, c + qAngle * p[0], c + qAngle * p[1], c + qAngle * p[2], c + qAngle * p[3]);
+    }
 }
 
 MeshData& BlockStairs::BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) {
@@ -26,35 +86,27 @@ MeshData& BlockStairs::BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, Mes
 }
 
 MeshData& BlockStairs::FaceDataUp(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
-    AddTurnedQuad(meshData, Direction::up, x, y, z, {{kA, kB, kB}, {kD, kB, kB}, {kD, kB, kA}, {kA, kB, kA}});
-    AddTurnedQuad(meshData, Direction::up, x, y, z, {{kA, kC, kC}, {kD, kC, kC}, {kD, kC, kB}, {kA, kC, kB}});
-    AddTurnedQuad(meshData, Direction::up, x, y, z, {{kA, kD, kD}, {kD, kD, kD}, {kD, kD, kC}, {kA, kD, kC}});
+    AddTurnedQuads(meshData, kUpFirst, 3, x, y, z);
     return meshData;
 }
 
 MeshData& BlockStairs::FaceDataNorth(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
-    AddTurnedQuad(meshData, Direction::north, x, y, z, {{kD, kA, kD}, {kD, kD, kD}, {kA, kD, kD}, {kA, kA, kD}});
+    AddTurnedQuads(meshData, kNorthFirst, 1, x, y, z);
     return meshData;
 }
 
 MeshData& BlockStairs::FaceDataEast(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
-    AddTurnedQuad(meshData, Direction::east, x, y, z, {{kD, kA, kA}, {kD, kB, kA}, {kD, kB, kD}, {kD, kA, kD}});
-    AddTurnedQuad(meshData, Direction::east, x, y, z, {{kD, kB, kB}, {kD, kC, kB}, {kD, kC, kD}, {kD, kB, kD}});
-    AddTurnedQuad(meshData, Direction::east, x, y, z, {{kD, kC, kC}, {kD, kD, kC}, {kD, kD, kD}, {kD, kC, kD}});
+    AddTurnedQuads(meshData, kEastFirst, 3, x, y, z);
     return meshData;
 }
 
 MeshData& BlockStairs::FaceDataSouth(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
-    AddTurnedQuad(meshData, Direction::south, x, y, z, {{kA, kA, kA}, {kA, kB, kA}, {kD, kB, kA}, {kD, kA, kA}});
-    AddTurnedQuad(meshData, Direction::south, x, y, z, {{kA, kB, kB}, {kA, kC, kB}, {kD, kC, kB}, {kD, kB, kB}});
-    AddTurnedQuad(meshData, Direction::south, x, y, z, {{kA, kC, kC}, {kA, kD, kC}, {kD, kD, kC}, {kD, kC, kC}});
+    AddTurnedQuads(meshData, kSouthFirst, 3, x, y, z);
     return meshData;
 }
 
 MeshData& BlockStairs::FaceDataWest(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
-    AddTurnedQuad(meshData, Direction::west, x, y, z, {{kA, kA, kD}, {kA, kB, kD}, {kA, kB, kA}, {kA, kA, kA}});
-    AddTurnedQuad(meshData, Direction::west, x, y, z, {{kA, kB, kD}, {kA, kC, kD}, {kA, kC, kB}, {kA, kB, kB}});
-    AddTurnedQuad(meshData, Direction::west, x, y, z, {{kA, kC, kD}, {kA, kD, kD}, {kA, kD, kC}, {kA, kC, kC}});
+    AddTurnedQuads(meshData, kWestFirst, 3, x, y, z);
     return meshData;
 }
 

@@ -40,8 +40,9 @@ public:
     }
 
 private:
-    /// A quad of the unrotated block frame, added at C + qAngle(P) with the tile of `tile`.
-    void AddTurnedQuad(MeshData& meshData, Direction tile, int x, int y, int z, const Vector3 (&corners)[4]);
+    /// Quads first..first+count-1 of the unturned shape, each added at C + qAngle(P)
+    /// with the tile of its face (quarter turns read their corners from a table).
+    void AddTurnedQuads(MeshData& meshData, int first, int count, int x, int y, int z);
 };
 
 }  // namespace emberloft

@@ -9,28 +9,28 @@ MeshData& PlantBlock::FaceDataDown(VmVoxel::Chunk*, int, int, int, MeshData& mes
 
 MeshData& PlantBlock::FaceDataNorth(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
     const float h = halfVoxSizeX, fx = float(x), fy = float(y), fz = float(z);
-    AddFace(meshData, Direction::north, {fx + h, fy - h, fz}, {fx + h, fy + h, fz}, {fx - h, fy + h, fz},
+    AddBoxFace(meshData, h, h, Direction::north, {fx + h, fy - h, fz}, {fx + h, fy + h, fz}, {fx - h, fy + h, fz},
             {fx - h, fy - h, fz});
     return meshData;
 }
 
 MeshData& PlantBlock::FaceDataEast(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
     const float h = halfVoxSizeX, fx = float(x), fy = float(y), fz = float(z);
-    AddFace(meshData, Direction::east, {fx, fy - h, fz - h}, {fx, fy + h, fz - h}, {fx, fy + h, fz + h},
+    AddBoxFace(meshData, h, h, Direction::east, {fx, fy - h, fz - h}, {fx, fy + h, fz - h}, {fx, fy + h, fz + h},
             {fx, fy - h, fz + h});
     return meshData;
 }
 
 MeshData& PlantBlock::FaceDataSouth(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
     const float h = halfVoxSizeX, fx = float(x), fy = float(y), fz = float(z);
-    AddFace(meshData, Direction::south, {fx - h, fy - h, fz}, {fx - h, fy + h, fz}, {fx + h, fy + h, fz},
+    AddBoxFace(meshData, h, h, Direction::south, {fx - h, fy - h, fz}, {fx - h, fy + h, fz}, {fx + h, fy + h, fz},
             {fx + h, fy - h, fz});
     return meshData;
 }
 
 MeshData& PlantBlock::FaceDataWest(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
     const float h = halfVoxSizeX, fx = float(x), fy = float(y), fz = float(z);
-    AddFace(meshData, Direction::west, {fx, fy - h, fz + h}, {fx, fy + h, fz + h}, {fx, fy + h, fz - h},
+    AddBoxFace(meshData, h, h, Direction::west, {fx, fy - h, fz + h}, {fx, fy + h, fz + h}, {fx, fy + h, fz - h},
             {fx, fy - h, fz - h});
     return meshData;
 }

@@ -239,7 +239,7 @@ bool Serialization::Overlay(VmVoxel::Chunk& chunk, const Save& save, std::string
     }
     for (const auto& [key, block] : save.blocks) {
         // Replaces the generated block without OnDestroy: it never was in the world.
-        chunk.blocks[key.x][key.y][key.z] = block;
+        chunk.StoreCell(key.x, key.y, key.z, block);
         chunk.maxHeight = std::max(chunk.maxHeight, key.y);
         chunk.BlockHeights[key.x][key.z] = std::max(chunk.BlockHeights[key.x][key.z], key.y);
     }

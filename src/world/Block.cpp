@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "platform/render/Mesh.h"
 #include "world/BlockGrid.h"
 #include "world/Chunk.h"
 #include "world/KeptFields.h"
@@ -21,14 +23,50 @@ void Block::AddFace(MeshData& meshData, Direction direction, const Vector3& c0, 
                     const Vector3& c2, const Vector3& c3) {
     // The same lists as four AddVertex calls and AddQuadTriangles, appended in bulk.
     const std::array<Vector2, 4> uvs = FaceUVs(direction);
-    meshData.AppendQuad(c0, c1, c2, c3, uvs.data());
+    const Vector3 corners[4] = {c0, c1, c2, c3};
+    Vector3 normals[4];
+    Mesh::SeparateQuadNormals(corners, normals, 4);
+    meshData.AppendQuad(c0, c1, c2, c3, uvs.data(), normals);
+}
+
+namespace {
+// The normals of the plain cube's six faces, by direction, as Mesh works them out. For
+// any axis-aligned face of that layout the corners' differences have the same signs
+// and zeros, and each normalised component is then exactly 0 or 1 whatever the
+// lengths: so these are the bits every such face gets.
+struct BoxFaceNormals {
+    Vector3 n[6][4];
+    BoxFaceNormals() {
+        const Vector3 faces[6][4] = {
+            {{0.5f, -0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}},      // north
+            {{0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}},      // east
+            {{-0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}},  // south
+            {{-0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, -0.5f}, {-0.5f, -0.5f, -0.5f}},  // west
+            {{-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}},      // up
+            {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}},  // down
+        };
+        for (int d = 0; d < 6; ++d) Mesh::SeparateQuadNormals(faces[d], n[d], 4);
+    }
+};
+const BoxFaceNormals& BoxNormals() {
+    static const BoxFaceNormals normals;
+    return normals;
+}
+}  // namespace
+
+void Block::AddBoxFace(MeshData& meshData, float h, float v, Direction direction, const Vector3& c0,
+                       const Vector3& c1, const Vector3& c2, const Vector3& c3) {
+    // Written so that a NaN extent also takes the general path.
+    if (!(h >= kBoxFaceMinHalf && v >= kBoxFaceMinHalf)) return AddFace(meshData, direction, c0, c1, c2, c3);
+    const std::array<Vector2, 4> uvs = FaceUVs(direction);
+    meshData.AppendQuad(c0, c1, c2, c3, uvs.data(), BoxNormals().n[static_cast<int>(direction)]);
 }
 
 // Corners run clockwise seen from outside the face: (0, 1, 2) and (0, 2, 3).
 MeshData& Block::FaceDataUp(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
     const float h = halfVoxSizeX, v = halfVoxSizeY;
     const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
-    AddFace(meshData, Direction::up, {fx - h, fy + v, fz + h}, {fx + h, fy + v, fz + h}, {fx + h, fy + v, fz - h},
+    AddBoxFace(meshData, h, v, Direction::up, {fx - h, fy + v, fz + h}, {fx + h, fy + v, fz + h}, {fx + h, fy + v, fz - h},
             {fx - h, fy + v, fz - h});
     return meshData;
 }
@@ -36,7 +74,7 @@ MeshData& Block::FaceDataUp(VmVoxel::Chunk*, int x, int y, int z, MeshData& mesh
 MeshData& Block::FaceDataDown(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
     const float h = halfVoxSizeX, v = halfVoxSizeY;
     const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
-    AddFace(meshData, Direction::down, {fx - h, fy - v, fz - h}, {fx + h, fy - v, fz - h}, {fx + h, fy - v, fz + h},
+    AddBoxFace(meshData, h, v, Direction::down, {fx - h, fy - v, fz - h}, {fx + h, fy - v, fz - h}, {fx + h, fy - v, fz + h},
             {fx - h, fy - v, fz + h});
     return meshData;
 }
@@ -44,7 +82,7 @@ MeshData& Block::FaceDataDown(VmVoxel::Chunk*, int x, int y, int z, MeshData& me
 MeshData& Block::FaceDataNorth(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
     const float h = halfVoxSizeX, v = halfVoxSizeY;
     const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
-    AddFace(meshData, Direction::north, {fx + h, fy - v, fz + h}, {fx + h, fy + v, fz + h}, {fx - h, fy + v, fz + h},
+    AddBoxFace(meshData, h, v, Direction::north, {fx + h, fy - v, fz + h}, {fx + h, fy + v, fz + h}, {fx - h, fy + v, fz + h},
             {fx - h, fy - v, fz + h});
     return meshData;
 }
@@ -52,7 +90,7 @@ MeshData& Block::FaceDataNorth(VmVoxel::Chunk*, int x, int y, int z, MeshData& m
 MeshData& Block::FaceDataEast(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
     const float h = halfVoxSizeX, v = halfVoxSizeY;
     const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
-    AddFace(meshData, Direction::east, {fx + h, fy - v, fz - h}, {fx + h, fy + v, fz - h}, {fx + h, fy + v, fz + h},
+    AddBoxFace(meshData, h, v, Direction::east, {fx + h, fy - v, fz - h}, {fx + h, fy + v, fz - h}, {fx + h, fy + v, fz + h},
             {fx + h, fy - v, fz + h});
     return meshData;
 }
@@ -60,7 +98,7 @@ MeshData& Block::FaceDataEast(VmVoxel::Chunk*, int x, int y, int z, MeshData& me
 MeshData& Block::FaceDataSouth(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
     const float h = halfVoxSizeX, v = halfVoxSizeY;
     const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
-    AddFace(meshData, Direction::south, {fx - h, fy - v, fz - h}, {fx - h, fy + v, fz - h}, {fx + h, fy + v, fz - h},
+    AddBoxFace(meshData, h, v, Direction::south, {fx - h, fy - v, fz - h}, {fx - h, fy + v, fz - h}, {fx + h, fy + v, fz - h},
             {fx + h, fy - v, fz - h});
     return meshData;
 }
@@ -68,7 +106,7 @@ MeshData& Block::FaceDataSouth(VmVoxel::Chunk*, int x, int y, int z, MeshData& m
 MeshData& Block::FaceDataWest(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
     const float h = halfVoxSizeX, v = halfVoxSizeY;
     const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
-    AddFace(meshData, Direction::west, {fx - h, fy - v, fz + h}, {fx - h, fy + v, fz + h}, {fx - h, fy + v, fz - h},
+    AddBoxFace(meshData, h, v, Direction::west, {fx - h, fy - v, fz + h}, {fx - h, fy + v, fz + h}, {fx - h, fy + v, fz - h},
             {fx - h, fy - v, fz - h});
     return meshData;
 }
@@ -129,22 +167,14 @@ constexpr unsigned kUp = SolidSides::Bit(Block::Direction::up), kDown = SolidSid
     return static_cast<std::uint8_t>(m == SolidSides::kAllFaces ? m | SolidSides::kSolidAll : m);
 }
 
-// The sides of a row of cells along z.
-void FillRow(const std::shared_ptr<Block>* cells, std::size_t n, std::uint8_t* out) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = SidesOf(cells[i].get());
-}
-
-// The same for a row of the chunk's own cells, with the opaque-mesh bit beside the sides.
-void FillOwnRow(const std::shared_ptr<Block>* cells, std::size_t n, std::uint8_t* out) {
-    for (std::size_t i = 0; i < n; ++i) {
-        Block* b = cells[i].get();
-        std::uint8_t c = SidesOf(b);
-        // A fire learns its cell when it is built, so it is never passed over.
-        if (b && !b->isFire && !b->IsWater() && !b->IsTransparent()) c |= SolidSides::kOpaque;
-        out[i] = c;
-    }
-}
 }  // namespace
+
+std::uint8_t VmVoxel::SolidSides::CellByte(Block* b) {
+    std::uint8_t c = SidesOf(b);
+    // A fire learns its cell when it is built, so it is never passed over.
+    if (b && !b->isFire && !b->IsWater() && !b->IsTransparent()) c |= kOpaque;
+    return c;
+}
 
 void VmVoxel::SolidSides::Fill(Chunk* const (&chunks)[3][3], int top) {
     constexpr std::size_t nz = Chunk::chunkSizeZ;
@@ -154,21 +184,19 @@ void VmVoxel::SolidSides::Fill(Chunk* const (&chunks)[3][3], int top) {
         const int cx = x < 0 ? 0 : (ring ? 2 : 1);
         const std::size_t lx = std::size_t(x - (cx - 1) * Chunk::chunkSizeX);
         // A ring column on the west or east has only its z = 0..9 cells read.
-        Chunk* const own = chunks[cx][1];
-        Chunk* const south = ring ? nullptr : chunks[1][0];
-        Chunk* const north = ring ? nullptr : chunks[1][2];
+        const Chunk* const own = chunks[cx][1];
+        const Chunk* const south = ring ? nullptr : chunks[1][0];
+        const Chunk* const north = ring ? nullptr : chunks[1][2];
         for (int y = 0; y <= top; ++y) {
             std::uint8_t* row = sides_ + Index(x, y, 0);
             const std::size_t uy = std::size_t(y);
-            if (!own)
-                std::fill_n(row, nz, std::uint8_t{0});
-            else if (ring)
-                FillRow(own->blocks[lx][uy], nz, row);
+            if (own)
+                std::memcpy(row, own->cellSides()[lx][uy], nz);
             else
-                FillOwnRow(own->blocks[lx][uy], nz, row);
+                std::memset(row, 0, nz);
             if (ring) continue;
-            row[-1] = south ? SidesOf(south->blocks[lx][uy][nz - 1].get()) : 0;
-            row[nz] = north ? SidesOf(north->blocks[lx][uy][0].get()) : 0;
+            row[-1] = south ? south->cellSides()[lx][uy][nz - 1] : std::uint8_t{0};
+            row[nz] = north ? north->cellSides()[lx][uy][0] : std::uint8_t{0};
         }
     }
 }

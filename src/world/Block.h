@@ -69,6 +69,8 @@ public:
     /// Texture coordinates of a face's tile, matching the face's corners 0-3.
     virtual std::array<Vector2, 4> FaceUVs(Direction direction);
     /// Whether the block covers its whole side, so the neighbour there may omit its face.
+    /// Chunks keep this answer (and IsWater, IsTransparent) per cell when the cell is
+    /// written: it must not change while the block sits in a cell.
     virtual bool IsSolid(Direction direction);
     virtual Tile TexturePosition(Direction direction);
     /// Called when the player path removes the block from its cell.
@@ -87,9 +89,18 @@ public:
     static Tile StripTile(Tile strip, Direction direction) { return StripTile(strip.x, strip.y, direction); }
 
 protected:
-    /// Appends the four corners, the quad's triangles and the face's UVs.
+    /// Appends the four corners, the quad's triangles, the face's UVs and the quad's normals.
     void AddFace(MeshData& meshData, Direction direction, const Vector3& c0, const Vector3& c1, const Vector3& c2,
                  const Vector3& c3);
+    /// The same for a face of an axis-aligned box of half extents h (x and z) and v (y)
+    /// whose corners are laid out as the plain cube's face of that direction (or a card
+    /// through the cell facing that way): its normals are fixed by the direction and
+    /// are not worked out from the corners. Extents below kBoxFaceMinHalf (or not
+    /// numbers) go through AddFace. Any other quad goes through AddFace.
+    void AddBoxFace(MeshData& meshData, float h, float v, Direction direction, const Vector3& c0, const Vector3& c1,
+                    const Vector3& c2, const Vector3& c3);
+    /// Below this a box face's corners may round together; such faces go through AddFace.
+    static constexpr float kBoxFaceMinHalf = 1.0f / 64.0f;
 };
 
 }  // namespace emberloft

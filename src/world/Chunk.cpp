@@ -1,6 +1,8 @@
 #include "world/Chunk.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/physics/MeshCollider.h"
@@ -81,7 +83,10 @@ void Chunk::SetBlock(int x, int y, int z, std::shared_ptr<Block> block, bool onl
         return;
     }
     auto& cell = blocks[x][y][z];
-    if (!onlyIfEmpty || !cell) cell = std::move(block);
+    if (!onlyIfEmpty || !cell) {
+        cell = std::move(block);
+        NoteCell(x, y, z);
+    }
     update = true;
 }
 
@@ -111,10 +116,77 @@ void Chunk::SetBlockFromUser(int x, int y, int z, std::shared_ptr<Block> block) 
     } else if (y + 1 < chunkSizeY) {
         // The new block lands on the occupant; whatever was above is overwritten, not destroyed.
         blocks[x][y + 1][z] = std::move(block);
+        NoteCell(x, y + 1, z);
         maxHeight = std::max(maxHeight, y + 1);
         BlockHeights[x][z] = std::max(BlockHeights[x][z], y + 1);
     }
+    // The cell itself (its block may be the one just stored, or unchanged).
+    NoteCell(x, y, z);
     updateFromUser = true;
+}
+
+void Chunk::StoreCell(int x, int y, int z, std::shared_ptr<Block> block) {
+    blocks[x][y][z] = std::move(block);
+    NoteCell(x, y, z);
+}
+
+void Chunk::NoteCell(int x, int y, int z) {
+    const std::size_t ux = std::size_t(x), uy = std::size_t(y), uz = std::size_t(z);
+    cellSides_[ux][uy][uz] = SolidSides::CellByte(blocks[ux][uy][uz].get());
+    cellSidesStamp_ = NextCellSidesStamp();
+}
+
+std::uint64_t Chunk::NextCellSidesStamp() {
+    // Cells are written on the main thread only.
+    static std::uint64_t stamp = 0;
+    return ++stamp;
+}
+
+void Chunk::NoteColumn(int x, int z, int y0, int y1) {
+    const std::size_t ux = std::size_t(x), uz = std::size_t(z);
+    for (int y = std::max(y0, 0); y <= std::min(y1, chunkSizeY - 1); ++y)
+        cellSides_[ux][std::size_t(y)][uz] = SolidSides::CellByte(blocks[ux][std::size_t(y)][uz].get());
+    cellSidesStamp_ = NextCellSidesStamp();
+}
+
+void Chunk::NoteAllCells() {
+    for (int x = 0; x < chunkSizeX; ++x)
+        for (int z = 0; z < chunkSizeZ; ++z) NoteColumn(x, z);
+}
+
+namespace {
+// The first cell at or below `top` whose entry disagrees with its block; false when none.
+bool FindStale(const Chunk& c, int top, int& sx, int& sy, int& sz) {
+    for (int x = 0; x < Chunk::chunkSizeX; ++x)
+        for (int y = 0; y <= top && y < Chunk::chunkSizeY; ++y)
+            for (int z = 0; z < Chunk::chunkSizeZ; ++z)
+                if (c.cellSides()[x][y][z] != SolidSides::CellByte(c.blocks[x][y][z].get())) {
+                    sx = x, sy = y, sz = z;
+                    return true;
+                }
+    return false;
+}
+}  // namespace
+
+bool Chunk::CellSidesCurrent() const {
+    int x, y, z;
+    return !FindStale(*this, chunkSizeY - 1, x, y, z);
+}
+
+void Chunk::CheckCellSides([[maybe_unused]] int top) const {
+#ifndef NDEBUG
+    // A stale entry is a wrong mesh: some code stored into `blocks` without telling the
+    // chunk. Stop here, where it shows, rather than draw holes or hidden faces.
+    for (const Chunk* c : {neighbours_[1][1], neighbours_[0][1], neighbours_[2][1], neighbours_[1][0], neighbours_[1][2]}) {
+        int x, y, z;
+        if (c && FindStale(*c, top, x, y, z)) {
+            Log::Error("Chunk: the cell sides of (" + std::to_string(c->worldPos.x + x) + ", " +
+                       std::to_string(c->worldPos.y + y) + ", " + std::to_string(c->worldPos.z + z) +
+                       ") are stale: a cell was written without NoteCell");
+            std::abort();
+        }
+    }
+#endif
 }
 
 void Chunk::SetBlocksUnmodified() {
@@ -164,7 +236,28 @@ Routine Chunk::BulkRebuild() {
     rendered = true;
     Build b(quadHint_);
     int counter = 0;
-    CacheNeighbours();
+    // Cells and neighbours may change between steps, never within one: a step gathers
+    // the cell sides again unless the five chunks and their stamps are as at the last.
+    SolidSides sides;
+    int gatheredTop = -1;
+    std::uint64_t gathered[5] = {};
+    auto beginStep = [&] {
+        CacheNeighbours();
+        const int top = std::min(HighestBound() + 1, chunkSizeY - 1);
+        CheckCellSides(top);
+        const Chunk* five[5] = {neighbours_[1][1], neighbours_[0][1], neighbours_[2][1], neighbours_[1][0],
+                                neighbours_[1][2]};
+        bool same = top == gatheredTop;
+        for (int i = 0; i < 5; ++i) {
+            const std::uint64_t stamp = five[i] ? five[i]->cellSidesStamp_ : 0;
+            same = same && stamp == gathered[i];
+            gathered[i] = stamp;
+        }
+        if (!same) sides.Fill(neighbours_, top);
+        gatheredTop = top;
+        rebuildSides_ = &sides;
+    };
+    beginStep();
     for (int x = 0; x < chunkSizeX; ++x) {
         for (int z = 0; z < chunkSizeZ; ++z) {
             for (int y = 0; y <= std::min(BlockHeights[x][z], chunkSizeY - 1); ++y) {
@@ -174,17 +267,26 @@ Routine Chunk::BulkRebuild() {
                 Route(b, *block, x, y, z);
                 if (++counter >= chunksPerFrame) {
                     counter = 0;
+                    rebuildSides_ = nullptr;
                     DropNeighbourCache();
                     co_await NextFrame{};
                     // Neighbours may have been loaded or unloaded meanwhile.
-                    CacheNeighbours();
+                    beginStep();
                 }
             }
         }
     }
+    rebuildSides_ = nullptr;
     Finish(b);
     DropNeighbourCache();
     co_await EndOfFrame{};
+}
+
+int Chunk::HighestBound() const {
+    int top = 0;
+    for (const auto& column : BlockHeights)
+        for (int h : column) top = std::max(top, std::min(h, chunkSizeY - 1));
+    return top;
 }
 
 void Chunk::UpdateChunkFromUser() {
@@ -194,11 +296,10 @@ void Chunk::UpdateChunkFromUser() {
     CacheNeighbours();
     // Nothing writes cells while this runs, so what every cell is solid toward can be
     // read once up front (one row above the highest column, for its top faces).
-    int top = 0;
-    for (const auto& column : BlockHeights)
-        for (int h : column) top = std::max(top, std::min(h, chunkSizeY - 1));
+    const int top = std::min(HighestBound() + 1, chunkSizeY - 1);
+    CheckCellSides(top);
     SolidSides sides;
-    sides.Fill(neighbours_, std::min(top + 1, chunkSizeY - 1));
+    sides.Fill(neighbours_, top);
     rebuildSides_ = &sides;
     // Each mesh gets its blocks in the order of the walk; the opaque ones are meshed on
     // the way up a column, the others routed after it.
@@ -247,18 +348,22 @@ void Chunk::Finish(Build& b) {
 // --- publishing
 
 namespace {
-// The render lists are handed over to the mesh, without copies. The mesh is not
-// cleared first: its normals list keeps its length, so refreshing the normals of a
-// mesh that changed by a few quads does not zero the whole list again.
+// The render lists are handed over to the mesh, without copies, with the normals the
+// quads were emitted with (worked out here only for geometry added otherwise).
 void Publish(MeshRenderer* r, MeshData& d) {
     if (!r) return;
     Mesh& m = *r->mesh;
     if (!m.colors().empty()) m.SetColors({});
+    const bool normals = d.NormalsComplete();
     m.Set(std::move(d.vertices), std::move(d.triangles), std::move(d.uv));
-    m.RecomputeNormals();
+    if (normals)
+        m.SetNormals(std::move(d.normals));
+    else
+        m.RecomputeNormals();
     d.vertices.clear();
     d.triangles.clear();
     d.uv.clear();
+    d.normals.clear();
 }
 }  // namespace
 

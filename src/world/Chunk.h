@@ -40,6 +40,22 @@ public:
     /// Per column [x][z], the highest y that meshing visits.
     int BlockHeights[chunkSizeX][chunkSizeZ] = {};
 
+    /// What each cell's block is solid toward and whether it goes to the opaque mesh
+    /// (SolidSides bits; 0 for an empty cell), [x][y][z]. Kept by every write of a
+    /// cell, so rebuilds read one byte instead of asking the blocks. Code that stores
+    /// into `blocks` itself must tell the chunk (StoreCell, NoteCell or NoteAllCells);
+    /// debug builds check the table at every rebuild and stop on a stale entry.
+    const std::uint8_t (&cellSides() const)[chunkSizeX][chunkSizeY][chunkSizeZ] { return cellSides_; }
+    /// Stores a block in a cell and nothing else (no flags, no bounds, no OnDestroy).
+    void StoreCell(int x, int y, int z, std::shared_ptr<Block> block);
+    /// After `blocks[x][y][z]` was written directly: brings its entry up to date.
+    void NoteCell(int x, int y, int z);
+    /// The same for the cells of a column from y0 to y1 (clamped to the box), and for every cell.
+    void NoteColumn(int x, int z, int y0 = 0, int y1 = chunkSizeY - 1);
+    void NoteAllCells();
+    /// Whether every entry matches its cell's block now (for checks and tests).
+    bool CellSidesCurrent() const;
+
     bool rendered = true;
     bool update = false;
     bool updateFromUser = false;
@@ -127,6 +143,17 @@ private:
     void CacheNeighbours();
     void DropNeighbourCache() { neighboursCached_ = false; }
 
+    /// Debug builds: stops with the cell named when an entry of the table (own or of
+    /// the four side neighbours, up to `top`) disagrees with its block.
+    void CheckCellSides(int top) const;
+    /// The highest column bound, clamped to the box.
+    int HighestBound() const;
+
+    std::uint8_t cellSides_[chunkSizeX][chunkSizeY][chunkSizeZ] = {};
+    /// A stamp that changes with every entry written (unique across chunks), so a bulk
+    /// rebuild can tell whether the cell sides it gathered are still what they were.
+    std::uint64_t cellSidesStamp_ = NextCellSidesStamp();
+    static std::uint64_t NextCellSidesStamp();
     Chunk* neighbours_[3][3] = {};
     bool neighboursCached_ = false;
     const SolidSides* rebuildSides_ = nullptr;

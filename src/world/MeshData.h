@@ -1,5 +1,6 @@
 #pragma once
-// One mesh under construction and, in parallel, its collision mesh.
+// One mesh under construction and, in parallel, its collision mesh. Quads added in
+// one step bring their normals along, so publishing need not work them out again.
 #include <cstddef>
 #include <vector>
 
@@ -12,6 +13,8 @@ public:
     std::vector<Vector3> vertices;
     std::vector<int> triangles;
     std::vector<Vector2> uv;
+    /// One per vertex while every addition was a whole quad (see NormalsComplete).
+    std::vector<Vector3> normals;
     std::vector<Vector3> colliderVertices;
     std::vector<int> colliderTriangles;
     /// While set, geometry added for rendering also goes to the collision lists.
@@ -19,12 +22,14 @@ public:
 
     void AddVertex(const Vector3& vertex) {
         const bool col = ColliderToo();
+        normalsComplete_ = false;
         vertices.push_back(vertex);
         if (col) colliderVertices.push_back(vertex);
     }
     /// The offset moves a render index into the collision list when the two differ in length.
     void AddTriangle(int tri) {
         const bool col = ColliderToo();
+        normalsComplete_ = false;
         triangles.push_back(tri);
         if (col)
             colliderTriangles.push_back(tri + (static_cast<int>(colliderVertices.size()) -
@@ -33,6 +38,7 @@ public:
     /// The last four vertices become triangles (0, 1, 2) and (0, 2, 3).
     void AddQuadTriangles() {
         const bool col = ColliderToo();
+        normalsComplete_ = false;
         const int n = static_cast<int>(vertices.size());
         triangles.insert(triangles.end(), {n - 4, n - 3, n - 2, n - 4, n - 2, n - 1});
         if (col) {
@@ -40,8 +46,18 @@ public:
             colliderTriangles.insert(colliderTriangles.end(), {m - 4, m - 3, m - 2, m - 4, m - 2, m - 1});
         }
     }
-    /// One quad from its four corners and their texture coordinates: the lists of
-    /// four AddVertex calls, AddQuadTriangles and four uv entries, in one step.
+    /// One quad from its four corners, their texture coordinates and normals: the lists
+    /// of four AddVertex calls, AddQuadTriangles and four uv entries, in one step.
+    void AppendQuad(const Vector3& c0, const Vector3& c1, const Vector3& c2, const Vector3& c3, const Vector2* uvs,
+                    const Vector3* quadNormals) {
+        AppendQuad(c0, c1, c2, c3, uvs);
+        Push(normals, quadNormals[0], quadNormals[1], quadNormals[2], quadNormals[3]);
+    }
+    /// Whether `normals` holds, for every vertex, what Mesh::RecomputeNormals would
+    /// give: every addition was an AppendQuad with normals (none at all counts too).
+    bool NormalsComplete() const { return normalsComplete_ && normals.size() == vertices.size(); }
+
+private:
     void AppendQuad(const Vector3& c0, const Vector3& c1, const Vector3& c2, const Vector3& c3, const Vector2* uvs) {
         // push_back inlines to a capacity test and a store; a list insert is an
         // out-of-line general insert (five of them per quad cost about 400 instructions).
@@ -56,6 +72,8 @@ public:
         }
         Push(uv, uvs[0], uvs[1], uvs[2], uvs[3]);
     }
+
+public:
 
     /// From now on, while every addition also collides, the collision lists are not
     /// written: they stand for copies of the render lists, made once by
@@ -77,6 +95,7 @@ public:
     void ReserveQuads(std::size_t quads) {
         vertices.reserve(quads * 4);
         uv.reserve(quads * 4);
+        normals.reserve(quads * 4);
         triangles.reserve(quads * 6);
         colliderVertices.reserve(quads * 4);
         colliderTriangles.reserve(quads * 6);
@@ -108,6 +127,7 @@ private:
     }
 
     bool colliderFollowsRender_ = false;
+    bool normalsComplete_ = true;
 };
 
 }  // namespace emberloft

@@ -1,11 +1,12 @@
 #pragma once
-// What each cell around a chunk is solid toward, read once at the start of an
-// immediate rebuild: face culling then tests a bit instead of asking a neighbour
+// What each cell around a chunk is solid toward, gathered at the start of a rebuild
+// (or of each step of a bulk one) from the chunks' own tables of cell sides, which
+// every cell write keeps: face culling then tests a bit instead of asking a neighbour
 // block for every face. Covers the chunk's cells and the ring of cells of its four
 // side neighbours, up to a height; cells outside that are culled the usual way.
 //
-// Valid only while no cell changes, which holds for one immediate rebuild (adding
-// faces never writes cells).
+// Valid only while no cell changes, which holds for one immediate rebuild and for one
+// step of a bulk rebuild (adding faces never writes cells).
 #include <cstddef>
 #include <cstdint>
 
@@ -25,10 +26,15 @@ public:
     /// transparent) and may be passed over when buried; fires never are.
     static constexpr unsigned kOpaque = 0x80;
 
-    /// Reads the cells for y in [0, top] from the centre chunk chunks[1][1] and the ring
-    /// from its side neighbours chunks[0][1] (west), [2][1] (east), [1][0] (south) and
-    /// [1][2] (north); a missing neighbour counts as empty. Defined beside Block's own
-    /// operations, so asking a plain block costs no call.
+    /// A cell's entry in its chunk's table: the sides its block is solid toward, kSolidAll
+    /// when that is every side, and kOpaque when it goes to the opaque mesh and is no
+    /// fire; 0 for an empty cell. Defined beside Block's own operations, so asking a
+    /// plain block costs no call.
+    static std::uint8_t CellByte(Block* b);
+
+    /// Copies the entries for y in [0, top] from the centre chunk chunks[1][1] and the
+    /// ring from its side neighbours chunks[0][1] (west), [2][1] (east), [1][0] (south)
+    /// and [1][2] (north); a missing neighbour counts as empty.
     void Fill(Chunk* const (&chunks)[3][3], int top);
 
     /// The immediate rebuild's walk up column (x, z) of `chunk` to `bound`: each block

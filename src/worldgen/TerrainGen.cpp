@@ -71,6 +71,7 @@ void TerrainGen::SetBlock(Chunk& chunk, int x, int y, int z, Make make, bool rep
     auto& cell = chunk.blocks[lx][ly][lz];
     if (!replace && cell) return;
     cell = make();
+    chunk.NoteCell(lx, ly, lz);
     chunk.update = true;
 }
 
@@ -81,6 +82,7 @@ void TerrainGen::SetBlockIfNull(Chunk& chunk, int x, int y, int z, Make make) {
     auto& cell = chunk.blocks[lx][ly][lz];
     if (cell) return;
     cell = make();
+    chunk.NoteCell(lx, ly, lz);
     chunk.update = true;
 }
 
@@ -207,6 +209,9 @@ void TerrainGen::FillColumn(Chunk& chunk, int x, int z, const Column& c) {
         if (y == water) wrote |= Put<BlockWater>(cell(y), false);
         else wrote |= Put<BlockAir>(cell(y), false);
     }
+    // The column's cells were stored through pointers: their sides once, here.
+    if (wrote && inside)
+        chunk.NoteColumn(lx, lz, 0, std::max(height, water) - chunk.worldPos.y);
     if (wrote) chunk.update = true;
 }
 

@@ -35,7 +35,7 @@ protected:
     }
     std::shared_ptr<BlockFence> Fence(Chunk* c, int x, int y, int z) {
         auto f = std::make_shared<BlockFence>();
-        c->blocks[x][y][z] = f;
+        c->StoreCell(x, y, z, f);
         c->BlockHeights[x][z] = std::max(c->BlockHeights[x][z], y);
         c->maxHeight = std::max(c->maxHeight, y);
         return f;

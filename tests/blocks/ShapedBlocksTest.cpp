@@ -166,7 +166,7 @@ protected:
         HostTest::TearDown();
     }
     void Put(int x, int y, int z, std::shared_ptr<Block> b) {
-        chunk->blocks[x][y][z] = std::move(b);
+        chunk->StoreCell(x, y, z, std::move(b));
         chunk->BlockHeights[x][z] = std::max(chunk->BlockHeights[x][z], y);
         chunk->maxHeight = std::max(chunk->maxHeight, y);
     }
@@ -280,7 +280,7 @@ TEST_F(ShapedWorldTest, PlantSidesAreCulledLikeCubeFaces) {
         if (c.allAcrossX) {
             for (const Vector3& v : m.vertices) EXPECT_FLOAT_EQ(v.x, 4.0f);
         }
-        for (const Vector3Int& w : c.walls) chunk->blocks[w.x][w.y][w.z].reset();
+        for (const Vector3Int& w : c.walls) chunk->StoreCell(w.x, w.y, w.z, nullptr);
     }
 }
 
@@ -322,7 +322,7 @@ TEST_F(ShapedWorldTest, DecorationsHang0Point6AboveTheCellOnceAndGoWithThePlant)
         EXPECT_NE(chunk->blocks[2][8][3], plant);
         EXPECT_FALSE(c.field(*plant));
         EXPECT_TRUE(Holders(c.holder).empty());
-        chunk->blocks[2][8][3].reset();
+        chunk->StoreCell(2, 8, 3, nullptr);
     }
 }
 
@@ -334,7 +334,7 @@ TEST_F(ShapedWorldTest, SeaweedWithFishUnderASolidBlockNeverGetsItsFish) {
     EXPECT_FALSE(weed->fishParticles);
     EXPECT_TRUE(Holders("Fish").empty());
     // Once it has its fish, a block placed above leaves it.
-    chunk->blocks[5][5][5].reset();
+    chunk->StoreCell(5, 5, 5, nullptr);
     chunk->UpdateChunkFromUser();
     ASSERT_TRUE(weed->fishParticles);
     chunk->SetBlockFromUser(5, 5, 5, std::make_shared<Block>());
@@ -430,7 +430,7 @@ TEST_F(ShapedWorldTest, WallTorchAndLadderPlaceTheirTurnedModelAtTheCell) {
         b->OnDestroy();
         EXPECT_FALSE(c.field(*b));
         EXPECT_TRUE(Holders(c.holder).empty());
-        chunk->blocks[6][1][6].reset();
+        chunk->StoreCell(6, 1, 6, nullptr);
     }
 }
 
@@ -503,8 +503,8 @@ TEST_F(ShapedWorldTest, EachDoorShowsItsModelOnlyOnceItsTopIsDrawn) {
         chunk->SetBlockFromUser(4, 9, 4, std::make_shared<BlockAir>());
         EXPECT_FALSE(DoorObject(*door));
         EXPECT_TRUE(Holders("DOOR").empty());
-        chunk->blocks[5][9][4].reset();
-        chunk->blocks[4][9][4].reset();
+        chunk->StoreCell(5, 9, 4, nullptr);
+        chunk->StoreCell(4, 9, 4, nullptr);
     }
 }
 

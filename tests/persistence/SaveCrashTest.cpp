@@ -43,7 +43,7 @@ protected:
     void SaveVersion(int g) {
         for (int y = 0; y < 60; ++y) {
             auto b = std::make_shared<BlockBase>(g, y);
-            chunk->blocks[y % 10][y][(y / 10) % 10] = b;
+            chunk->StoreCell(y % 10, y, (y / 10) % 10, b);
         }
         Serialization::SaveChunk(*chunk);
         dragon->CreatureName = std::to_string(g);

@@ -70,8 +70,8 @@ void BlockWorldTest::MakeFlatWorld(int radius, int groundTop, int waterTop) {
             ASSERT_NE(c, nullptr);
             for (int x = 0; x < Chunk::chunkSizeX; ++x)
                 for (int z = 0; z < Chunk::chunkSizeZ; ++z) {
-                    for (int y = 0; y <= groundTop; ++y) c->blocks[x][y][z] = std::make_shared<Block>();
-                    for (int y = groundTop + 1; y <= waterTop; ++y) c->blocks[x][y][z] = std::make_shared<BlockWater>();
+                    for (int y = 0; y <= groundTop; ++y) c->StoreCell(x, y, z, std::make_shared<Block>());
+                    for (int y = groundTop + 1; y <= waterTop; ++y) c->StoreCell(x, y, z, std::make_shared<BlockWater>());
                     c->BlockHeights[x][z] = std::max(groundTop, waterTop);
                 }
             c->maxHeight = std::max(groundTop, waterTop);
@@ -83,7 +83,7 @@ void BlockWorldTest::Put(int x, int y, int z, std::shared_ptr<Block> block) {
     VmVoxel::Chunk* c = world->GetChunk(x, y, z);
     ASSERT_NE(c, nullptr) << "no chunk holds (" << x << ", " << y << ", " << z << ")";
     const int lx = x - c->worldPos.x, ly = y - c->worldPos.y, lz = z - c->worldPos.z;
-    c->blocks[lx][ly][lz] = std::move(block);
+    c->StoreCell(lx, ly, lz, std::move(block));
     c->BlockHeights[lx][lz] = std::max(c->BlockHeights[lx][lz], ly);
     c->maxHeight = std::max(c->maxHeight, ly);
 }

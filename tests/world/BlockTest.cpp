@@ -214,7 +214,8 @@ TEST(MeshDataTest, CollisionListsFollowingTheRenderListsComeOutTheSame) {
     int k = 0;
     auto quad = [&uvs, &k](MeshData& md) {
         const float f = float(k++);
-        md.AppendQuad({f, 0, 0}, {f, 1, 0}, {f + 1, 1, 0}, {f + 1, 0, 0}, uvs);
+        const Vector3 normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+        md.AppendQuad({f, 0, 0}, {f, 1, 0}, {f + 1, 1, 0}, {f + 1, 0, 0}, uvs, normals);
     };
     const Step collide = [](MeshData& md) { md.useRenderDataForCol = true; };
     const Step renderOnly = [](MeshData& md) { md.useRenderDataForCol = false; };
@@ -318,7 +319,7 @@ TEST_F(BlockCulling, TheBottomRowShowsOnlyItsTop) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.above);
         Put(chunk, 4, 0, 4, std::make_shared<Block>());
-        chunk->blocks[4][1][4] = c.make();
+        chunk->StoreCell(4, 1, 4, c.make());
         const MeshData md = Mesh(4, 0, 4);
         ASSERT_EQ(md.vertices.size(), c.quads * 4);
         if (c.quads == 1) ExpectNear(QuadNormal(md.vertices, 0), {0, 1, 0});
@@ -360,7 +361,7 @@ TEST_F(BlockCulling, EachFaceAsksItsNeighbourAboutTheTouchingSide) {
                 cell(x + c.dx, y + c.dy, z + c.dz).reset();
             }
         }
-        chunk->blocks[x][y][z].reset();
+        chunk->StoreCell(x, y, z, nullptr);
     }
 }
 

@@ -73,7 +73,7 @@ void FillMixed(Chunk* c, std::mt19937& rng) {
             for (int y = 0; y <= top; ++y) {
                 const auto r = static_cast<unsigned>(rng() % 100);
                 if (r < 8) continue;  // an empty cell
-                c->blocks[x][y][z] = r < 75 && y < top ? std::make_shared<Block>() : Kinds()[kind(rng)]();
+                c->StoreCell(x, y, z, r < 75 && y < top ? std::make_shared<Block>() : Kinds()[kind(rng)]());
             }
             // Now and then the bound stops short: the cells above still cull, unmeshed.
             c->BlockHeights[x][z] = rng() % 7 == 0 ? std::max(0, top - 2) : top;
@@ -176,10 +176,16 @@ template <class T>
     return ::testing::AssertionSuccess();
 }
 
+// The lists, and the normals the mesh carries are to the bit those its own
+// recomputation gives from them.
 ::testing::AssertionResult SameRenderLists(const Mesh& m, const MeshData& want) {
     if (auto r = SameList(m.vertices(), want.vertices); !r) return r << " (vertices)";
     if (auto r = SameList(m.triangles(), want.triangles); !r) return r << " (triangles)";
     if (auto r = SameList(m.uv(), want.uv); !r) return r << " (uv)";
+    Mesh recomputed;
+    recomputed.Set(m.vertices(), m.triangles(), m.uv());
+    recomputed.RecomputeNormals();
+    if (auto r = SameList(m.normals(), recomputed.normals()); !r) return r << " (normals)";
     return ::testing::AssertionSuccess();
 }
 
@@ -301,11 +307,11 @@ TEST_F(ChunkRebuild, ABuriedFireIsStillBuilt) {
     ASSERT_NE(c, nullptr);
     for (int x = 0; x < Chunk::chunkSizeX; ++x)
         for (int z = 0; z < Chunk::chunkSizeZ; ++z) {
-            for (int y = 0; y <= 20; ++y) c->blocks[x][y][z] = std::make_shared<Block>();
+            for (int y = 0; y <= 20; ++y) c->StoreCell(x, y, z, std::make_shared<Block>());
             c->BlockHeights[x][z] = 20;
         }
     auto fire = std::make_shared<CountingFire>();
-    c->blocks[5][10][5] = fire;
+    c->StoreCell(5, 10, 5, fire);
     c->UpdateChunkFromUser();
     EXPECT_EQ(fire->built, 1) << "immediate";
     c->chunksPerFrame = 1 << 20;

@@ -60,7 +60,7 @@ TEST_F(ChunkTest, GetBlockReachesIntoTheWorld) {
     EXPECT_NE(a, b);
     Chunk* west = world->CreateChunk(-10, 0, 0);
     auto stone = std::make_shared<Block>();
-    west->blocks[9][5][0] = stone;
+    west->StoreCell(9, 5, 0, stone);
     EXPECT_EQ(chunk->GetBlock(-1, 5, 0), stone);
     EXPECT_EQ(chunk->PeekBlock(-1, 5, 0), stone.get());
     // An empty cell of a loaded neighbour reads as empty.
@@ -93,8 +93,8 @@ TEST_F(ChunkTest, SetBlockHonoursOnlyIfEmptyAndForwardsOutside) {
 TEST_F(ChunkTest, SetBlocksUnmodifiedClearsChangedOnEveryBlock) {
     auto a = std::make_shared<Block>();
     auto b = std::make_shared<Block>();
-    chunk->blocks[0][0][0] = a;
-    chunk->blocks[9][69][9] = b;
+    chunk->StoreCell(0, 0, 0, a);
+    chunk->StoreCell(9, 69, 9, b);
     chunk->SetBlocksUnmodified();
     EXPECT_FALSE(a->changed);
     EXPECT_FALSE(b->changed);
@@ -243,7 +243,7 @@ TEST_F(ChunkTest, ARebuildReadsCellsWrittenWhileItPaused) {
     FillBlocks(chunk, 200);  // two full layers
     Frames(1);               // the first hundred blocks (columns x = 0..4) are done
     // Open a column the rebuild has not reached yet.
-    chunk->blocks[9][1][9].reset();
+    chunk->StoreCell(9, 1, 9, nullptr);
     for (int i = 0; i < 5; ++i) Frames(1);
     const auto& v = OpaqueMesh(chunk).vertices();
     bool gapTop = false;
@@ -267,8 +267,8 @@ TEST_F(ChunkTest, HeightsAreClampedToTheBox) {
 }
 
 TEST_F(ChunkTest, AColumnWithBoundZeroMeshesOnlyItsBottomCell) {
-    chunk->blocks[4][0][4] = std::make_shared<Block>();
-    chunk->blocks[4][2][4] = std::make_shared<Block>();
+    chunk->StoreCell(4, 0, 4, std::make_shared<Block>());
+    chunk->StoreCell(4, 2, 4, std::make_shared<Block>());
     chunk->UpdateChunkFromUser();
     EXPECT_EQ(Quads(OpaqueMesh(chunk)), 1u);
     chunk->BlockHeights[4][4] = 2;
@@ -345,8 +345,8 @@ TEST_F(PlacingTest, OntoStoneTheBlockLandsOnTopWithoutDestroyingWhatWasThere) {
         destroyed = 0;
         auto stone = std::make_shared<SpyBlock>(&destroyed);
         auto above = std::make_shared<SpyBlock>(&aboveDestroyed);
-        chunk->blocks[x][y][3] = stone;
-        chunk->blocks[x][y + 1][3] = above;
+        chunk->StoreCell(x, y, 3, stone);
+        chunk->StoreCell(x, y + 1, 3, above);
         chunk->BlockHeights[x][3] = y + 1;
         chunk->updateFromUser = false;
         auto n = std::make_shared<Block>();
@@ -363,7 +363,7 @@ TEST_F(PlacingTest, OntoStoneTheBlockLandsOnTopWithoutDestroyingWhatWasThere) {
 
 TEST_F(PlacingTest, OntoTheTopCellNothingIsStoredButARebuildIsAsked) {
     auto stone = std::make_shared<SpyBlock>(&destroyed);
-    chunk->blocks[3][69][3] = stone;
+    chunk->StoreCell(3, 69, 3, stone);
     chunk->SetBlockFromUser(3, 69, 3, std::make_shared<Block>());
     EXPECT_EQ(chunk->blocks[3][69][3], stone);
     EXPECT_EQ(destroyed, 0);
@@ -377,7 +377,7 @@ TEST_F(PlacingTest, APlantIsReplacedInItsOwnCell) {
         using SpyBlock::SpyBlock;
         bool IsGrass() override { return true; }
     };
-    chunk->blocks[3][20][3] = std::make_shared<SpyPlant>(&destroyed);
+    chunk->StoreCell(3, 20, 3, std::make_shared<SpyPlant>(&destroyed));
     auto n = std::make_shared<Block>();
     chunk->SetBlockFromUser(3, 20, 3, n);
     EXPECT_EQ(chunk->blocks[3][20][3], n);
@@ -388,7 +388,7 @@ TEST_F(PlacingTest, APlantIsReplacedInItsOwnCell) {
 }
 
 TEST_F(PlacingTest, AtTheWaterLevelTheOccupantIsReplaced) {
-    chunk->blocks[3][10][3] = std::make_shared<SpyBlock>(&destroyed);  // a solid occupant: still replaced
+    chunk->StoreCell(3, 10, 3, std::make_shared<SpyBlock>(&destroyed));  // a solid occupant: still replaced
     auto n = std::make_shared<Block>();
     chunk->SetBlockFromUser(3, 10, 3, n);
     EXPECT_EQ(chunk->blocks[3][10][3], n);
@@ -397,7 +397,7 @@ TEST_F(PlacingTest, AtTheWaterLevelTheOccupantIsReplaced) {
 }
 
 TEST_F(PlacingTest, AirReplacesAndDestroysTheOccupant) {
-    chunk->blocks[3][20][3] = std::make_shared<SpyBlock>(&destroyed);
+    chunk->StoreCell(3, 20, 3, std::make_shared<SpyBlock>(&destroyed));
     auto air = std::make_shared<BlockAir>();
     chunk->SetBlockFromUser(3, 20, 3, air);
     EXPECT_EQ(chunk->blocks[3][20][3], air);
@@ -410,7 +410,7 @@ TEST_F(PlacingTest, AirReplacesAndDestroysTheOccupant) {
 
 TEST_F(PlacingTest, AFireKeepsTheBlockItWrapsAndAirOverAFireDestroysIt) {
     auto wood = std::make_shared<SpyBlock>(&destroyed);
-    chunk->blocks[3][20][3] = wood;
+    chunk->StoreCell(3, 20, 3, wood);
     auto fire = std::make_shared<BlockFire>(wood);
     chunk->SetBlockFromUser(3, 20, 3, fire);
     EXPECT_EQ(chunk->blocks[3][20][3], fire);

@@ -266,7 +266,7 @@ TEST_F(VoxelCloudTest, AFaceTowardABlockOfALoadedChunkIsCulled) {
     ASSERT_NE(cloud, nullptr);
     Frames(1);
     const std::size_t open = Quads(cloud);
-    chunk->blocks[3][59][3] = std::make_shared<Block>();  // under the cloud's cell (3, 0, 3)
+    chunk->StoreCell(3, 59, 3, std::make_shared<Block>());  // under the cloud's cell (3, 0, 3)
     cloud->UpdateChunk();
     EXPECT_EQ(Quads(cloud), open - 1);
     // An unloaded neighbour reads as air: the face toward it shows.

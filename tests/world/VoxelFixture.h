@@ -38,7 +38,7 @@ protected:
 
     /// Stores a block directly and raises the column bound to cover it.
     static void Put(VmVoxel::Chunk* c, int x, int y, int z, std::shared_ptr<Block> b) {
-        c->blocks[x][y][z] = std::move(b);
+        c->StoreCell(x, y, z, std::move(b));
         c->BlockHeights[x][z] = std::max(c->BlockHeights[x][z], y);
         c->maxHeight = std::max(c->maxHeight, y);
     }

@@ -221,8 +221,8 @@ TEST_F(TerrainGenTest, GroundKeepsAnOccupantUnlessTheLayerReplaces) {
     Chunk& chunk = NewChunk(0, 0);
     auto leaves = CreateBlockByClassName("BlockLeaves");
     auto leaves2 = CreateBlockByClassName("BlockLeaves");
-    chunk.blocks[1][3][1] = leaves;   // sand does not replace
-    chunk.blocks[1][12][1] = leaves2;  // gravel replaces
+    chunk.StoreCell(1, 3, 1, leaves);   // sand does not replace
+    chunk.StoreCell(1, 12, 1, leaves2);  // gravel replaces
     FakeNoiseGen gen;
     gen.FillColumn(chunk, 1, 1, TerrainGen::Column{16, false, 20});
     EXPECT_EQ(chunk.blocks[1][3][1], leaves);
@@ -427,7 +427,7 @@ TEST_F(TerrainGenTest, ACaveCutsAirAndWaterButNotTreesOrTheBottomLayer) {
         for (int x = 0; x < 10; ++x)
             for (int y = 0; y < 70; ++y)
                 for (int z = 0; z < 10; ++z)
-                    chunk.blocks[x][y][z] = CreateBlockByClassName(x == 5 ? "BlockBark" : z == 5 ? "BlockLeaves" : "Block");
+                    chunk.StoreCell(x, y, z, CreateBlockByClassName(x == 5 ? "BlockBark" : z == 5 ? "BlockLeaves" : "Block"));
         chunk.maxHeight = 69;
         TerrainGen gen;
         gen.GenerateWorm(chunk);

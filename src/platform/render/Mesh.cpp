@@ -121,6 +121,10 @@ void QuadNormals(const Vector3* v, Vector3* out, std::size_t n) {
 #endif
 }  // namespace
 
+void Mesh::SeparateQuadNormals(const Vector3* vertices, Vector3* normals, std::size_t count) {
+    QuadNormals(vertices, normals, count - count % 4);
+}
+
 void Mesh::RecomputeNormals() {
     const std::size_t n = vertices_.size();
     if (SeparateQuads(vertices_, triangles_)) {

@@ -32,6 +32,10 @@ public:
     /// Lists made only of separate quads (four vertices each, triangles (0, 1, 2) and
     /// (0, 2, 3)) take a shorter path with the same result.
     void RecomputeNormals();
+    /// The normals RecomputeNormals gives lists of separate quads, for `count` vertices
+    /// (a multiple of four) written to `normals`: for code that emits quads and their
+    /// normals together, to the bit the same.
+    static void SeparateQuadNormals(const Vector3* vertices, Vector3* normals, std::size_t count);
     void Clear();
     bool Empty() const { return triangles_.empty(); }
 

@@ -87,7 +87,7 @@ protected:
         VmVoxel::Chunk* c = world->GetChunk(x, y, z);
         ASSERT_NE(c, nullptr);
         const int lx = x - c->worldPos.x, lz = z - c->worldPos.z;
-        c->blocks[lx][y][lz] = std::move(b);
+        c->StoreCell(lx, y, lz, std::move(b));
         c->BlockHeights[lx][lz] = std::max(c->BlockHeights[lx][lz], y);
         c->maxHeight = std::max(c->maxHeight, y);
     }
