@@ -95,7 +95,7 @@ constexpr unsigned kUp = SolidSides::Bit(Block::Direction::up), kDown = SolidSid
         // cell below is ours).
         const auto& c = chunk->blocks;
         const std::size_t ux = std::size_t(x), uy = std::size_t(y), uz = std::size_t(z);
-        if (Open(c[ux][uy - 1][uz], Direction::up)) open |= kDown;
+        if (Open(c[ux][uy - 1][uz].get(), Direction::up)) open |= kDown;
         if (Open(z + 1 < Chunk::chunkSizeZ ? c[ux][uy][uz + 1].get() : chunk->PeekBlock(x, y, z + 1),
                  Direction::south))
             open |= kNorth;
@@ -130,12 +130,12 @@ constexpr unsigned kUp = SolidSides::Bit(Block::Direction::up), kDown = SolidSid
 }
 
 // The sides of a row of cells along z.
-void FillRow(const std::shared_ptr<Block>* cells, std::size_t n, std::uint8_t* out) {
+void FillRow(const BlockCell* cells, std::size_t n, std::uint8_t* out) {
     for (std::size_t i = 0; i < n; ++i) out[i] = SidesOf(cells[i].get());
 }
 
 // The same for a row of the chunk's own cells, with the opaque-mesh bit beside the sides.
-void FillOwnRow(const std::shared_ptr<Block>* cells, std::size_t n, std::uint8_t* out) {
+void FillOwnRow(const BlockCell* cells, std::size_t n, std::uint8_t* out) {
     for (std::size_t i = 0; i < n; ++i) {
         Block* b = cells[i].get();
         std::uint8_t c = SidesOf(b);
