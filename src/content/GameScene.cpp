@@ -272,13 +272,8 @@ void RegisterGameAssets(bool headless) {
     ChunkTemplates::Register(ChunkMaterials::Make(atlas, LoadTexture("water.png", 4, headless)));
     ParticleEffects::Register();
     CloudTemplates::Register();
-    // Headless runs draw no model: their images keep only their sizes, and a file is
-    // parsed only when something first builds that model.
-    if (headless)
-        Models::RegisterFolder(Resources::AssetsDir() / "models", atlas, Models::Images::SizeOnly,
-                               Models::Decoding::OnFirstUse);
-    else
-        Models::RegisterFolder(Resources::AssetsDir() / "models", atlas);
+    Models::RegisterFolder(Resources::AssetsDir() / "models", atlas,
+                           headless ? Models::Images::SizeOnly : Models::Images::Decode);
 }
 
 void BuildGameObjects(Host& host, Scene& scene, const GameSceneOptions& options) {

@@ -40,7 +40,7 @@ std::uint32_t ReadU32(const std::uint8_t* p) {
 }
 
 // The binary container's own lengths, checked before the JSON parser sees anything.
-bool ContainerWhole(const std::vector<std::uint8_t>& b, std::string* error) {
+bool CheckContainer(const std::vector<std::uint8_t>& b, std::string* error) {
     if (b.size() > kMaxFileBytes) return (*error = "file larger than " + std::to_string(kMaxFileBytes) + " bytes"), false;
     if (b.size() < 20) return (*error = "too short for a model file"), false;
     if (std::memcmp(b.data(), "glTF", 4) != 0) return (*error = "not a binary glTF file (wrong magic)"), false;
@@ -432,7 +432,7 @@ bool Convert(const tinygltf::Model& m, ModelData& out, std::string* error) {
 std::optional<ModelData> Decode(const std::vector<std::uint8_t>& bytes, std::string* error) {
     std::string scratch;
     if (!error) error = &scratch;
-    if (!ContainerWhole(bytes, error)) return std::nullopt;
+    if (!CheckContainer(bytes, error)) return std::nullopt;
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(&KeepImageBytes, nullptr);
     tinygltf::Model model;
@@ -454,11 +454,6 @@ std::optional<ModelData> Decode(const std::vector<std::uint8_t>& bytes, std::str
     ModelData out;
     if (!Convert(model, out, error)) return std::nullopt;
     return out;
-}
-
-bool CheckContainer(const std::vector<std::uint8_t>& bytes, std::string* error) {
-    std::string ignored;
-    return ContainerWhole(bytes, error ? error : &ignored);
 }
 
 }  // namespace emberloft::ModelFile

@@ -22,8 +22,6 @@ inline constexpr std::size_t kMaxParts = 1024;
 
 /// The model, or nothing with *error saying why.
 std::optional<ModelData> Decode(const std::vector<std::uint8_t>& bytes, std::string* error);
-/// Only the binary container's own lengths (no parsing): what Decode checks first.
-bool CheckContainer(const std::vector<std::uint8_t>& bytes, std::string* error);
 /// A .glb holding the model (clip loop flags and colliders in the extras).
 std::vector<std::uint8_t> Encode(const ModelData& model);
 

@@ -133,60 +133,24 @@ void BuildPrepared(const Prepared& p, SceneObject& root) {
     }
 }
 
-// A model kept as its file until its template is first built.
-struct Deferred {
-    std::string path;
-    std::vector<std::uint8_t> bytes;
-    std::shared_ptr<Texture> atlas;
-    Images images = Images::Decode;
-    std::shared_ptr<const Prepared> prepared;
-    bool refused = false;
-
-    const Prepared* Get() {
-        if (!prepared && !refused) {
-            std::string error;
-            if (std::optional<ModelData> data = ModelFile::Decode(bytes, &error)) {
-                prepared = Prepare(std::move(*data), atlas, path, images);
-            } else {
-                Log::Warning("Models: " + path + " refused: " + error);
-                refused = true;
-            }
-            bytes = {};
-        }
-        return prepared.get();
-    }
-};
-
 }  // namespace
 
 bool Register(const std::string& path, const std::vector<std::uint8_t>& bytes, std::shared_ptr<Texture> atlas,
-              Images images, Decoding decoding) {
+              Images images) {
     std::string error;
-    if (decoding == Decoding::OnFirstUse) {
-        if (!ModelFile::CheckContainer(bytes, &error)) {
-            Log::Warning("Models: " + path + " refused: " + error);
-            return false;
-        }
-        auto deferred = std::make_shared<Deferred>(Deferred{path, bytes, std::move(atlas), images, nullptr, false});
-        Resources::RegisterTemplate(path, [deferred](SceneObject& root) {
-            if (const Prepared* p = deferred->Get()) BuildPrepared(*p, root);
-        });
-    } else {
-        std::optional<ModelData> data = ModelFile::Decode(bytes, &error);
-        if (!data) {
-            Log::Warning("Models: " + path + " refused: " + error);
-            return false;
-        }
-        std::shared_ptr<const Prepared> prepared = Prepare(std::move(*data), atlas, path, images);
-        Resources::RegisterTemplate(path, [prepared](SceneObject& root) { BuildPrepared(*prepared, root); });
+    std::optional<ModelData> data = ModelFile::Decode(bytes, &error);
+    if (!data) {
+        Log::Warning("Models: " + path + " refused: " + error);
+        return false;
     }
+    std::shared_ptr<const Prepared> prepared = Prepare(std::move(*data), atlas, path, images);
+    Resources::RegisterTemplate(path, [prepared](SceneObject& root) { BuildPrepared(*prepared, root); });
     auto& paths = Reg().paths;
     if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
     return true;
 }
 
-int RegisterFolder(const std::filesystem::path& folder, std::shared_ptr<Texture> atlas, Images images,
-                   Decoding decoding) {
+int RegisterFolder(const std::filesystem::path& folder, std::shared_ptr<Texture> atlas, Images images) {
     std::error_code ec;
     std::vector<std::filesystem::path> files;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
@@ -205,7 +169,7 @@ int RegisterFolder(const std::filesystem::path& folder, std::shared_ptr<Texture>
         }
         std::ifstream in(f, std::ios::binary);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (Register(path, bytes, atlas, images, decoding)) ++loaded;
+        if (Register(path, bytes, atlas, images)) ++loaded;
     }
     return loaded;
 }

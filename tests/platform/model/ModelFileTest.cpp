@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Log.h"
 #include "platform/model/ModelFile.h"
 #include "platform/model/Models.h"
 #include "platform/physics/BoxCollider.h"
@@ -271,55 +270,6 @@ TEST_F(ModelTemplateTest, OwnImagesDecodeOrKeepOnlyTheirSize) {
                       static_cast<std::ptrdiff_t>(rgba.size()),
                   !c.pixels);
     }
-}
-
-// Decoded on first use, a model builds the same parts as one decoded at once; a
-// damaged container is still refused at registration, and a file whose contents do
-// not decode is reported once, when first built, and builds nothing below the root.
-TEST_F(ModelTemplateTest, ModelsDecodedOnFirstUseBuildTheSameParts) {
-    const std::vector<std::uint8_t> good = ModelFile::Encode(SmallDoor());
-    ASSERT_TRUE(Models::Register("Test/DoorNow", good, nullptr));
-    ASSERT_TRUE(Models::Register("Test/DoorLater", good, nullptr, Models::Images::Decode, Models::Decoding::OnFirstUse));
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        SceneObject* now = Instantiate("Test/DoorNow");
-        SceneObject* later = Instantiate("Test/DoorLater");
-        ASSERT_TRUE(now && later);
-        for (const char* part : {"Hinge", "Hinge/Leaf"}) {
-            SCOPED_TRACE(part);
-            SceneObject* a = now->Find(part);
-            SceneObject* b = later->Find(part);
-            ASSERT_TRUE(a && b);
-            EXPECT_EQ(a->localPosition(), b->localPosition());
-            EXPECT_EQ(a->layer(), b->layer());
-            EXPECT_EQ(a->FindComponent<MeshRenderer>() != nullptr, b->FindComponent<MeshRenderer>() != nullptr);
-        }
-        EXPECT_EQ(later->Find("Hinge/Leaf")->FindComponent<MeshRenderer>()->mesh->vertices().size(), 4u);
-        ASSERT_NE(later->FindComponent<Animator>(), nullptr);
-        EXPECT_EQ(later->FindComponent<Animator>()->currentStateName(), "Rest");
-    }
-
-    std::vector<std::uint8_t> cut = good;
-    cut.resize(cut.size() - 7);
-    LogCapture log;
-    EXPECT_FALSE(Models::Register("Test/CutLater", cut, nullptr, Models::Images::Decode, Models::Decoding::OnFirstUse));
-    EXPECT_FALSE(Resources::HasTemplate("Test/CutLater"));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Test/CutLater"));
-
-    // The same length, the JSON spoilt: only decoding finds it.
-    std::vector<std::uint8_t> spoilt = good;
-    spoilt[20] = '#';
-    ASSERT_TRUE(ModelFile::CheckContainer(spoilt, nullptr));
-    ASSERT_FALSE(ModelFile::Decode(spoilt, nullptr));
-    EXPECT_TRUE(Models::Register("Test/SpoiltLater", spoilt, nullptr, Models::Images::Decode, Models::Decoding::OnFirstUse));
-    const std::size_t before = log.CountOf(LogLevel::Warning);
-    for (int round = 0; round < 2; ++round) {
-        SceneObject* o = Instantiate("Test/SpoiltLater");
-        ASSERT_TRUE(o);
-        EXPECT_EQ(o->childCount(), 0u);
-    }
-    EXPECT_EQ(log.CountOf(LogLevel::Warning), before + 1);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Test/SpoiltLater refused"));
 }
 
 TEST_F(ModelTemplateTest, RefusedFileLeavesTheTemplateMissing) {
