@@ -129,7 +129,7 @@ BENCHMARK(BM_FirstPassSplit)->Unit(benchmark::kMillisecond)->Iterations(1);
 // One whole first pass per iteration: from an empty world until the loading screen hides.
 static void BM_FirstPass(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Error);
-    double frames = 0, median = 0, worst = 0, cpu = 0, worstAt = 0;
+    double frames = 0, median = 0, worst = 0, cpu = 0, worstAt = 0, first = 0, worstStreaming = 0;
     for (auto _ : state) {
         state.PauseTiming();
         FreshGame game;
@@ -145,6 +145,10 @@ static void BM_FirstPass(benchmark::State& state) {
         const auto it = std::max_element(ms.begin(), ms.end());
         worst = it == ms.end() ? 0 : *it;
         worstAt = it == ms.end() ? 0 : static_cast<double>(it - ms.begin() + 1);
+        // The first frame starts the scene (menus, icons, the tutorial); the ones after it
+        // are the streaming frames proper.
+        first = ms.empty() ? 0 : ms.front();
+        worstStreaming = ms.size() < 2 ? 0 : *std::max_element(ms.begin() + 1, ms.end());
         cpu = cpu1 - cpu0;
         // STREAM_BENCH_DUMP=1 prints every frame's logic time, to see where the worst ones fall.
         if (std::getenv("STREAM_BENCH_DUMP"))
@@ -155,6 +159,8 @@ static void BM_FirstPass(benchmark::State& state) {
     state.counters["median_ms"] = median;
     state.counters["worst_ms"] = worst;
     state.counters["worst_frame"] = worstAt;
+    state.counters["first_frame_ms"] = first;
+    state.counters["worst_after_first_ms"] = worstStreaming;
     state.counters["cpu_ms"] = cpu;
 }
 BENCHMARK(BM_FirstPass)->Unit(benchmark::kMillisecond)->Iterations(1);

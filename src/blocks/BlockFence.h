@@ -15,7 +15,9 @@
 
 namespace emberloft {
 
-class BlockFence : public Block {
+// Fences hand out shared references to themselves (their neighbours link to them);
+// plain blocks do not need to, so only this kind carries the link.
+class BlockFence : public Block, public std::enable_shared_from_this<BlockFence> {
 public:
     // Kept. The two references always hold a BlockFence (or nothing).
     std::shared_ptr<Block> targetFence;

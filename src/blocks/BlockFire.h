@@ -18,7 +18,9 @@
 
 namespace emberloft {
 
-class BlockFire : public Block {
+// Fires hand out shared references to themselves (the fire list, a burn-out keeping
+// itself alive); plain blocks do not need to, so only this kind carries the link.
+class BlockFire : public Block, public std::enable_shared_from_this<BlockFire> {
 public:
     static constexpr float timeTillDestroyed = 3.0f;
     static constexpr float timeTillIgnite = 1.0f;

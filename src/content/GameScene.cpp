@@ -37,6 +37,7 @@
 #include "inventory/VideoWatchReward.h"
 #include "persistence/ChunkSaveFiles.h"
 #include "persistence/Serialization.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/physics/RayHit.h"
 #include "platform/core/HostContext.h"
@@ -273,7 +274,8 @@ void RegisterGameAssets(bool headless) {
     ChunkTemplates::Register(ChunkMaterials::Make(atlas, LoadTexture("water.png", 4, headless)));
     ParticleEffects::Register();
     CloudTemplates::Register();
-    Models::RegisterFolder(Resources::AssetsDir() / "models", atlas);
+    Models::RegisterFolder(Resources::AssetsDir() / "models", atlas,
+                           headless ? Models::Images::SizeOnly : Models::Images::Decode);
 }
 
 void BuildGameObjects(Host& host, Scene& scene, const GameSceneOptions& options) {
@@ -323,7 +325,8 @@ void BuildGameObjects(Host& host, Scene& scene, const GameSceneOptions& options)
     SceneObject* audioObject = scene.CreateObject("Audio");
     audioObject->CreateComponent<AudioManager>();
     auto* gameAudio = audioObject->CreateComponent<GameAudioController>();
-    gameAudio->LoadDefaultClips();
+    // Without a device that plays, the clips keep only their lengths (nothing decodes).
+    gameAudio->LoadDefaultClips(AudioClip::ContentForCurrentDevice());
     gameAudio->mainCam = camera;
 
     BuildLoadingScreen();

@@ -285,7 +285,8 @@ PlayerRig BuildPlayerRig(Scene& scene, const PlayerRigOptions& options) {
     rig.input->raycastMask = options.aimLayers;
 
     auto* flight = rig.body->CreateComponent<AudioSource>();
-    flight->clip = AudioClip::Load("sounds/flight.wav");
+    // Only a device that plays sound needs the samples; the length is kept either way.
+    flight->clip = AudioClip::Load("sounds/flight.wav", AudioClip::ContentForCurrentDevice());
     flight->loop = true;
     flight->volume = 0.5f;
 

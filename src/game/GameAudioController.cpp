@@ -15,18 +15,18 @@ void GameAudioController::OnDestroy() {
     if (Instance() == this) Instance().Reset();
 }
 
-void GameAudioController::LoadDefaultClips() {
+void GameAudioController::LoadDefaultClips(ClipContent content) {
     Walks.clear();
     for (const char* step : {"sounds/step1.wav", "sounds/step2.wav", "sounds/step3.wav", "sounds/step4.wav"})
-        if (auto clip = AudioClip::Load(step)) Walks.push_back(std::move(clip));
-    Place = AudioClip::Load("sounds/place.wav");
-    Remove = AudioClip::Load("sounds/remove.wav");
-    Hatch = AudioClip::Load("sounds/hatch.wav");
-    EnterWater = AudioClip::Load("sounds/water_enter.wav");
-    LeaveWater = AudioClip::Load("sounds/water_exit.wav");
-    BirdSong = AudioClip::Load("sounds/birds.wav");
-    Land = AudioClip::Load("sounds/land.wav");
-    Music = AudioClip::Load("sounds/music.wav");
+        if (auto clip = AudioClip::Load(step, content)) Walks.push_back(std::move(clip));
+    Place = AudioClip::Load("sounds/place.wav", content);
+    Remove = AudioClip::Load("sounds/remove.wav", content);
+    Hatch = AudioClip::Load("sounds/hatch.wav", content);
+    EnterWater = AudioClip::Load("sounds/water_enter.wav", content);
+    LeaveWater = AudioClip::Load("sounds/water_exit.wav", content);
+    BirdSong = AudioClip::Load("sounds/birds.wav", content);
+    Land = AudioClip::Load("sounds/land.wav", content);
+    Music = AudioClip::Load("sounds/music.wav", content);
 }
 
 void GameAudioController::PlayWalk() {

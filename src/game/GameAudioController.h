@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/HostContext.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjectRef.h"
@@ -41,8 +42,9 @@ public:
     bool playingBirds = false;
     Clip walkClip;
 
-    /// Fills the clips from the built-in sounds ("sounds/place.wav", ...); missing ones stay empty.
-    void LoadDefaultClips();
+    /// Fills the clips from the built-in sounds ("sounds/place.wav", ...); missing ones stay
+    /// empty. With LengthOnly the clips keep their lengths (the walk's timing) but no samples.
+    void LoadDefaultClips(ClipContent content = ClipContent::Samples);
 
     static void PlayWalk();
     static void StopWalk();

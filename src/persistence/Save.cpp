@@ -14,7 +14,7 @@ Save::Save(VmVoxel::Chunk& chunk) {
                 const auto& b = chunk.blocks[x][y][z];
                 if (!b || !b->changed) continue;
                 // A fire is never saved: the cell is stored as the air it will leave behind.
-                blocks.TryAdd(WorldPos{x, y, z}, b->isFire ? std::make_shared<BlockAir>() : b);
+                blocks.TryAdd(WorldPos{x, y, z}, b->isFire ? std::make_shared<BlockAir>() : b.shared());
             }
 }
 

@@ -133,7 +133,7 @@ constexpr unsigned kUp = SolidSides::Bit(Block::Direction::up), kDown = SolidSid
         // cell below is ours).
         const auto& c = chunk->blocks;
         const std::size_t ux = std::size_t(x), uy = std::size_t(y), uz = std::size_t(z);
-        if (Open(c[ux][uy - 1][uz], Direction::up)) open |= kDown;
+        if (Open(c[ux][uy - 1][uz].get(), Direction::up)) open |= kDown;
         if (Open(z + 1 < Chunk::chunkSizeZ ? c[ux][uy][uz + 1].get() : chunk->PeekBlock(x, y, z + 1),
                  Direction::south))
             open |= kNorth;

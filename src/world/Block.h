@@ -22,7 +22,13 @@ class Chunk;
 class BlockGrid;
 }  // namespace VmVoxel
 
-class Block : public std::enable_shared_from_this<Block> {
+class Block {
+    // What BlockCell keeps: while any cell holds the block, one shared reference to
+    // it and the number of such cells. First, so the kept fields pack behind them.
+    friend class BlockCell;
+    std::shared_ptr<Block> cellHold_;
+    std::uint32_t cellCount_ = 0;
+
 public:
     /// North is +z, east +x, south -z, west -x, up +y, down -y.
     enum class Direction : std::int32_t { north = 0, east = 1, south = 2, west = 3, up = 4, down = 5 };

@@ -14,6 +14,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjectRef.h"
 #include "platform/scene/Resources.h"
+#include "world/BlockCell.h"
 #include "world/WorldPos.h"
 
 namespace emberloft {
@@ -35,8 +36,9 @@ public:
     static constexpr int chunkSizeY = 70;
     static constexpr int chunkSizeZ = 10;
 
-    /// The cells, [x][y][z]; an entry may be empty.
-    std::shared_ptr<Block> blocks[chunkSizeX][chunkSizeY][chunkSizeZ];
+    /// The cells, [x][y][z]; an entry may be empty. A cell is one address (BlockCell),
+    /// half a shared pointer, but reads and writes as one.
+    BlockCell blocks[chunkSizeX][chunkSizeY][chunkSizeZ];
     /// Per column [x][z], the highest y that meshing visits.
     int BlockHeights[chunkSizeX][chunkSizeZ] = {};
 

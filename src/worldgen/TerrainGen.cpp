@@ -42,7 +42,7 @@ auto Make() {
 
 // A write into a known cell (null: outside the chunk); true when it wrote.
 template <class T>
-bool Put(std::shared_ptr<Block>* cell, bool replace) {
+bool Put(BlockCell* cell, bool replace) {
     if (!cell || (!replace && *cell)) return false;
     *cell = std::allocate_shared<T>(TerrainGenAllocator<T>());
     return true;
@@ -151,16 +151,16 @@ void TerrainGen::FillColumn(Chunk& chunk, int x, int z, const Column& c) {
     const int lx = x - chunk.worldPos.x, lz = z - chunk.worldPos.z;
     const bool inside = Chunk::InRangeX(lx) && Chunk::InRangeZ(lz);
     // Cells of one column lie chunkSizeZ apart.
-    std::shared_ptr<Block>* const bottom = inside ? &chunk.blocks[lx][0][lz] : nullptr;
+    BlockCell* const bottom = inside ? &chunk.blocks[lx][0][lz] : nullptr;
     bool wrote = false;
-    auto cell = [&](int y) -> std::shared_ptr<Block>* {
+    auto cell = [&](int y) -> BlockCell* {
         const int ly = y - chunk.worldPos.y;
         return bottom && Chunk::InRangeY(ly) ? bottom + ly * Chunk::chunkSizeZ : nullptr;
     };
     for (int y = chunk.worldPos.y; y <= height; ++y) {
         // r uniform in -2..1: the top two bits of one draw (this runs for every cell).
         int r = static_cast<int>(static_cast<std::uint32_t>(engine()) >> 30) - 2;
-        std::shared_ptr<Block>* at = cell(y);
+        BlockCell* at = cell(y);
         if (y < height) {
             if (y < sandHeight) wrote |= Put<BlockSand>(at, false);
             else if (c.lava) wrote |= Put<BlockLava>(at, true);

@@ -19,8 +19,9 @@ namespace emberloft {
 
 class TerrainGenPool {
 public:
-    static constexpr std::size_t kGrain = 16;
-    static constexpr std::size_t kClasses = 16;  // objects up to 256 bytes; larger ones use the heap
+    // Sizes in steps of 8: a plain block with its control block takes 56 bytes, not 64.
+    static constexpr std::size_t kGrain = 8;
+    static constexpr std::size_t kClasses = 32;  // objects up to 256 bytes; larger ones use the heap
 
     static void* Allocate(std::size_t bytes) {
 #ifdef EMBERLOFT_POOL_BYPASS
@@ -69,11 +70,12 @@ public:
     template <class U>
     TerrainGenAllocator(const TerrainGenAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) {
-        if (n != 1) return static_cast<T*>(::operator new(n * sizeof(T)));
+        // Pool cells are only 8-byte aligned.
+        if (n != 1 || alignof(T) > TerrainGenPool::kGrain) return static_cast<T*>(::operator new(n * sizeof(T)));
         return static_cast<T*>(TerrainGenPool::Allocate(sizeof(T)));
     }
     void deallocate(T* p, std::size_t n) noexcept {
-        if (n != 1) return ::operator delete(p);
+        if (n != 1 || alignof(T) > TerrainGenPool::kGrain) return ::operator delete(p);
         TerrainGenPool::Free(p, sizeof(T));
     }
     template <class U>

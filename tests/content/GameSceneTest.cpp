@@ -13,6 +13,8 @@
 #include "game/GameManager.h"
 #include "game/PlayerController.h"
 #include "persistence/Serialization.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/Camera.h"
@@ -145,6 +147,34 @@ TEST_F(GameSceneTest, ChunkTemplatesCarryTheirMaterials) {
     // Every chunk shares the same materials.
     Chunk* other = world->CreateChunk(510, 0, 500);
     EXPECT_EQ(other->FindComponent<MeshRenderer>()->material, opaque->material);
+}
+
+// Nothing plays on the headless host's null device: the game's clips keep their
+// lengths (the footsteps and the null device's clocks run by them) but no samples.
+TEST_F(GameSceneTest, HeadlessSoundsKeepTheirLengthsButNoSamples) {
+    Build();
+    GameAudioController* audio = GameAudioController::Instance().Get();
+    ASSERT_NE(audio, nullptr);
+    ASSERT_EQ(audio->Walks.size(), 4u);
+    AudioSource* flight = player->FindComponent<AudioSource>();
+    ASSERT_NE(flight, nullptr);
+    const struct {
+        const char* path;
+        std::shared_ptr<AudioClip> clip;
+    } clips[] = {{"sounds/step1.wav", audio->Walks[0]}, {"sounds/place.wav", audio->Place},
+                 {"sounds/music.wav", audio->Music},    {"sounds/birds.wav", audio->BirdSong},
+                 {"sounds/flight.wav", flight->clip}};
+    for (const auto& c : clips) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(c.clip);
+        EXPECT_TRUE(c.clip->data().empty());
+        const auto decoded = AudioClip::Load(c.path);
+        ASSERT_TRUE(decoded);
+        EXPECT_GT(decoded->samples(), 0u);
+        EXPECT_EQ(c.clip->samples(), decoded->samples());
+        EXPECT_EQ(c.clip->frequency(), decoded->frequency());
+        EXPECT_FLOAT_EQ(c.clip->length(), decoded->length());
+    }
 }
 
 TEST_F(GameSceneTest, StreamsTheDiscAroundThePlayerThenHidesTheLoadingScreen) {

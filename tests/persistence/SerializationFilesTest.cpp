@@ -130,7 +130,7 @@ TEST_F(SerializationFiles, LoadLaysTheFileOverTheChunkAndRaisesItsBounds) {
     fresh.blocks[9][40][0] = generated;
     fresh.update = false;
     ASSERT_TRUE(Serialization::Load(fresh));
-    auto w = std::dynamic_pointer_cast<BlockWater>(fresh.blocks[9][40][0]);
+    auto w = std::dynamic_pointer_cast<BlockWater>(fresh.blocks[9][40][0].shared());
     ASSERT_TRUE(w);
     EXPECT_EQ(w->waterHeightMod, -0.45f);
     EXPECT_EQ(fresh.maxHeight, 40);

@@ -330,7 +330,7 @@ TEST_F(BlockCulling, EachFaceAsksItsNeighbourAboutTheTouchingSide) {
     // Neighbour chunks on every side, so cells at the borders have real neighbours too.
     for (auto [x, y, z] : {std::tuple{-10, 0, 0}, {10, 0, 0}, {0, 0, -10}, {0, 0, 10}, {0, 70, 0}})
         ASSERT_NE(world->CreateChunk(x, y, z), nullptr);
-    auto cell = [this](int wx, int wy, int wz) -> std::shared_ptr<Block>& {
+    auto cell = [this](int wx, int wy, int wz) -> BlockCell& {
         Chunk* c = world->GetChunk(wx, wy, wz);
         return c->blocks[wx - c->worldPos.x][wy - c->worldPos.y][wz - c->worldPos.z];
     };

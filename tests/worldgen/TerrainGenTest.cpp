@@ -488,7 +488,7 @@ TEST_F(TerrainGenTest, GeneratedBlocksAreFreedAndTheirMemoryReused) {
     gen.mountain = 0.578125f;  // tall columns: many blocks
     Chunk& first = NewChunk(0, 0);
     gen.ChunkGen(first);
-    std::weak_ptr<Block> probe = first.blocks[3][5][3];
+    std::weak_ptr<Block> probe = first.blocks[3][5][3].shared();
     ASSERT_FALSE(probe.expired());
     world->DestroyChunk(0, 0, 0);
     host->RunFrame();

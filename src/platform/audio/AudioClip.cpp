@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Resources.h"
 
@@ -63,6 +64,7 @@ AudioClip::AudioClip(std::string name, std::vector<std::int16_t> data, int chann
     : name_(std::move(name)), data_(std::move(data)), channels_(channels), frequency_(frequency), id_(gNextId++) {
     // A trailing partial frame would make every length computation disagree.
     data_.resize(data_.size() - data_.size() % static_cast<std::size_t>(channels_));
+    frames_ = data_.size() / static_cast<std::size_t>(channels_);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::span<const float> interleaved, int channels,
@@ -85,17 +87,27 @@ float AudioClip::Sample(std::size_t frame, int channel) const {
     return static_cast<float>(data_[i]) / 32768.0f;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const std::uint8_t> bytes,
-                                              std::string* error) {
+namespace {
+
+struct Wav {
+    Format fmt;
+    const std::uint8_t* pcm = nullptr;
+    std::size_t pcmBytes = 0;
+    std::size_t count = 0;  // samples over all channels
+    bool isFloat = false;
+};
+
+// The checked shape of a WAV file and where its samples are; null with the reason on a fault.
+const char* ParseWav(std::span<const std::uint8_t> bytes, Wav& wav) {
     const std::uint8_t* b = bytes.data();
     const std::size_t n = bytes.size();
     if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
-        return Fail(error, "not a RIFF/WAVE file");
+        return "not a RIFF/WAVE file";
 
-    Format fmt;
+    Format& fmt = wav.fmt;
     bool haveFmt = false;
-    const std::uint8_t* pcm = nullptr;
-    std::size_t pcmBytes = 0;
+    const std::uint8_t*& pcm = wav.pcm;
+    std::size_t& pcmBytes = wav.pcmBytes;
     std::size_t pos = 12;
     while (pos + 8 <= n) {
         const std::uint8_t* chunk = b + pos;
@@ -103,14 +115,14 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const 
         std::size_t body = pos + 8;
         std::size_t left = n - body;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (size < 16 || size > left) return Fail(error, "damaged fmt chunk");
+            if (size < 16 || size > left) return "damaged fmt chunk";
             fmt.tag = U16(b + body);
             fmt.channels = U16(b + body + 2);
             fmt.frequency = static_cast<int>(std::min<std::uint32_t>(U32(b + body + 4), kMaxFrequency + 1));
             fmt.blockAlign = U16(b + body + 12);
             fmt.bits = U16(b + body + 14);
             if (fmt.tag == kFormatExtensible) {
-                if (size < 40) return Fail(error, "damaged extensible fmt chunk");
+                if (size < 40) return "damaged extensible fmt chunk";
                 fmt.tag = U16(b + body + 24);  // the first two bytes of the sub-format GUID
             }
             haveFmt = true;
@@ -123,17 +135,30 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const 
         if (size > left) break;
         pos = body + size + (size & 1);  // chunks are padded to an even size
     }
-    if (!haveFmt) return Fail(error, "no fmt chunk");
-    if (!pcm) return Fail(error, "no data chunk");
-    if (fmt.channels != 1 && fmt.channels != 2) return Fail(error, "only mono and stereo are supported");
-    if (fmt.frequency < 1 || fmt.frequency > kMaxFrequency) return Fail(error, "unsupported sample rate");
-    bool isInt = fmt.tag == kFormatPcm && (fmt.bits == 8 || fmt.bits == 16 || fmt.bits == 24 || fmt.bits == 32);
-    bool isFloat = fmt.tag == kFormatFloat && (fmt.bits == 32 || fmt.bits == 64);
-    if (!isInt && !isFloat) return Fail(error, "unsupported sample format");
-    const int bytesPerSample = fmt.bits / 8;
-    if (fmt.blockAlign != bytesPerSample * fmt.channels) return Fail(error, "inconsistent block size");
+    if (!haveFmt) return "no fmt chunk";
+    if (!pcm) return "no data chunk";
+    if (fmt.channels != 1 && fmt.channels != 2) return "only mono and stereo are supported";
+    if (fmt.frequency < 1 || fmt.frequency > kMaxFrequency) return "unsupported sample rate";
+    const bool isInt = fmt.tag == kFormatPcm && (fmt.bits == 8 || fmt.bits == 16 || fmt.bits == 24 || fmt.bits == 32);
+    const bool isFloat = fmt.tag == kFormatFloat && (fmt.bits == 32 || fmt.bits == 64);
+    if (!isInt && !isFloat) return "unsupported sample format";
+    if (fmt.blockAlign != fmt.bits / 8 * fmt.channels) return "inconsistent block size";
+    wav.isFloat = isFloat;
+    wav.count = pcmBytes / static_cast<std::size_t>(fmt.blockAlign) * static_cast<std::size_t>(fmt.channels);
+    return nullptr;
+}
 
-    const std::size_t count = pcmBytes / static_cast<std::size_t>(fmt.blockAlign) * static_cast<std::size_t>(fmt.channels);
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const std::uint8_t> bytes,
+                                              std::string* error) {
+    Wav wav;
+    if (const char* why = ParseWav(bytes, wav)) return Fail(error, why);
+    const Format& fmt = wav.fmt;
+    const bool isFloat = wav.isFloat;
+    const std::uint8_t* pcm = wav.pcm;
+    const int bytesPerSample = fmt.bits / 8;
+    const std::size_t count = wav.count;
     std::vector<std::int16_t> data(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* s = pcm + i * static_cast<std::size_t>(bytesPerSample);
@@ -163,7 +188,21 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const 
     return Create16(std::move(name), std::move(data), fmt.channels, fmt.frequency);
 }
 
-std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
+std::shared_ptr<AudioClip> AudioClip::FromWavLengthOnly(std::string name, std::span<const std::uint8_t> bytes,
+                                                        std::string* error) {
+    Wav wav;
+    if (const char* why = ParseWav(bytes, wav)) return Fail(error, why);
+    auto clip = std::shared_ptr<AudioClip>(new AudioClip(std::move(name), {}, wav.fmt.channels, wav.fmt.frequency));
+    clip->frames_ = wav.count / static_cast<std::size_t>(wav.fmt.channels);
+    return clip;
+}
+
+ClipContent AudioClip::ContentForCurrentDevice() {
+    const AudioDevice* device = AudioDevice::Current();
+    return device && !device->IsNull() ? ClipContent::Samples : ClipContent::LengthOnly;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path, ClipContent content) {
     auto bytes = Resources::LoadBytes(path);
     if (!bytes) {
         Log::Warning("AudioClip: sound not found: " + std::string(path));
@@ -174,13 +213,16 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
     std::string name(path);
     if (auto slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
     if (auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.erase(dot);
-    auto clip = FromWav(name, *bytes, &error);
+    auto clip = content == ClipContent::Samples ? FromWav(name, *bytes, &error)
+                                                : FromWavLengthOnly(name, *bytes, &error);
     if (!clip) Log::Warning("AudioClip: cannot read " + std::string(path) + ": " + error);
     return clip;
 }
 
 std::vector<std::uint8_t> AudioClip::EncodeWav() const {
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(data_.size() * 2);
+    // A clip without samples is written as silence of its length.
+    const std::size_t count = frames_ * static_cast<std::size_t>(channels_);
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(count * 2);
     std::vector<std::uint8_t> out;
     out.reserve(44 + dataBytes);
     PutTag(out, "RIFF");
@@ -197,6 +239,7 @@ std::vector<std::uint8_t> AudioClip::EncodeWav() const {
     PutTag(out, "data");
     Put32(out, dataBytes);
     for (std::int16_t s : data_) Put16(out, static_cast<std::uint16_t>(s));
+    out.resize(44 + dataBytes, 0);
     return out;
 }
 

@@ -55,7 +55,8 @@ public:
 
     VoiceId StartVoice(const std::shared_ptr<AudioClip>& clip, const VoiceParams& params, float offset) override {
         Use();
-        if (!clip || clip->samples() == 0) return 0;
+        // A clip loaded with its length only has nothing to hand to the back end.
+        if (!clip || clip->samples() == 0 || !clip->hasSamples()) return 0;
         ALuint buffer = BufferFor(clip);
         if (!buffer) return 0;
         ALuint source = TakeSource();

@@ -38,11 +38,13 @@ struct Registered {
 };
 Registered& Reg() { return HostContext::Current().Part<Registered>(); }
 
-std::shared_ptr<Prepared> Prepare(ModelData data, const std::shared_ptr<Texture>& atlas, const std::string& path) {
+std::shared_ptr<Prepared> Prepare(ModelData data, const std::shared_ptr<Texture>& atlas, const std::string& path,
+                                  Images decode) {
     auto p = std::make_shared<Prepared>();
     std::vector<std::shared_ptr<Texture>> images;
     for (const ModelImage& img : data.images) {
-        auto t = Texture::Decode(img.png, path + ":" + img.name);
+        const std::string name = path + ":" + img.name;
+        auto t = decode == Images::Decode ? Texture::Decode(img.png, name) : Texture::SizeOnly(img.png, name);
         if (!t) Log::Warning("Models: " + path + ": image \"" + img.name + "\" does not decode; drawn white");
         images.push_back(t);
     }
@@ -133,21 +135,22 @@ void BuildPrepared(const Prepared& p, SceneObject& root) {
 
 }  // namespace
 
-bool Register(const std::string& path, const std::vector<std::uint8_t>& bytes, std::shared_ptr<Texture> atlas) {
+bool Register(const std::string& path, const std::vector<std::uint8_t>& bytes, std::shared_ptr<Texture> atlas,
+              Images images) {
     std::string error;
     std::optional<ModelData> data = ModelFile::Decode(bytes, &error);
     if (!data) {
         Log::Warning("Models: " + path + " refused: " + error);
         return false;
     }
-    std::shared_ptr<const Prepared> prepared = Prepare(std::move(*data), atlas, path);
+    std::shared_ptr<const Prepared> prepared = Prepare(std::move(*data), atlas, path, images);
     Resources::RegisterTemplate(path, [prepared](SceneObject& root) { BuildPrepared(*prepared, root); });
     auto& paths = Reg().paths;
     if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
     return true;
 }
 
-int RegisterFolder(const std::filesystem::path& folder, std::shared_ptr<Texture> atlas) {
+int RegisterFolder(const std::filesystem::path& folder, std::shared_ptr<Texture> atlas, Images images) {
     std::error_code ec;
     std::vector<std::filesystem::path> files;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
@@ -166,7 +169,7 @@ int RegisterFolder(const std::filesystem::path& folder, std::shared_ptr<Texture>
         }
         std::ifstream in(f, std::ios::binary);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (Register(path, bytes, atlas)) ++loaded;
+        if (Register(path, bytes, atlas, images)) ++loaded;
     }
     return loaded;
 }
@@ -174,7 +177,7 @@ int RegisterFolder(const std::filesystem::path& folder, std::shared_ptr<Texture>
 std::vector<std::string> RegisteredPaths() { return Reg().paths; }
 
 void Build(const ModelData& model, SceneObject& root, std::shared_ptr<Texture> atlas) {
-    BuildPrepared(*Prepare(model, atlas, root.name()), root);
+    BuildPrepared(*Prepare(model, atlas, root.name(), Images::Decode), root);
 }
 
 }  // namespace emberloft::Models

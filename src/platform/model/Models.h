@@ -19,11 +19,17 @@ class Texture;
 
 namespace Models {
 
+/// What becomes of a model's own images: decoded pixels, or textures of the images'
+/// sizes with clear pixels for runs that never draw.
+enum class Images { Decode, SizeOnly };
+
 /// Registers one model file's bytes as a template. A file that does not decode is
 /// refused with a log line naming it, and the template stays missing.
-bool Register(const std::string& path, const std::vector<std::uint8_t>& bytes, std::shared_ptr<Texture> atlas);
+bool Register(const std::string& path, const std::vector<std::uint8_t>& bytes, std::shared_ptr<Texture> atlas,
+              Images images = Images::Decode);
 /// Registers every .glb below folder by its path relative to it; returns how many loaded.
-int RegisterFolder(const std::filesystem::path& folder, std::shared_ptr<Texture> atlas);
+int RegisterFolder(const std::filesystem::path& folder, std::shared_ptr<Texture> atlas,
+                   Images images = Images::Decode);
 /// The paths registered by this process's model calls, in registration order.
 std::vector<std::string> RegisteredPaths();
 

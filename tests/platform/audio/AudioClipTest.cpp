@@ -111,6 +111,16 @@ TEST(AudioClipWav, DecodesEverySampleFormatTo16Bit) {
         EXPECT_EQ(clip->channels(), c.fmt.channels);
         EXPECT_EQ(clip->frequency(), static_cast<int>(c.fmt.rate));
         EXPECT_EQ(clip->data(), c.expected);
+        // Read for its length only: the same shape, no samples held.
+        auto shape = AudioClip::FromWavLengthOnly("t", Wav(c.fmt, c.data), &error);
+        ASSERT_TRUE(shape) << error;
+        EXPECT_EQ(shape->channels(), clip->channels());
+        EXPECT_EQ(shape->frequency(), clip->frequency());
+        EXPECT_EQ(shape->samples(), clip->samples());
+        EXPECT_FLOAT_EQ(shape->length(), clip->length());
+        EXPECT_TRUE(shape->data().empty());
+        EXPECT_FALSE(shape->hasSamples());
+        EXPECT_TRUE(clip->hasSamples());
     }
 }
 
@@ -138,6 +148,9 @@ TEST(AudioClipWav, SkipsOtherChunksAndCopesWithCutOffFiles) {
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->data(), (std::vector<std::int16_t>{1, 2}));
     EXPECT_EQ(clip->samples(), 1u);
+    auto shape = AudioClip::FromWavLengthOnly("t", cut);
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->samples(), 1u);
 }
 
 TEST(AudioClipWav, RejectsDamagedOrUnsupportedFiles) {
@@ -179,6 +192,9 @@ TEST(AudioClipWav, RejectsDamagedOrUnsupportedFiles) {
         std::string error;
         EXPECT_FALSE(AudioClip::FromWav("t", c.bytes, &error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        error.clear();
+        EXPECT_FALSE(AudioClip::FromWavLengthOnly("t", c.bytes, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
 
@@ -214,6 +230,14 @@ TEST(AudioClip, EncodedWavDecodesToTheSameClip) {
     EXPECT_EQ(back->channels(), 2);
     EXPECT_EQ(back->frequency(), 32000);
     EXPECT_EQ(back->data(), clip->data());
+
+    // A clip without samples is written as silence of its length.
+    auto shape = AudioClip::FromWavLengthOnly("shape", clip->EncodeWav());
+    ASSERT_TRUE(shape);
+    auto silent = AudioClip::FromWav("silent", shape->EncodeWav());
+    ASSERT_TRUE(silent);
+    EXPECT_EQ(silent->samples(), clip->samples());
+    EXPECT_EQ(silent->data(), std::vector<std::int16_t>(clip->data().size(), 0));
 }
 
 TEST(AudioClip, LoadsResourcesByPathAndReportsFailures) {
@@ -227,11 +251,17 @@ TEST(AudioClip, LoadsResourcesByPathAndReportsFailures) {
     EXPECT_EQ(clip->name(), "step1");
     EXPECT_EQ(clip->data(), source->data());
     EXPECT_EQ(log.CountOf(LogLevel::Warning), 0u);
+    auto shape = AudioClip::Load("test/sounds/step1.wav", ClipContent::LengthOnly);
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->name(), "step1");
+    EXPECT_EQ(shape->samples(), 3u);
+    EXPECT_TRUE(shape->data().empty());
 
     EXPECT_FALSE(AudioClip::Load("test/sounds/missing.wav"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "test/sounds/missing.wav"));
     EXPECT_FALSE(AudioClip::Load("test/sounds/broken.wav"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "not a RIFF"));
+    EXPECT_FALSE(AudioClip::Load("test/sounds/broken.wav", ClipContent::LengthOnly));
 
     Resources::UnregisterBytes("test/sounds/step1.wav");
     Resources::UnregisterBytes("test/sounds/broken.wav");

@@ -19,6 +19,10 @@ constexpr float kFrame = 1.0f / 64.0f;
 std::shared_ptr<AudioClip> Clip(float seconds, const char* name = "c") {
     return AudioClip::Create16(name, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 640), 1000), 1, 640);
 }
+/// The same clip read back for its length only, as runs without sound output load them.
+std::shared_ptr<AudioClip> LengthOnlyClip(float seconds) {
+    return AudioClip::FromWavLengthOnly("c", Clip(seconds)->EncodeWav());
+}
 
 class AudioSourceTest : public test::HostTest {
 protected:
@@ -37,6 +41,7 @@ protected:
 TEST_F(AudioSourceTest, NullDeviceIsTheHeadlessOutput) {
     EXPECT_TRUE(device().IsNull());
     EXPECT_EQ(AudioDevice::Current(), &device());
+    EXPECT_EQ(AudioClip::ContentForCurrentDevice(), ClipContent::LengthOnly);
 }
 
 TEST_F(AudioSourceTest, PlayTimeFollowsFrameTimeAndPitch) {
@@ -56,10 +61,12 @@ TEST_F(AudioSourceTest, PlayTimeFollowsFrameTimeAndPitch) {
         {0.5f, 1.0f, true, 40, true, 8 * kFrame},    // looped once, 8 frames into the second pass
         {0.5f, 1.0f, true, 320, true, 0.0f},         // ten whole passes
     };
+    // A clip without samples keeps the same clock: the null device plays by length.
+    for (bool lengthOnly : {false, true})
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "length " << c.length << " pitch " << c.pitch << " loop " << c.loop
-                                        << " frames " << c.frames);
-        source->clip = Clip(c.length);
+                                        << " frames " << c.frames << " length only " << lengthOnly);
+        source->clip = lengthOnly ? LengthOnlyClip(c.length) : Clip(c.length);
         source->pitch = c.pitch;
         source->loop = c.loop;
         source->Play();

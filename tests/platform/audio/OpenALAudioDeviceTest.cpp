@@ -57,6 +57,18 @@ TEST_F(OpenALNullTest, AClipPlaysOutAndEnds) {
     EXPECT_EQ(device->ActiveVoiceCount(), 0u);
 }
 
+// A device that plays asks for samples; a clip read for its length only is refused
+// quietly instead of handing the back end an empty buffer.
+TEST_F(OpenALNullTest, WantsSamplesAndRefusesAClipWithoutThem) {
+    EXPECT_EQ(AudioClip::ContentForCurrentDevice(), ClipContent::Samples);
+    auto shape = AudioClip::FromWavLengthOnly("tone", Tone(0.15f)->EncodeWav());
+    ASSERT_TRUE(shape);
+    VoiceParams params;
+    EXPECT_EQ(device->StartVoice(shape, params, 0.0f), 0u);
+    EXPECT_EQ(device->LoadedClipCount(), 0u);
+    EXPECT_NE(device->StartVoice(Tone(0.15f), params, 0.0f), 0u);
+}
+
 TEST_F(OpenALNullTest, LoopingKeepsPlayingAndPauseHoldsTheClock) {
     source->clip = Tone(0.1f);
     source->loop = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -8,11 +9,14 @@
 #include "platform/model/ModelFile.h"
 #include "platform/model/Models.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/Animator.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
+#include "platform/store/PngCodec.h"
 #include "support/HostFixture.h"
 
 namespace emberloft {
@@ -233,6 +237,39 @@ TEST_F(ModelTemplateTest, ModelBecomesATemplateWithPartsCollidersAndAnAnimator) 
     const Vector3 turned = a->Find("Hinge")->localRotation() * Vector3(0, 0, 1);
     EXPECT_NEAR(turned.x, std::sqrt(0.5f), 1e-4f);  // halfway to 90 degrees
     EXPECT_NEAR(leaf->localPosition().z, 0.3f, 1e-5f);
+}
+
+// A model with its own picture: decoded it has the picture's pixels; registered for a
+// run that never draws, a texture of the same size whose pixels stay clear.
+TEST_F(ModelTemplateTest, OwnImagesDecodeOrKeepOnlyTheirSize) {
+    ModelData d = SmallDoor();
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < 3 * 2; ++i) rgba.insert(rgba.end(), {200, 100, 50, 255});
+    d.images.push_back({"paint", PngCodec::Encode(3, 2, rgba)});
+    d.materials[0].usesAtlas = false;
+    d.materials[0].image = 0;
+    const struct {
+        const char* path;
+        Models::Images images;
+        bool pixels;
+    } cases[] = {{"Test/PaintedDoor", Models::Images::Decode, true},
+                 {"Test/PaintedDoorSizeOnly", Models::Images::SizeOnly, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(Models::Register(c.path, ModelFile::Encode(d), nullptr, c.images));
+        SceneObject* o = Instantiate(c.path);
+        ASSERT_TRUE(o);
+        auto* r = o->Find("Hinge/Leaf")->FindComponent<MeshRenderer>();
+        ASSERT_TRUE(r && r->material && r->material->texture);
+        const Texture& t = *r->material->texture;
+        EXPECT_EQ(t.width(), 3);
+        EXPECT_EQ(t.height(), 2);
+        ASSERT_EQ(t.pixels().size(), rgba.size());
+        EXPECT_EQ(t.pixels() == rgba, c.pixels);
+        EXPECT_EQ(std::count(t.pixels().begin(), t.pixels().end(), std::uint8_t{0}) ==
+                      static_cast<std::ptrdiff_t>(rgba.size()),
+                  !c.pixels);
+    }
 }
 
 TEST_F(ModelTemplateTest, RefusedFileLeavesTheTemplateMissing) {

@@ -1,0 +1,115 @@
+// A chunk cell holds a block as a shared pointer would: the block lives while any cell
+// or shared pointer holds it, and every shared pointer a cell hands out has the
+// owner the block was made with.
+#include "world/BlockCell.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "world/Block.h"
+
+namespace emberloft {
+namespace {
+
+/// A block that reports its end, and may run something then.
+class DyingBlock : public Block {
+public:
+    explicit DyingBlock(int* deaths, std::function<void()> onDeath = {}) : deaths_(deaths), onDeath_(std::move(onDeath)) {}
+    ~DyingBlock() override {
+        ++*deaths_;
+        if (onDeath_) onDeath_();
+    }
+
+private:
+    int* deaths_;
+    std::function<void()> onDeath_;
+};
+
+TEST(BlockCell, IsOneAddress) { EXPECT_EQ(sizeof(BlockCell), sizeof(Block*)); }
+
+// Each case builds cells around one block, drops references in order and says after
+// which step the block must be gone (-1: still alive at the end).
+TEST(BlockCell, TheBlockLivesWhileACellOrAPointerHoldsIt) {
+    struct Case {
+        const char* name;
+        std::function<void(std::shared_ptr<Block>&, std::vector<BlockCell>&)> build;
+        std::vector<std::function<void(std::shared_ptr<Block>&, std::vector<BlockCell>&)>> drops;
+        int goneAfter;  // index into drops
+    };
+    using P = std::shared_ptr<Block>&;
+    using C = std::vector<BlockCell>&;
+    const Case cases[] = {
+        {"one cell, pointer dropped first", [](P p, C c) { c[0] = p; },
+         {[](P p, C) { p.reset(); }, [](P, C c) { c[0].reset(); }}, 1},
+        {"one cell, cell emptied first", [](P p, C c) { c[0] = p; },
+         {[](P, C c) { c[0] = nullptr; }, [](P p, C) { p.reset(); }}, 1},
+        {"two cells by copy", [](P p, C c) { c[0] = p; c[1] = c[0]; p.reset(); },
+         {[](P, C c) { c[0].reset(); }, [](P, C c) { c[1].reset(); }}, 1},
+        {"moved between cells", [](P p, C c) { c[0] = p; p.reset(); c[1] = std::move(c[0]); },
+         {[](P, C c) { EXPECT_FALSE(c[0]); }, [](P, C c) { c[1].reset(); }}, 1},
+        {"the same block written again", [](P p, C c) { c[0] = p; c[0] = p; c[0] = c[0]; p.reset(); },
+         {[](P, C c) { EXPECT_TRUE(c[0]); }, [](P, C c) { c[0].reset(); }}, 1},
+        {"a pointer taken from the cell", [](P p, C c) { c[0] = p; p = c[0].shared(); },
+         {[](P, C c) { c[0].reset(); }, [](P p, C) { p.reset(); }}, 1},
+        {"overwritten by another block", [](P p, C c) { c[0] = p; p.reset(); },
+         {[](P, C c) { c[0] = std::make_shared<Block>(); }}, 0},
+        {"never dropped", [](P p, C c) { c[0] = p; c[1] = p; },
+         {[](P p, C) { p.reset(); }, [](P, C c) { c[0].reset(); }}, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        int deaths = 0;
+        std::shared_ptr<Block> p = std::make_shared<DyingBlock>(&deaths);
+        std::vector<BlockCell> cells(2);
+        k.build(p, cells);
+        for (std::size_t i = 0; i < k.drops.size(); ++i) {
+            k.drops[i](p, cells);
+            EXPECT_EQ(deaths, static_cast<int>(i) >= k.goneAfter && k.goneAfter >= 0 ? 1 : 0) << "after drop " << i;
+        }
+    }
+}
+
+TEST(BlockCell, HandsOutPointersOfTheBlocksOwner) {
+    auto block = std::make_shared<Block>();
+    std::weak_ptr<Block> watch = block;
+    BlockCell a = block;
+    BlockCell b = a;
+    const std::shared_ptr<Block> fromA = a, fromB = b.shared();
+    EXPECT_EQ(fromA, block);
+    EXPECT_FALSE(fromA.owner_before(block) || block.owner_before(fromA));  // one owner
+    EXPECT_FALSE(fromB.owner_before(block) || block.owner_before(fromB));
+    EXPECT_TRUE(a == block);
+    EXPECT_TRUE(a == b);
+    EXPECT_TRUE(a == block.get());
+    EXPECT_EQ(a.get(), block.get());
+    EXPECT_EQ(&*a, block.get());
+
+    BlockCell empty;
+    EXPECT_FALSE(empty);
+    EXPECT_TRUE(empty == nullptr);
+    EXPECT_EQ(empty.shared(), nullptr);
+    EXPECT_FALSE(empty == a);
+}
+
+// A block whose end writes into the very cell that let it go (a block replaced by
+// another that it kept alive) finds the cell already holding the new block.
+TEST(BlockCell, ABlockEndingDuringAWriteFindsTheCellSettled) {
+    int deaths = 0;
+    std::vector<BlockCell> cells(1);
+    Block* seen = reinterpret_cast<Block*>(1);
+    auto next = std::make_shared<Block>();
+    cells[0] = std::make_shared<DyingBlock>(&deaths, [&] { seen = cells[0].get(); });
+    cells[0] = next;
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(seen, next.get());
+    cells[0] = std::make_shared<DyingBlock>(&deaths, [&] { seen = cells[0].get(); });
+    cells[0].reset();
+    EXPECT_EQ(deaths, 2);
+    EXPECT_EQ(seen, nullptr);
+}
+
+}  // namespace
+}  // namespace emberloft
