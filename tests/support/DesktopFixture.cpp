@@ -10,7 +10,7 @@
 
 namespace emberloft::test {
 
-bool DesktopTest::OpenWindow(int width, int height, const std::string& screenshotPath) {
+bool DesktopTest::OpenWindow(int width, int height, const std::string& screenshotPath, float fixedFrameSeconds) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // Mesa's software rasteriser draws the same picture on every machine.
@@ -23,6 +23,7 @@ bool DesktopTest::OpenWindow(int width, int height, const std::string& screensho
     o.vsync = false;
     o.frameCap = 0;
     o.screenshotPath = screenshotPath;
+    o.fixedFrameSeconds = fixedFrameSeconds;
     host = CreateDesktopHost(o);
     if (!host) {
         // A skip from a helper: the test body does not run after a SetUp that skipped.

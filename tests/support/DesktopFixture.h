@@ -17,7 +17,9 @@ class DesktopTest : public ::testing::Test {
 protected:
     /// Opens the window; false when none can open (the test is then marked skipped, and
     /// the caller's SetUp should return). A screenshot path is written when the host quits.
-    bool OpenWindow(int width, int height, const std::string& screenshotPath = {});
+    /// A positive fixedFrameSeconds steps the game by that time each frame, whatever the
+    /// machine's load, for tests that wait on the game's clock.
+    bool OpenWindow(int width, int height, const std::string& screenshotPath = {}, float fixedFrameSeconds = 0.0f);
     void TearDown() override;
     /// Runs `frames` frames and reads the window's picture back. With
     /// EMBERLOFT_TEST_SHOTS=DIR each capture is also kept there as a PNG, to look at.

@@ -23,7 +23,9 @@ namespace {
 class GameNightWindowTest : public DesktopTest {
 protected:
     void SetUp() override {
-        if (!OpenWindow(640, 360)) return;
+        // A fixed frame time: a slow frame on a loaded machine would step the short dusk
+        // past full night, where the cycle turns back before the sky is dark.
+        if (!OpenWindow(640, 360, {}, 1.0f / 30.0f)) return;
         prefs = std::make_unique<PreferenceStore>(AppFolders::Config() / "prefs.db");
         // The first-run tutorial would dim the sky around its highlight.
         Serialization::SetInt(PreferenceKeys::ControlsTutorialComplete, 1);
@@ -42,8 +44,7 @@ TEST_F(GameNightWindowTest, TheNightSkyHasStarsOverTheWorld) {
     BuildGameScene(*host, o);
     auto* cycle = host->scene().FindComponentInScene<DayNightCycle>();
     ASSERT_NE(cycle, nullptr);
-    // No day hold and a quick dusk: night a few seconds after the start. The step of the
-    // blend per frame is the frame's share of the dusk, so a slow frame must not jump it.
+    // No day hold and a quick dusk: night a few seconds after the start.
     cycle->dayLength = 0;
     cycle->dayTransitionTime = 3.0f;
     cycle->nightLength = 100000;
