@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/VmAdRenderer.h"
 #include "blocks/BlockObj.h"
 #include "inventory/BlockUIItem.h"
 #include "inventory/InventoryCatalog.h"
@@ -312,7 +313,23 @@ SceneObject* BuildPage(RectTransform* pages, const char* name) {
     return content->sceneObject();
 }
 
-MenuParts BuildMenu(Scene& scene) {
+/// Our own advert for another game under the news: clear until the slot has an advert
+/// with its picture, a tap opens that game's store page.
+void BuildAdvertSlot(RectTransform* news) {
+    RectTransform* slot = Rect("Advert", news, {0.5f, 0}, {0, 30}, {640, 160});
+    auto* renderer = slot->sceneObject()->CreateComponent<VmAdRenderer>();
+    renderer->slotName = kMenuAdvertSlot;
+    RectTransform* picture = Rect("Image", slot, {0.5f, 0.5f}, {0, 0}, {640, 160});
+    auto* image = picture->sceneObject()->CreateComponent<RawImage>();
+    image->color = {1, 1, 1, 0};
+    Button* button = MakeButton(slot, image);
+    ObjectRef<VmAdRenderer> ref(renderer);
+    button->onClick.Subscribe([ref] {
+        if (VmAdRenderer* r = ref.Get()) r->Click();
+    });
+}
+
+MenuParts BuildMenu(Scene& scene, bool withAdvert) {
     MenuParts m;
     RectTransform* root = RectTransform::CreateObject("Inventory", static_cast<SceneObject*>(nullptr));
     auto* canvas = root->sceneObject()->CreateComponent<Canvas>();
@@ -324,20 +341,21 @@ MenuParts BuildMenu(Scene& scene) {
     panelRoot->StretchToParent();
     Fill(panelRoot, kDim);
     m.panel = panelRoot->sceneObject();
-    RectTransform* frame = Rect("Frame", panelRoot, {0.5f, 0.5f}, {0, 10}, {1180, 600});
+    // The frame ends above the hot bar (drawn over the menu), so no row hides under it.
+    RectTransform* frame = Rect("Frame", panelRoot, {0.5f, 0.5f}, {0, 40}, {1180, 560});
     Fill(frame, kPanel, 18, 4);
     Label(Rect("Title", frame, {0.5f, 1}, {90, -8}, {600, 44}), "BLOCKS", 30, kTextDark);
 
-    RectTransform* tabs = Rect("Tabs", panelRoot, {0.5f, 0.5f}, {-500, 10}, {170, 560});
+    RectTransform* tabs = Rect("Tabs", panelRoot, {0.5f, 0.5f}, {-500, 40}, {170, 540});
     auto* group = tabs->sceneObject()->CreateComponent<ToggleGroup>();
-    RectTransform* pages = Rect("Pages", panelRoot, {0.5f, 0.5f}, {95, 0}, {990, 580});
+    RectTransform* pages = Rect("Pages", panelRoot, {0.5f, 0.5f}, {95, 40}, {990, 540});
     std::vector<SceneObject*> pageObjects;
     for (int i = 0; i < 6; ++i) {
-        RectTransform* tab = Rect(kPageNames[i], tabs, {0.5f, 1}, {0, -8.0f - 92.0f * static_cast<float>(i)}, {160, 84});
+        RectTransform* tab = Rect(kPageNames[i], tabs, {0.5f, 1}, {0, -8.0f - 88.0f * static_cast<float>(i)}, {160, 80});
         Image* bg = Fill(tab, i == 0 ? kTabOn : kTab, 12, 3);
         auto* toggle = tab->sceneObject()->CreateComponent<Toggle>();
         toggle->tintTarget = bg;
-        RectTransform* on = Rect("On", tab, {0.5f, 0.5f}, {0, 0}, {160, 84});
+        RectTransform* on = Rect("On", tab, {0.5f, 0.5f}, {0, 0}, {160, 80});
         Fill(on, kTabOn, 12, 3, {0.9f, 0.45f, 0.1f, 1})->takesPointer = false;
         toggle->graphic = on->sceneObject()->FindComponent<Image>();
         RectTransform* icon = Rect("Icon", tab, {0, 0.5f}, {6, 0}, {70, 70});
@@ -357,12 +375,13 @@ MenuParts BuildMenu(Scene& scene) {
         } else {
             RectTransform* news = RectTransform::CreateObject(kPageNames[i], pages);
             news->StretchToParent();
-            RectTransform* body = Rect("Text", news, {0.5f, 0.5f}, {0, 0}, {900, 480});
+            RectTransform* body = Rect("Text", news, {0.5f, 1}, {0, -40}, {900, 300});
             Label(body,
                   "NEWS\n\nWatch a video to unlock new blocks: every block shows how many videos it still needs.\n\n"
                   "Dragons hatch from eggs - a free dragon is on offer every day.\n\n"
                   "Number keys 1-4 pick a hot-bar slot; E opens and closes this menu.",
                   24, kTextDark, false, TextAlign::UpperLeft);
+            if (withAdvert) BuildAdvertSlot(news);
             pageObjects.push_back(news->sceneObject());
             m.newsToggle = toggle;
             RectTransform* mark = Rect("Exclamation", tab, {1, 1}, {6, 6}, {30, 30});
@@ -378,7 +397,7 @@ MenuParts BuildMenu(Scene& scene) {
         toggle->SetIsOnQuietly(i == 0);
         pageObjects.back()->SetActive(i == 0);
     }
-    RectTransform* close = Rect("Close", panelRoot, {0.5f, 0.5f}, {570, 290}, {64, 64});
+    RectTransform* close = Rect("Close", panelRoot, {0.5f, 0.5f}, {570, 310}, {64, 64});
     Image* closeBg = Fill(close, kBadge, 32, 4, {1, 1, 1, 1});
     m.close = MakeButton(close, closeBg);
     Label(Rect("Text", close, {0.5f, 0.5f}, {0, 0}, {64, 64}), "X", 30, kTextLight);
@@ -589,7 +608,8 @@ InventoryScreen BuildInventoryScreen(Scene& scene, const InventoryScreenOptions&
         blockObjs.emplace_back(obj);
     }
 
-    MenuParts menu = BuildMenu(scene);
+    // The tutorial's copy stays away from the advert facades.
+    MenuParts menu = BuildMenu(scene, !options.isTutorial);
     HotbarParts hotbar = BuildHotbar(out.renderCam);
     out.menu = menu.root;
     out.hotbar = hotbar.root;

@@ -45,6 +45,9 @@ struct InventoryScreen {
     Camera* ponyRenderCam = nullptr;
 };
 
+/// The house-advert slot on the menu's News page ("Inventory/Panel/Pages/News/Advert").
+inline constexpr const char* kMenuAdvertSlot = "menu";
+
 /// Block icon models sit on these layers, one camera each, so that several icons can be
 /// drawn in one frame without seeing each other.
 inline constexpr int kFirstIconLayer = 24;
