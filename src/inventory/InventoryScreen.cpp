@@ -8,6 +8,7 @@
 
 #include "ads/VmAdRenderer.h"
 #include "blocks/BlockObj.h"
+#include "blocks/MenuIconSheet.h"
 #include "inventory/BlockUIItem.h"
 #include "inventory/InventoryCatalog.h"
 #include "inventory/InventoryController.h"
@@ -583,21 +584,26 @@ void RegisterMenuBlockModels(std::shared_ptr<Texture> atlas) {
 InventoryScreen BuildInventoryScreen(Scene& scene, const InventoryScreenOptions& options) {
     RegisterMenuBlockModels(options.atlas);
     InventoryScreen out;
-    std::vector<ObjectRef<Camera>> iconCams;
-    for (int k = 0; k < kIconLayers; ++k) {
-        Camera* cam = MakeIconCamera(scene, "Block Icon Camera " + std::to_string(k + 1));
-        cam->drawnLayers = Layers::Mask(kFirstIconLayer + k);
-        iconCams.emplace_back(cam);
-    }
-    out.renderCam = iconCams.front().Get();
+    // Every block icon is a cell of one sheet, all drawn by one camera in the first frame.
+    auto iconLayers = Layers::Mask(kFirstIconLayer);
+    for (int k = 1; k < kIconLayers; ++k) iconLayers |= Layers::Mask(kFirstIconLayer + k);
+    Camera* sheetCam = MakeIconCamera(scene, "Block Icon Camera");
+    sheetCam->drawnLayers = iconLayers;
+    auto* sheet = sheetCam->sceneObject()->CreateComponent<MenuIconSheet>();
+    sheet->centre = kIconSpot;
+    const int entryCount = static_cast<int>(InventoryEntries().size());
+    sheet->rows = (entryCount + sheet->columns - 1) / sheet->columns;
+    sheet->Prepare("Block Icons");
+    out.renderCam = sheetCam;
     out.ponyRenderCam = MakeCreatureIconCamera(scene);
     // Creature icons are the creature side's models: everything but the block icons' layers.
-    for (int k = 0; k < kIconLayers; ++k) out.ponyRenderCam->drawnLayers &= ~Layers::Mask(kFirstIconLayer + k);
+    out.ponyRenderCam->drawnLayers &= ~iconLayers;
 
     // The entries, in scene order.
     SceneObject* entries = scene.CreateObject("Block Entries");
     std::vector<ObjectRef<BlockObj>> blockObjs;
     for (const InventoryEntry& e : InventoryEntries()) {
+        const int cell = static_cast<int>(blockObjs.size());
         const std::string name(BlockObj::BlockTypeName(e.type));
         auto* obj = scene.CreateObject(name, entries)->CreateComponent<BlockObj>();
         obj->type = e.type;
@@ -605,6 +611,7 @@ InventoryScreen BuildInventoryScreen(Scene& scene, const InventoryScreenOptions&
         obj->videosToUnlock = e.videosToUnlock;
         obj->blockName = name;
         obj->model = Resources::LoadTemplate(MenuBlockModelPath(static_cast<int>(e.type)));
+        obj->menuIconCell = cell;
         blockObjs.emplace_back(obj);
     }
 
@@ -628,16 +635,6 @@ InventoryScreen BuildInventoryScreen(Scene& scene, const InventoryScreenOptions&
     inv->InventoryPanel = menu.panel;
     inv->playerInteraction = hotbar.interaction;
     inv->renderCam = out.renderCam;
-    {
-        // Each entry's camera sees the layer its model was registered on.
-        std::map<BlockObj::BlockType, std::size_t> indexOf;
-        const auto& catalog = InventoryEntries();
-        for (std::size_t i = 0; i < catalog.size(); ++i) indexOf[catalog[i].type] = i;
-        inv->iconCamera = [iconCams, indexOf](const BlockObj& b) -> Camera* {
-            auto it = indexOf.find(b.type);
-            return it == indexOf.end() ? nullptr : iconCams[it->second % iconCams.size()].Get();
-        };
-    }
     inv->ponyRenderCam = out.ponyRenderCam;
     inv->exclamationMark = menu.exclamation;
     inv->newsToggle = menu.newsToggle;

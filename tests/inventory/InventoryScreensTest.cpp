@@ -180,7 +180,9 @@ void InventoryScreensTest::NewsPageShowsTheServersAdvert(bool fromKeys) {
         inv->ToggleInventory();
         Click("Inventory/Panel/Tabs/News");
         EXPECT_TRUE(slot->activeInTree());
-        if (!fromKeys) EXPECT_EQ(image->color.a, 0.0f) << "clear while there is no advert";
+        if (!fromKeys) {
+            EXPECT_EQ(image->color.a, 0.0f) << "clear while there is no advert";
+        }
         // One list and one image, however many frames the wait takes.
         bool shown = false;
         for (int i = 0; i < 4000 && !shown; ++i) {
