@@ -135,10 +135,15 @@ RawImage* BlockObj::CreateMenuIcon(Camera* renderCam, RawImage* rawImage) {
     if (!rt) {
         if (!renderCam) {
             Log::Warning("BlockObj: no camera to render the icon of " + std::string(BlockTypeName(type)));
-        } else if (sheet && sheet->HasCell(menuIconCell) && sheet->texture()) {
-            rt = sheet->texture();
-            menuIconUv = sheet->CellUv(menuIconCell);
-            RenderIconOnSheet(*renderCam, *sheet);
+        } else if (sheet) {
+            // A sheet's camera draws only into the sheet: an entry without a cell on it gets no icon.
+            if (sheet->HasCell(menuIconCell) && sheet->texture()) {
+                rt = sheet->texture();
+                menuIconUv = sheet->CellUv(menuIconCell);
+                RenderIconOnSheet(*renderCam, *sheet);
+            } else {
+                Log::Warning("BlockObj: no cell on the icon sheet for " + std::string(BlockTypeName(type)));
+            }
         } else {
             // 256 x 256, 32-bit colour; the back end gives render targets a 16-bit depth buffer.
             rt = std::make_shared<Texture>(256, 256);

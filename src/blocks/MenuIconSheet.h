@@ -17,7 +17,7 @@ class MenuIconSheet : public Component {
 public:
     int columns = 16;
     int rows = 8;
-    int cellPixels = 256;
+    int cellPixels = 128;
     /// Half the height (and width) of a cell in world units: how much of a model it frames.
     float cellHalfSize = 0.92f;
     /// The point the camera looks at: the middle of the grid.
@@ -29,8 +29,7 @@ public:
 
     /// Makes the sheet's texture and points the camera on this object at it, framing the whole grid.
     void Prepare(const std::string& name) {
-        texture_ = std::make_shared<Texture>(columns * cellPixels, rows * cellPixels);
-        texture_->isRenderTarget = true;
+        texture_ = Texture::RenderTarget(columns * cellPixels, rows * cellPixels);
         texture_->filter = TextureFilter::Bilinear;
         texture_->name = name;
         if (Camera* cam = FindComponent<Camera>()) {
