@@ -2,11 +2,13 @@
 
 // Index: the icon models and cameras; widget helpers; the button templates; the menu;
 // the hot bar; the reward screen; the popup; assembly.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "ads/VmAdRenderer.h"
+#include "blocks/BlockDoor.h"
 #include "blocks/BlockObj.h"
 #include "blocks/MenuIconSheet.h"
 #include "inventory/BlockUIItem.h"
@@ -84,6 +86,53 @@ bool DrawnByOwnModel(BlockObj::BlockType type) {
            name == "Rainbow" || name == "Poop";
 }
 
+/// The model a kind drawn by its own model spawns in the world (empty: none).
+std::string OwnModelPath(BlockObj::BlockType type, const Block& block) {
+    const std::string_view name = BlockObj::BlockTypeName(type);
+    if (name == "Trapdoor" || name == "Ladder" || name == "WallTorch" || name == "Rainbow" || name == "Poop")
+        return "Objects/" + std::string(name);
+    if (const auto* door = dynamic_cast<const BlockDoor*>(&block)) return door->ModelPath();
+    return {};
+}
+
+/// The kind's own model under root, turned like the cube icons and scaled so that its
+/// largest side is one block, centred; false when the model is not there.
+bool BuildOwnModelIcon(SceneObject& root, const std::string& path, int layer, float yaw) {
+    if (path.empty() || !Resources::HasTemplate(path)) return false;
+    SceneObject* model = Instantiate(Resources::LoadTemplate(path), &root);
+    if (!model) return false;
+    model->SetLocalRotation(kModelTurn * Math::Euler(0, yaw, 0));
+    Vector3 lo(1e9f), hi(-1e9f);
+    const auto renderers = model->FindComponentsBelow<MeshRenderer>();
+    for (MeshRenderer* r : renderers) {
+        if (!r->mesh || r->mesh->vertices().empty()) continue;
+        const Matrix4 toRoot = root.worldToLocalMatrix() * r->sceneObject()->localToWorldMatrix();
+        const Vector3 a = r->mesh->boundsMin(), b = r->mesh->boundsMax();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 c{corner & 1 ? b.x : a.x, corner & 2 ? b.y : a.y, corner & 4 ? b.z : a.z};
+            const Vector3 p = Vector3(toRoot * Vector4(c, 1.0f));
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    }
+    const Vector3 size = hi - lo;
+    const float largest = std::max(size.x, std::max(size.y, size.z));
+    if (renderers.empty() || largest <= 1e-4f) {
+        DestroyNow(model);
+        return false;
+    }
+    const float scale = 1.0f / largest;
+    model->SetLocalScale(Vector3(scale));
+    model->SetLocalPosition(-(lo + hi) * 0.5f * scale);
+    model->SetLayerInTree(layer);
+    for (MeshRenderer* r : renderers) {
+        // Icons are drawn far above the world: no fog, and over anything else there.
+        r->material->fog = false;
+        r->inFront = true;
+    }
+    return true;
+}
+
 /// A lone block of the kind, meshed as a chunk would mesh it, centred on its object.
 void BuildMenuBlock(SceneObject& root, BlockObj::BlockType type, int layer) {
     root.SetLayer(layer);
@@ -91,6 +140,9 @@ void BuildMenuBlock(SceneObject& root, BlockObj::BlockType type, int layer) {
     MeshData md;
     EmptyGrid grid;
     Color tint{1, 1, 1, 1};
+    // A door is a thin panel: turned to face the icon camera's corner view.
+    const float yaw = dynamic_cast<const BlockDoor*>(block.get()) ? -45.0f : 0.0f;
+    if (DrawnByOwnModel(type) && BuildOwnModelIcon(root, OwnModelPath(type, *block), layer, yaw)) return;
     if (!DrawnByOwnModel(type)) block->CloudData(grid, 0, 0, 0, md);
     if (md.vertices.empty()) {
         // Kinds drawn by a model of their own (doors, ladders, torches ...) have no cell

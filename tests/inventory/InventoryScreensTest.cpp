@@ -10,6 +10,7 @@
 #include "inventory/PopupVideo.h"
 #include "inventory/UnlockedBlocksText.h"
 #include "platform/core/Time.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/Resources.h"
 #include "platform/store/PngCodec.h"
 #include "platform/ui/Button.h"
@@ -210,6 +211,48 @@ TEST_F(InventoryScreensTest, TheNewsPageShowsTheHouseAdvertOfTheServerTheKeysNam
 
 TEST_F(InventoryScreensTest, AnEmptyNewsSlotAsksForTheListItselfOnceTheAddressIsSet) {
     NewsPageShowsTheServersAdvert(false);
+}
+
+TEST_F(InventoryScreensTest, KindsDrawnByTheirOwnModelShowItScaledToOneBlockOnTheIconLayers) {
+    // A stand-in ladder two blocks tall with its foot at the origin; no trapdoor model.
+    Resources::RegisterTemplate("Objects/Ladder", [](SceneObject& root) {
+        SceneObject* part = root.scene()->CreateObject("Rails", &root);
+        auto* r = part->CreateComponent<MeshRenderer>();
+        r->mesh->Set({{0, 0, 0}, {1, 0, 0}, {1, 2, 0.2f}, {0, 2, 0.2f}}, {0, 1, 2, 0, 2, 3}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    });
+    Resources::UnregisterTemplate("Objects/Trapdoor");
+    RegisterMenuBlockModels(nullptr);
+    struct Case {
+        BT type;
+        bool ownModel;
+    };
+    for (const Case c : {Case{BT::Ladder, true}, Case{BT::Trapdoor, false}, Case{BT::GrassBlock, false}}) {
+        SCOPED_TRACE(std::string(BlockObj::BlockTypeName(c.type)));
+        SceneObject* icon = Instantiate(Resources::LoadTemplate(MenuBlockModelPath(static_cast<int>(c.type))), nullptr);
+        ASSERT_NE(icon, nullptr);
+        const auto renderers = icon->FindComponentsBelow<MeshRenderer>();
+        ASSERT_FALSE(renderers.empty());
+        // A cube or a panel is the icon's own mesh; a model is a child tree.
+        EXPECT_EQ(icon->FindComponent<MeshRenderer>() == nullptr, c.ownModel);
+        Vector3 lo(1e9f), hi(-1e9f);
+        for (MeshRenderer* r : renderers) {
+            EXPECT_GE(r->sceneObject()->layer(), kFirstIconLayer);
+            EXPECT_LT(r->sceneObject()->layer(), kFirstIconLayer + kIconLayers);
+            EXPECT_FALSE(r->material->fog);
+            for (const Vector3& v : r->mesh->vertices()) {
+                const Vector3 p = Vector3(r->sceneObject()->localToWorldMatrix() * Vector4(v, 1.0f));
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+        }
+        if (c.ownModel) {
+            const Vector3 size = hi - lo;
+            EXPECT_NEAR(std::max(size.x, std::max(size.y, size.z)), 1.0f, 1e-4f) << "the largest side is one block";
+            EXPECT_NEAR(glm::length((lo + hi) * 0.5f), 0.0f, 1e-4f) << "centred on the icon";
+        }
+        DestroyNow(icon);
+    }
+    Resources::UnregisterTemplate("Objects/Ladder");
 }
 
 TEST_F(InventoryScreensTest, TheTutorialsCopyHasNoAdvertSlot) {
