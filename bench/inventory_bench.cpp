@@ -1,6 +1,6 @@
 // The block menu: building it at start (every entry's button with its icon requested,
 // the 21 creature buttons, the hot bar, the reward screen, the popup), then the frames
-// until every block icon is drawn (icons sharing a camera take one frame each), headless
+// until every block icon is drawn (all are cells of one sheet, drawn in one pass), headless
 // and in a 1280 x 720 window (SDL's offscreen driver without an X display); and opening
 // plus closing the menu.
 #include <benchmark/benchmark.h>

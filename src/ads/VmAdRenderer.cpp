@@ -10,6 +10,33 @@
 
 namespace emberloft {
 
+void VmAdRenderer::OnSwitchedOn() {
+    Listen(true);
+    GetAdvert();
+}
+
+void VmAdRenderer::OnSwitchedOff() { Listen(false); }
+
+void VmAdRenderer::Listen(bool on) {
+    if (VmHouseAdManager* old = listenedTo_.Get()) {
+        old->OnAdsFetched.Unsubscribe(fetchedId_);
+        old->advertImageDownloaded.Unsubscribe(imageId_);
+    }
+    listenedTo_.Reset();
+    if (!on) return;
+    VmHouseAdManager* m = PluginInterface::HouseAdInstance();
+    if (!m) return;
+    listenedTo_.Reset(m);
+    ObjectRef<VmAdRenderer> self(this);
+    // Only an empty slot looks again: a shown advert keeps its place in the rotation.
+    fetchedId_ = m->OnAdsFetched.Subscribe([self] {
+        if (VmAdRenderer* r = self.Get(); r && !r->advert) r->GetAdvert();
+    });
+    imageId_ = m->advertImageDownloaded.Subscribe([self](const std::string&) {
+        if (VmAdRenderer* r = self.Get(); r && !r->advert) r->GetAdvert();
+    });
+}
+
 void VmAdRenderer::Update() {
     // The advert may have been chosen before its image arrived.
     if (advert) {
@@ -49,7 +76,11 @@ void VmAdRenderer::SetAdvert(VmHouseAdRef ad) {
     texture->pixels() = advert->image->rgba;
     texture->MarkChanged();
     shown_ = texture;
-    if (RawImage* image = FindComponentBelow<RawImage>(true)) image->texture = texture;
+    if (RawImage* image = FindComponentBelow<RawImage>(true)) {
+        image->texture = texture;
+        // The slot's image may be kept clear until it has an advert to show.
+        image->color.a = 1.0f;
+    }
 }
 
 void VmAdRenderer::Click() {

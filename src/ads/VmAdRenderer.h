@@ -6,6 +6,7 @@
 
 #include "ads/VmHouseAd.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/ObjectRef.h"
 
 namespace emberloft {
 
@@ -20,7 +21,9 @@ public:
     /// empty slot does not keep calling the server.
     static constexpr double retrySeconds = 60.0;
 
-    void OnSwitchedOn() override { GetAdvert(); }
+    void OnSwitchedOn() override;
+    void OnSwitchedOff() override;
+    void OnDestroy() override { OnSwitchedOff(); }
     void Update() override;
 
     void GetAdvert();
@@ -31,8 +34,14 @@ public:
     const std::shared_ptr<Texture>& ShownTexture() const { return shown_; }
 
 private:
+    void Listen(bool on);
+
     std::shared_ptr<Texture> shown_;
     double lastRetry_ = -1.0;
+    // While shown, a list or an image that arrives is looked at at once (without a new request).
+    ObjectRef<VmHouseAdManager> listenedTo_;
+    int fetchedId_ = 0;
+    int imageId_ = 0;
 };
 
 }  // namespace emberloft

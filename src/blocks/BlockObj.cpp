@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "blocks/BlockKinds.h"
+#include "blocks/MenuIconSheet.h"
 #include "platform/core/HostContext.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -130,9 +131,19 @@ bool Busy(const Camera* cam) {
 bool BlockObj::MenuIconReady() const { return rt && rt->drawn; }
 
 RawImage* BlockObj::CreateMenuIcon(Camera* renderCam, RawImage* rawImage) {
+    const MenuIconSheet* sheet = renderCam ? renderCam->FindComponent<MenuIconSheet>() : nullptr;
     if (!rt) {
         if (!renderCam) {
             Log::Warning("BlockObj: no camera to render the icon of " + std::string(BlockTypeName(type)));
+        } else if (sheet) {
+            // A sheet's camera draws only into the sheet: an entry without a cell on it gets no icon.
+            if (sheet->HasCell(menuIconCell) && sheet->texture()) {
+                rt = sheet->texture();
+                menuIconUv = sheet->CellUv(menuIconCell);
+                RenderIconOnSheet(*renderCam, *sheet);
+            } else {
+                Log::Warning("BlockObj: no cell on the icon sheet for " + std::string(BlockTypeName(type)));
+            }
         } else {
             // 256 x 256, 32-bit colour; the back end gives render targets a 16-bit depth buffer.
             rt = std::make_shared<Texture>(256, 256);
@@ -152,8 +163,27 @@ RawImage* BlockObj::CreateMenuIcon(Camera* renderCam, RawImage* rawImage) {
             }
         }
     }
-    if (rawImage) rawImage->texture = rt;
+    if (rawImage) {
+        rawImage->texture = rt;
+        rawImage->uvRect = menuIconUv;
+    }
     return rawImage;
+}
+
+void BlockObj::RenderIconOnSheet(Camera& renderCam, const MenuIconSheet& sheet) {
+    // Every icon of the frame goes into the sheet's one draw. Only the first draw clears:
+    // a later icon fills its own cell and leaves the others as they are.
+    Host* host = Host::Current();
+    if (host && !host->renderer().HasDrawRequest(renderCam))
+        renderCam.clearWith = rt->drawn ? CameraClear::Nothing : CameraClear::ColorFill;
+    if (host) host->renderer().RequestDraw(renderCam);
+    SceneObject* instance = model ? Instantiate(model, nullptr) : nullptr;
+    if (!instance) {
+        Log::Warning("BlockObj: no model for the icon of " + std::string(BlockTypeName(type)));
+        return;
+    }
+    instance->SetPosition(sheet.CellSpot(menuIconCell));
+    if (Scene* scene = instance->scene()) scene->Destroy(instance);
 }
 
 void BlockObj::RenderIcon(Camera& renderCam) {

@@ -12,11 +12,13 @@
 #include "platform/render/Texture.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Resources.h"
+#include "platform/ui/UiTypes.h"
 
 namespace emberloft {
 
 class Block;
 class Camera;
+class MenuIconSheet;
 class RawImage;
 
 class BlockObj : public Component {
@@ -43,8 +45,12 @@ public:
     std::shared_ptr<Texture> menuIcon;  // not read
     std::string blockName;             // not read
     int videosToUnlock = 0;
-    /// The icon's texture; empty until the first CreateMenuIcon.
+    /// The icon's texture; empty until the first CreateMenuIcon. With an icon sheet it is
+    /// the sheet's, shared with the other entries, and menuIconUv is the icon's part of it.
     std::shared_ptr<Texture> rt;
+    /// The entry's cell on an icon sheet (MenuIconSheet on the render camera); -1: none.
+    int menuIconCell = -1;
+    UiRect menuIconUv{0, 0, 1, 1};
     /// The icon has been drawn into rt (at the render step after its CreateMenuIcon).
     bool MenuIconReady() const;
 
@@ -65,6 +71,7 @@ public:
 
 private:
     void RenderIcon(Camera& renderCam);
+    void RenderIconOnSheet(Camera& renderCam, const MenuIconSheet& sheet);
 };
 
 }  // namespace emberloft

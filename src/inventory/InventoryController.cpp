@@ -7,6 +7,7 @@
 #include "ads/AdEmpty.h"
 #include "ads/AdMob.h"
 #include "ads/GoogleAnalytics.h"
+#include "ads/VmHouseAdManager.h"
 #include "ads/PluginInterface.h"
 #include "ads/VideoAdsManager.h"
 #include "game/PlayerController.h"
@@ -89,7 +90,14 @@ void InventoryController::Create() {
     if (!isTutorial) {
         PluginInterface::AdmobInstance();
         VideoAdsManager* videos = PluginInterface::VideoAdsInstance();
-        PluginInterface::HouseAdInstance();
+        // The house adverts' list: from its cache, and fresh from the server when the keys name
+        // one (without an address a forced download could only log that it has none).
+        if (VmHouseAdManager* houseAds = PluginInterface::HouseAdInstance()) {
+            if (houseAds->serverAddress.empty())
+                houseAds->LoadXmlFromCache();
+            else
+                houseAds->Create();
+        }
         if (AdMob* ads = PluginInterface::AdmobInstance()) ads->HideBanner();
         PluginInterface::GoogleAnalyticsInstance();
         if (videos) {

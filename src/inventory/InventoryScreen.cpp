@@ -2,11 +2,15 @@
 
 // Index: the icon models and cameras; widget helpers; the button templates; the menu;
 // the hot bar; the reward screen; the popup; assembly.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "ads/VmAdRenderer.h"
+#include "blocks/BlockDoor.h"
 #include "blocks/BlockObj.h"
+#include "blocks/MenuIconSheet.h"
 #include "inventory/BlockUIItem.h"
 #include "inventory/InventoryCatalog.h"
 #include "inventory/InventoryController.h"
@@ -82,6 +86,53 @@ bool DrawnByOwnModel(BlockObj::BlockType type) {
            name == "Rainbow" || name == "Poop";
 }
 
+/// The model a kind drawn by its own model spawns in the world (empty: none).
+std::string OwnModelPath(BlockObj::BlockType type, const Block& block) {
+    const std::string_view name = BlockObj::BlockTypeName(type);
+    if (name == "Trapdoor" || name == "Ladder" || name == "WallTorch" || name == "Rainbow" || name == "Poop")
+        return "Objects/" + std::string(name);
+    if (const auto* door = dynamic_cast<const BlockDoor*>(&block)) return door->ModelPath();
+    return {};
+}
+
+/// The kind's own model under root, turned like the cube icons and scaled so that its
+/// largest side is one block, centred; false when the model is not there.
+bool BuildOwnModelIcon(SceneObject& root, const std::string& path, int layer, float yaw) {
+    if (path.empty() || !Resources::HasTemplate(path)) return false;
+    SceneObject* model = Instantiate(Resources::LoadTemplate(path), &root);
+    if (!model) return false;
+    model->SetLocalRotation(kModelTurn * Math::Euler(0, yaw, 0));
+    Vector3 lo(1e9f), hi(-1e9f);
+    const auto renderers = model->FindComponentsBelow<MeshRenderer>();
+    for (MeshRenderer* r : renderers) {
+        if (!r->mesh || r->mesh->vertices().empty()) continue;
+        const Matrix4 toRoot = root.worldToLocalMatrix() * r->sceneObject()->localToWorldMatrix();
+        const Vector3 a = r->mesh->boundsMin(), b = r->mesh->boundsMax();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 c{corner & 1 ? b.x : a.x, corner & 2 ? b.y : a.y, corner & 4 ? b.z : a.z};
+            const Vector3 p = Vector3(toRoot * Vector4(c, 1.0f));
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    }
+    const Vector3 size = hi - lo;
+    const float largest = std::max(size.x, std::max(size.y, size.z));
+    if (renderers.empty() || largest <= 1e-4f) {
+        DestroyNow(model);
+        return false;
+    }
+    const float scale = 1.0f / largest;
+    model->SetLocalScale(Vector3(scale));
+    model->SetLocalPosition(-(lo + hi) * 0.5f * scale);
+    model->SetLayerInTree(layer);
+    for (MeshRenderer* r : renderers) {
+        // Icons are drawn far above the world: no fog, and over anything else there.
+        r->material->fog = false;
+        r->inFront = true;
+    }
+    return true;
+}
+
 /// A lone block of the kind, meshed as a chunk would mesh it, centred on its object.
 void BuildMenuBlock(SceneObject& root, BlockObj::BlockType type, int layer) {
     root.SetLayer(layer);
@@ -89,6 +140,9 @@ void BuildMenuBlock(SceneObject& root, BlockObj::BlockType type, int layer) {
     MeshData md;
     EmptyGrid grid;
     Color tint{1, 1, 1, 1};
+    // A door is a thin panel: turned to face the icon camera's corner view.
+    const float yaw = dynamic_cast<const BlockDoor*>(block.get()) ? -45.0f : 0.0f;
+    if (DrawnByOwnModel(type) && BuildOwnModelIcon(root, OwnModelPath(type, *block), layer, yaw)) return;
     if (!DrawnByOwnModel(type)) block->CloudData(grid, 0, 0, 0, md);
     if (md.vertices.empty()) {
         // Kinds drawn by a model of their own (doors, ladders, torches ...) have no cell
@@ -312,7 +366,23 @@ SceneObject* BuildPage(RectTransform* pages, const char* name) {
     return content->sceneObject();
 }
 
-MenuParts BuildMenu(Scene& scene) {
+/// Our own advert for another game under the news: clear until the slot has an advert
+/// with its picture, a tap opens that game's store page.
+void BuildAdvertSlot(RectTransform* news) {
+    RectTransform* slot = Rect("Advert", news, {0.5f, 0}, {0, 30}, {640, 160});
+    auto* renderer = slot->sceneObject()->CreateComponent<VmAdRenderer>();
+    renderer->slotName = kMenuAdvertSlot;
+    RectTransform* picture = Rect("Image", slot, {0.5f, 0.5f}, {0, 0}, {640, 160});
+    auto* image = picture->sceneObject()->CreateComponent<RawImage>();
+    image->color = {1, 1, 1, 0};
+    Button* button = MakeButton(slot, image);
+    ObjectRef<VmAdRenderer> ref(renderer);
+    button->onClick.Subscribe([ref] {
+        if (VmAdRenderer* r = ref.Get()) r->Click();
+    });
+}
+
+MenuParts BuildMenu(Scene& scene, bool withAdvert) {
     MenuParts m;
     RectTransform* root = RectTransform::CreateObject("Inventory", static_cast<SceneObject*>(nullptr));
     auto* canvas = root->sceneObject()->CreateComponent<Canvas>();
@@ -324,20 +394,21 @@ MenuParts BuildMenu(Scene& scene) {
     panelRoot->StretchToParent();
     Fill(panelRoot, kDim);
     m.panel = panelRoot->sceneObject();
-    RectTransform* frame = Rect("Frame", panelRoot, {0.5f, 0.5f}, {0, 10}, {1180, 600});
+    // The frame ends above the hot bar (drawn over the menu), so no row hides under it.
+    RectTransform* frame = Rect("Frame", panelRoot, {0.5f, 0.5f}, {0, 40}, {1180, 560});
     Fill(frame, kPanel, 18, 4);
     Label(Rect("Title", frame, {0.5f, 1}, {90, -8}, {600, 44}), "BLOCKS", 30, kTextDark);
 
-    RectTransform* tabs = Rect("Tabs", panelRoot, {0.5f, 0.5f}, {-500, 10}, {170, 560});
+    RectTransform* tabs = Rect("Tabs", panelRoot, {0.5f, 0.5f}, {-500, 40}, {170, 540});
     auto* group = tabs->sceneObject()->CreateComponent<ToggleGroup>();
-    RectTransform* pages = Rect("Pages", panelRoot, {0.5f, 0.5f}, {95, 0}, {990, 580});
+    RectTransform* pages = Rect("Pages", panelRoot, {0.5f, 0.5f}, {95, 40}, {990, 540});
     std::vector<SceneObject*> pageObjects;
     for (int i = 0; i < 6; ++i) {
-        RectTransform* tab = Rect(kPageNames[i], tabs, {0.5f, 1}, {0, -8.0f - 92.0f * static_cast<float>(i)}, {160, 84});
+        RectTransform* tab = Rect(kPageNames[i], tabs, {0.5f, 1}, {0, -8.0f - 88.0f * static_cast<float>(i)}, {160, 80});
         Image* bg = Fill(tab, i == 0 ? kTabOn : kTab, 12, 3);
         auto* toggle = tab->sceneObject()->CreateComponent<Toggle>();
         toggle->tintTarget = bg;
-        RectTransform* on = Rect("On", tab, {0.5f, 0.5f}, {0, 0}, {160, 84});
+        RectTransform* on = Rect("On", tab, {0.5f, 0.5f}, {0, 0}, {160, 80});
         Fill(on, kTabOn, 12, 3, {0.9f, 0.45f, 0.1f, 1})->takesPointer = false;
         toggle->graphic = on->sceneObject()->FindComponent<Image>();
         RectTransform* icon = Rect("Icon", tab, {0, 0.5f}, {6, 0}, {70, 70});
@@ -357,12 +428,13 @@ MenuParts BuildMenu(Scene& scene) {
         } else {
             RectTransform* news = RectTransform::CreateObject(kPageNames[i], pages);
             news->StretchToParent();
-            RectTransform* body = Rect("Text", news, {0.5f, 0.5f}, {0, 0}, {900, 480});
+            RectTransform* body = Rect("Text", news, {0.5f, 1}, {0, -40}, {900, 300});
             Label(body,
                   "NEWS\n\nWatch a video to unlock new blocks: every block shows how many videos it still needs.\n\n"
                   "Dragons hatch from eggs - a free dragon is on offer every day.\n\n"
                   "Number keys 1-4 pick a hot-bar slot; E opens and closes this menu.",
                   24, kTextDark, false, TextAlign::UpperLeft);
+            if (withAdvert) BuildAdvertSlot(news);
             pageObjects.push_back(news->sceneObject());
             m.newsToggle = toggle;
             RectTransform* mark = Rect("Exclamation", tab, {1, 1}, {6, 6}, {30, 30});
@@ -378,7 +450,7 @@ MenuParts BuildMenu(Scene& scene) {
         toggle->SetIsOnQuietly(i == 0);
         pageObjects.back()->SetActive(i == 0);
     }
-    RectTransform* close = Rect("Close", panelRoot, {0.5f, 0.5f}, {570, 290}, {64, 64});
+    RectTransform* close = Rect("Close", panelRoot, {0.5f, 0.5f}, {570, 310}, {64, 64});
     Image* closeBg = Fill(close, kBadge, 32, 4, {1, 1, 1, 1});
     m.close = MakeButton(close, closeBg);
     Label(Rect("Text", close, {0.5f, 0.5f}, {0, 0}, {64, 64}), "X", 30, kTextLight);
@@ -564,21 +636,26 @@ void RegisterMenuBlockModels(std::shared_ptr<Texture> atlas) {
 InventoryScreen BuildInventoryScreen(Scene& scene, const InventoryScreenOptions& options) {
     RegisterMenuBlockModels(options.atlas);
     InventoryScreen out;
-    std::vector<ObjectRef<Camera>> iconCams;
-    for (int k = 0; k < kIconLayers; ++k) {
-        Camera* cam = MakeIconCamera(scene, "Block Icon Camera " + std::to_string(k + 1));
-        cam->drawnLayers = Layers::Mask(kFirstIconLayer + k);
-        iconCams.emplace_back(cam);
-    }
-    out.renderCam = iconCams.front().Get();
+    // Every block icon is a cell of one sheet, all drawn by one camera in the first frame.
+    auto iconLayers = Layers::Mask(kFirstIconLayer);
+    for (int k = 1; k < kIconLayers; ++k) iconLayers |= Layers::Mask(kFirstIconLayer + k);
+    Camera* sheetCam = MakeIconCamera(scene, "Block Icon Camera");
+    sheetCam->drawnLayers = iconLayers;
+    auto* sheet = sheetCam->sceneObject()->CreateComponent<MenuIconSheet>();
+    sheet->centre = kIconSpot;
+    const int entryCount = static_cast<int>(InventoryEntries().size());
+    sheet->rows = (entryCount + sheet->columns - 1) / sheet->columns;
+    sheet->Prepare("Block Icons");
+    out.renderCam = sheetCam;
     out.ponyRenderCam = MakeCreatureIconCamera(scene);
     // Creature icons are the creature side's models: everything but the block icons' layers.
-    for (int k = 0; k < kIconLayers; ++k) out.ponyRenderCam->drawnLayers &= ~Layers::Mask(kFirstIconLayer + k);
+    out.ponyRenderCam->drawnLayers &= ~iconLayers;
 
     // The entries, in scene order.
     SceneObject* entries = scene.CreateObject("Block Entries");
     std::vector<ObjectRef<BlockObj>> blockObjs;
     for (const InventoryEntry& e : InventoryEntries()) {
+        const int cell = static_cast<int>(blockObjs.size());
         const std::string name(BlockObj::BlockTypeName(e.type));
         auto* obj = scene.CreateObject(name, entries)->CreateComponent<BlockObj>();
         obj->type = e.type;
@@ -586,10 +663,12 @@ InventoryScreen BuildInventoryScreen(Scene& scene, const InventoryScreenOptions&
         obj->videosToUnlock = e.videosToUnlock;
         obj->blockName = name;
         obj->model = Resources::LoadTemplate(MenuBlockModelPath(static_cast<int>(e.type)));
+        obj->menuIconCell = cell;
         blockObjs.emplace_back(obj);
     }
 
-    MenuParts menu = BuildMenu(scene);
+    // The tutorial's copy stays away from the advert facades.
+    MenuParts menu = BuildMenu(scene, !options.isTutorial);
     HotbarParts hotbar = BuildHotbar(out.renderCam);
     out.menu = menu.root;
     out.hotbar = hotbar.root;
@@ -608,16 +687,6 @@ InventoryScreen BuildInventoryScreen(Scene& scene, const InventoryScreenOptions&
     inv->InventoryPanel = menu.panel;
     inv->playerInteraction = hotbar.interaction;
     inv->renderCam = out.renderCam;
-    {
-        // Each entry's camera sees the layer its model was registered on.
-        std::map<BlockObj::BlockType, std::size_t> indexOf;
-        const auto& catalog = InventoryEntries();
-        for (std::size_t i = 0; i < catalog.size(); ++i) indexOf[catalog[i].type] = i;
-        inv->iconCamera = [iconCams, indexOf](const BlockObj& b) -> Camera* {
-            auto it = indexOf.find(b.type);
-            return it == indexOf.end() ? nullptr : iconCams[it->second % iconCams.size()].Get();
-        };
-    }
     inv->ponyRenderCam = out.ponyRenderCam;
     inv->exclamationMark = menu.exclamation;
     inv->newsToggle = menu.newsToggle;

@@ -1,6 +1,6 @@
 #pragma once
 // Builds the block menu as the game scene holds it: the entries (one BlockObj per
-// placeable kind, each with a cube model of its block for the icon), the icon cameras,
+// placeable kind, each with a cube model of its block for the icon), the icon camera,
 // the menu (tabs with the four block panels, the dragons and News, each a scrolling
 // grid), the hot bar, the reward screen and the corner popup.
 //
@@ -40,13 +40,15 @@ struct InventoryScreen {
     PopupVideo* popup = nullptr;
     SceneObject* menu = nullptr;    // "Inventory": the menu's canvas
     SceneObject* hotbar = nullptr;  // "Hotbar": the slots and the menu button
-    /// The first of the block icon cameras (one per icon layer).
+    /// The block icon camera: it draws every icon into its cell of one sheet (MenuIconSheet).
     Camera* renderCam = nullptr;
     Camera* ponyRenderCam = nullptr;
 };
 
-/// Block icon models sit on these layers, one camera each, so that several icons can be
-/// drawn in one frame without seeing each other.
+/// The house-advert slot on the menu's News page ("Inventory/Panel/Pages/News/Advert").
+inline constexpr const char* kMenuAdvertSlot = "menu";
+
+/// Block icon models sit on these layers, which only the block icon camera draws.
 inline constexpr int kFirstIconLayer = 24;
 inline constexpr int kIconLayers = 8;
 

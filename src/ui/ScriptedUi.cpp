@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UiInput.h"
 #include "ui/VmMessageBox.h"
 
@@ -44,10 +45,15 @@ bool Answer(std::string_view response) {
 }
 
 namespace {
-// A button is pressed; a text field takes the focus, as a tap on it would.
+// A button is pressed, a toggle flipped; a text field takes the focus, as a tap on it would.
 bool UseIfUsable(SceneObject* o) {
     if (!o) return false;
     if (PressIfUsable(o->FindComponent<Button>())) return true;
+    // A tab or switch: flipped as a tap flips it.
+    if (Toggle* t = o->FindComponent<Toggle>(); t && o->activeInTree() && t->isSwitchedOn() && t->IsInteractable()) {
+        t->OnPointerClick();
+        return true;
+    }
     InputField* field = o->FindComponent<InputField>();
     return field && o->activeInTree() && field->StartEditing();
 }

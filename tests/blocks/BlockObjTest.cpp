@@ -12,6 +12,7 @@
 #include "blocks/BlockObj.h"
 #include "blocks/BlockTorch.h"
 #include "blocks/BlockWater.h"
+#include "blocks/MenuIconSheet.h"
 #include "blocks/PlacementYaw.h"
 #include "blocks/StripBlock.h"
 #include "platform/core/Log.h"
@@ -294,6 +295,88 @@ TEST_F(BlockObjTest, TheIconIsRenderedOnceIntoItsOwnTexture) {
     EXPECT_FALSE(host->renderer().HasDrawRequest(*other));
     EXPECT_EQ(other->renderTarget, nullptr);
     EXPECT_TRUE(e->MenuIconReady());
+}
+
+TEST_F(BlockObjTest, IconsOnASheetAreCellsOfItsTextureAllDrawnInOnePass) {
+    Camera* cam = MakeCamera("Sheet");
+    SceneObject* camObj = cam->sceneObject();
+    camObj->SetPosition({0, 0, -5});  // looking along +z: right is +x, up is +y
+    auto* sheet = camObj->CreateComponent<MenuIconSheet>();
+    sheet->columns = 4;
+    sheet->rows = 2;
+    sheet->cellPixels = 32;
+    sheet->cellHalfSize = 0.5f;
+    sheet->centre = {0, 0, 0};
+    sheet->Prepare("Icons");
+    ASSERT_NE(sheet->texture(), nullptr);
+    EXPECT_EQ(sheet->texture()->width(), 128);
+    EXPECT_EQ(sheet->texture()->height(), 64);
+    EXPECT_TRUE(sheet->texture()->pixels().empty()) << "the GPU's picture: nothing kept on the CPU side";
+    EXPECT_EQ(cam->renderTarget, sheet->texture());
+    EXPECT_TRUE(cam->orthographic);
+    EXPECT_FLOAT_EQ(cam->orthoHalfHeight, 1.0f) << "two rows of cells one unit high";
+
+    struct Case {
+        int cell;
+        Vector3 spot;
+        UiRect uv;
+    };
+    const Case cases[] = {
+        {0, {-1.5f, 0.5f, 0}, {0.0f, 0.5f, 0.25f, 0.5f}},   // top-left
+        {3, {1.5f, 0.5f, 0}, {0.75f, 0.5f, 0.25f, 0.5f}},   // top-right
+        {4, {-1.5f, -0.5f, 0}, {0.0f, 0.0f, 0.25f, 0.5f}},  // second row, at the bottom of the texture
+        {6, {0.5f, -0.5f, 0}, {0.5f, 0.0f, 0.25f, 0.5f}},
+    };
+    std::vector<BlockObj*> entries;
+    std::vector<RawImage*> images;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        BlockObj* e = Entry(BT::Crate);
+        e->menuIconCell = c.cell;
+        RawImage* img = MakeImage();
+        e->CreateMenuIcon(cam, img);
+        EXPECT_EQ(e->rt, sheet->texture());
+        EXPECT_EQ(img->texture, sheet->texture());
+        EXPECT_FLOAT_EQ(img->uvRect.x, c.uv.x);
+        EXPECT_FLOAT_EQ(img->uvRect.y, c.uv.y);
+        EXPECT_FLOAT_EQ(img->uvRect.width, c.uv.width);
+        EXPECT_FLOAT_EQ(img->uvRect.height, c.uv.height);
+        ASSERT_EQ(models.size(), entries.size() + 1);
+        ASSERT_TRUE(models.back());
+        const Vector3 at = models.back()->position();
+        EXPECT_NEAR(glm::length(at - c.spot), 0.0f, 1e-4f);
+        entries.push_back(e);
+        images.push_back(img);
+    }
+    // One draw for all: none waits for a later frame, and the first draw clears the sheet.
+    EXPECT_TRUE(host->renderer().HasDrawRequest(*cam));
+    EXPECT_EQ(cam->clearWith, CameraClear::ColorFill);
+    Frames(1);
+    for (BlockObj* e : entries) EXPECT_TRUE(e->MenuIconReady());
+    for (const auto& m : models) EXPECT_FALSE(m) << "every model goes once drawn";
+    EXPECT_EQ(modelsBuilt, 4);
+
+    // A later icon fills its own cell without wiping the others; an entry without a cell
+    // on the sheet is refused rather than drawn into the sheet's camera.
+    BlockObj* late = Entry(BT::Glass);
+    late->menuIconCell = 7;
+    late->CreateMenuIcon(cam, MakeImage());
+    EXPECT_EQ(cam->clearWith, CameraClear::Nothing);
+    EXPECT_TRUE(host->renderer().HasDrawRequest(*cam));
+    Frames(1);
+    for (const int cell : {-1, 8}) {
+        SCOPED_TRACE(cell);
+        BlockObj* outside = Entry(BT::Glass);
+        outside->menuIconCell = cell;
+        LogCapture log;
+        RawImage* img = MakeImage();
+        outside->CreateMenuIcon(cam, img);
+        EXPECT_EQ(outside->rt, nullptr);
+        EXPECT_EQ(img->texture, nullptr);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "no cell on the icon sheet"));
+        EXPECT_EQ(cam->renderTarget, sheet->texture());
+        EXPECT_FALSE(host->renderer().HasDrawRequest(*cam));
+    }
 }
 
 TEST_F(BlockObjTest, IconsSharingACameraTakeTurnsAcrossFrames) {

@@ -1,14 +1,23 @@
+#include <chrono>
 #include <set>
+#include <thread>
+
+#include "ads/VmAdRenderer.h"
+#include "ads/VmHouseAdManager.h"
 
 #include "inventory/ADButton.h"
 #include "inventory/InventoryFixture.h"
 #include "inventory/PopupVideo.h"
 #include "inventory/UnlockedBlocksText.h"
 #include "platform/core/Time.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Resources.h"
+#include "platform/store/PngCodec.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
+#include "support/LoopbackServer.h"
 #include "ui/ScaleBounce.h"
 
 namespace emberloft {
@@ -16,9 +25,11 @@ namespace {
 
 using test::BC;
 using test::BT;
+using test::LoopbackServer;
 
 class InventoryScreensTest : public test::InventoryTest {
 protected:
+    void NewsPageShowsTheServersAdvert(bool fromKeys);
     InventoryScreen Screen(bool popup = true) {
         InventoryScreenOptions o;
         o.popup = popup;
@@ -132,6 +143,126 @@ TEST_F(InventoryScreensTest, OpeningPickingAndClosingThroughTheScreen) {
     EXPECT_EQ(inv->selectionButtons[2]->CurrentBlock->type, BT::BaseBlue);
     Click("Inventory/Panel/Close");
     EXPECT_FALSE(inv->IsOpen());
+}
+
+/// The News page's advert slot against a server on this machine: named by the keys (the
+/// menu's creation downloads the list), or set only later (the empty slot asks for it itself).
+void InventoryScreensTest::NewsPageShowsTheServersAdvert(bool fromKeys) {
+    {
+        LoopbackServer server;
+        std::vector<std::uint8_t> red(64 * 40 * 4);
+        for (std::size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+        const auto png = PngCodec::Encode(64, 40, red);
+        server.Set("/ads/true", {"200 OK",
+                                 "<adverts><ad slotid=\"menuBanner\" updatetime=\"3\" adurl=\"com.example.other\" imgurl=\"" +
+                                     server.Url("/banner.png") + "\" active=\"1\"/></adverts>",
+                                 "", 0});
+        server.Set("/banner.png", {"200 OK", std::string(png.begin(), png.end()), "", 0});
+        PluginInterface::UnloadKeys();
+        if (fromKeys) {
+            const std::string keys = R"({"HouseAds": {"AndroidLink": ")" + server.Url("/ads") + R"("}})";
+            Resources::RegisterBytes(PluginInterface::keysResource, std::vector<std::uint8_t>(keys.begin(), keys.end()));
+        }
+        Screen();
+        Resources::UnregisterBytes(PluginInterface::keysResource);
+        VmHouseAdManager* manager = PluginInterface::HouseAdInstance();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->IsDownloadingNewXML(), fromKeys) << "only an address is worth a download";
+        if (!fromKeys) manager->serverAddress = server.Url("/ads");
+
+        SceneObject* slot = At("Inventory/Panel/Pages/News/Advert");
+        ASSERT_NE(slot, nullptr);
+        auto* renderer = slot->FindComponent<VmAdRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_EQ(renderer->slotName, "menu");
+        auto* image = At("Inventory/Panel/Pages/News/Advert/Image")->FindComponent<RawImage>();
+        ASSERT_NE(image, nullptr);
+        EXPECT_FALSE(slot->activeInTree()) << "the menu opens on its first tab";
+        inv->ToggleInventory();
+        Click("Inventory/Panel/Tabs/News");
+        EXPECT_TRUE(slot->activeInTree());
+        if (!fromKeys) {
+            EXPECT_EQ(image->color.a, 0.0f) << "clear while there is no advert";
+        }
+        // One list and one image, however many frames the wait takes.
+        bool shown = false;
+        for (int i = 0; i < 4000 && !shown; ++i) {
+            Frames(1);
+            shown = image->texture != nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/ads/true", "/banner.png"}));
+        EXPECT_EQ(image->texture->width(), 64);
+        EXPECT_EQ(image->texture->height(), 40);
+        EXPECT_EQ(image->texture->pixels()[0], 255);
+        EXPECT_EQ(image->texture->pixels()[1], 0);
+        EXPECT_EQ(image->color.a, 1.0f);
+        Click("Inventory/Panel/Pages/News/Advert");
+        auto opened = bridge->CallsOf("openStoreToApp");
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(std::get<std::string>(opened[0].args[0]), "com.example.other");
+    }
+}
+
+TEST_F(InventoryScreensTest, TheNewsPageShowsTheHouseAdvertOfTheServerTheKeysName) {
+    NewsPageShowsTheServersAdvert(true);
+}
+
+TEST_F(InventoryScreensTest, AnEmptyNewsSlotAsksForTheListItselfOnceTheAddressIsSet) {
+    NewsPageShowsTheServersAdvert(false);
+}
+
+TEST_F(InventoryScreensTest, KindsDrawnByTheirOwnModelShowItScaledToOneBlockOnTheIconLayers) {
+    // A stand-in ladder two blocks tall with its foot at the origin; no trapdoor model.
+    Resources::RegisterTemplate("Objects/Ladder", [](SceneObject& root) {
+        SceneObject* part = root.scene()->CreateObject("Rails", &root);
+        auto* r = part->CreateComponent<MeshRenderer>();
+        r->mesh->Set({{0, 0, 0}, {1, 0, 0}, {1, 2, 0.2f}, {0, 2, 0.2f}}, {0, 1, 2, 0, 2, 3}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    });
+    Resources::UnregisterTemplate("Objects/Trapdoor");
+    RegisterMenuBlockModels(nullptr);
+    struct Case {
+        BT type;
+        bool ownModel;
+    };
+    for (const Case c : {Case{BT::Ladder, true}, Case{BT::Trapdoor, false}, Case{BT::GrassBlock, false}}) {
+        SCOPED_TRACE(std::string(BlockObj::BlockTypeName(c.type)));
+        SceneObject* icon = Instantiate(Resources::LoadTemplate(MenuBlockModelPath(static_cast<int>(c.type))), nullptr);
+        ASSERT_NE(icon, nullptr);
+        const auto renderers = icon->FindComponentsBelow<MeshRenderer>();
+        ASSERT_FALSE(renderers.empty());
+        // A cube or a panel is the icon's own mesh; a model is a child tree.
+        EXPECT_EQ(icon->FindComponent<MeshRenderer>() == nullptr, c.ownModel);
+        Vector3 lo(1e9f), hi(-1e9f);
+        for (MeshRenderer* r : renderers) {
+            EXPECT_GE(r->sceneObject()->layer(), kFirstIconLayer);
+            EXPECT_LT(r->sceneObject()->layer(), kFirstIconLayer + kIconLayers);
+            EXPECT_FALSE(r->material->fog);
+            for (const Vector3& v : r->mesh->vertices()) {
+                const Vector3 p = Vector3(r->sceneObject()->localToWorldMatrix() * Vector4(v, 1.0f));
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+        }
+        if (c.ownModel) {
+            const Vector3 size = hi - lo;
+            EXPECT_NEAR(std::max(size.x, std::max(size.y, size.z)), 1.0f, 1e-4f) << "the largest side is one block";
+            EXPECT_NEAR(glm::length((lo + hi) * 0.5f), 0.0f, 1e-4f) << "centred on the icon";
+        }
+        DestroyNow(icon);
+    }
+    Resources::UnregisterTemplate("Objects/Ladder");
+}
+
+TEST_F(InventoryScreensTest, TheTutorialsCopyHasNoAdvertSlot) {
+    InventoryScreenOptions o;
+    o.isTutorial = true;
+    screen = BuildInventoryScreen(host->scene(), o);
+    Frames(1);
+    ASSERT_NE(At("Inventory/Panel/Pages/News"), nullptr);
+    EXPECT_EQ(At("Inventory/Panel/Pages/News/Advert"), nullptr);
+    EXPECT_TRUE(host->scene().FindComponentsInScene<VmAdRenderer>().empty());
 }
 
 TEST_F(InventoryScreensTest, TheRewardScreenPresentsSkipsAndCloses) {

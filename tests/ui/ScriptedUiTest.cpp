@@ -8,6 +8,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
 #include "platform/ui/UiInput.h"
 #include "support/HostFixture.h"
 #include "ui/ScriptedUi.h"
@@ -93,6 +95,42 @@ TEST_F(ScriptedUiTest, ClickFindsAnActiveButtonByItsPathUnderACanvas) {
     LogCapture log;
     EXPECT_FALSE(ScriptedUi::Click("Panel/Play Button")) << "a hidden button cannot be clicked";
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "no active button"));
+}
+
+TEST_F(ScriptedUiTest, ClickFlipsAToggleAsATapWouldInAndOutOfAGroup) {
+    auto* root = RectTransform::CreateObject("Menu");
+    root->sceneObject()->CreateComponent<Canvas>();
+    auto* tabs = RectTransform::CreateObject("Tabs", root);
+    auto* group = tabs->sceneObject()->CreateComponent<ToggleGroup>();
+    Toggle* first = RectTransform::CreateObject("First", tabs)->sceneObject()->CreateComponent<Toggle>();
+    Toggle* second = RectTransform::CreateObject("Second", tabs)->sceneObject()->CreateComponent<Toggle>();
+    Toggle* lone = RectTransform::CreateObject("Lone", root)->sceneObject()->CreateComponent<Toggle>();
+    first->SetGroup(group);
+    second->SetGroup(group);
+    first->SetIsOn(true);
+    Frames(1);
+
+    struct Case {
+        const char* path;
+        bool clicked;
+        bool firstOn, secondOn, loneOn;
+    };
+    for (const Case c : {Case{"Tabs/Second", true, false, true, false},
+                         Case{"Tabs/Second", true, false, true, false},  // the group keeps one on
+                         Case{"Tabs/First", true, true, false, false},
+                         Case{"Lone", true, true, false, true},
+                         Case{"Lone", true, true, false, false}}) {
+        EXPECT_EQ(ScriptedUi::Click(c.path), c.clicked) << c.path;
+        EXPECT_EQ(first->isOn(), c.firstOn) << c.path;
+        EXPECT_EQ(second->isOn(), c.secondOn) << c.path;
+        EXPECT_EQ(lone->isOn(), c.loneOn) << c.path;
+    }
+    lone->interactable = false;
+    EXPECT_FALSE(ScriptedUi::Click("Lone")) << "a switched-off toggle cannot be clicked";
+    EXPECT_FALSE(lone->isOn());
+    tabs->sceneObject()->SetActive(false);
+    EXPECT_FALSE(ScriptedUi::Click("Tabs/Second")) << "a hidden toggle cannot be clicked";
+    EXPECT_TRUE(first->isOn());
 }
 
 TEST_F(ScriptedUiTest, ClickFocusesATextFieldAndTypeAndKeyEditIt) {

@@ -19,6 +19,15 @@ public:
     /// A texture of the image's size with its pixels left clear, for runs that never
     /// draw (nullptr when the bytes are not an image): no decoding.
     static std::shared_ptr<Texture> SizeOnly(const std::vector<std::uint8_t>& bytes, const std::string& name);
+    /// A render target of w x h. The GPU draws it and nothing reads it back, so it keeps
+    /// no pixels on the CPU side (a large one would cost its size in memory for nothing).
+    static std::shared_ptr<Texture> RenderTarget(int w, int h) {
+        auto t = std::make_shared<Texture>();
+        t->width_ = w;
+        t->height_ = h;
+        t->isRenderTarget = true;
+        return t;
+    }
     std::string name;
     TextureFilter filter = TextureFilter::Point;
     bool isRenderTarget = false;
