@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiInput.h"
 
 namespace emberloft {
 
@@ -47,7 +48,10 @@ void PlayHint::AfterUpdate() {
     Input* input = Input::Current();
     const TouchControls* rig = input ? input->FindSource<TouchControls>() : nullptr;
     const bool touching = rig && rig->visible();
-    const bool on = !Screen::pointerCaptured() && !touching;
+    bool on = !Screen::pointerCaptured() && !touching;
+    // A screen open over the middle (the block menu, the settings, a box) is what the
+    // free mouse is for: the hint would only cover it.
+    if (on) on = !UiInput::IsPointerOverUi(Screen::size() * 0.5f);
     if (p->activeFlag() != on) p->SetActive(on);
 }
 

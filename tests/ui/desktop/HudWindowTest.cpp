@@ -13,6 +13,9 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/store/AppFolders.h"
 #include "platform/store/PngCodec.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "support/HostFixture.h"
 #include "ui/Crosshair.h"
 #include "ui/PlayHint.h"
@@ -100,6 +103,19 @@ TEST_F(HudWindowTest, TheMarkShowsOnTouchAndTheHintOnlyWhileTheMouseIsFree) {
     host->RunFrame();
     EXPECT_TRUE(hint->shown()) << "the mouse is free at the start";
     EXPECT_FALSE(mark->shown());
+    {
+        // A screen open over the middle (a menu) is what the free mouse is for.
+        RectTransform* menu = RectTransform::CreateObject("Menu");
+        menu->sceneObject()->CreateComponent<Canvas>()->drawOrder = 10;
+        RectTransform* page = RectTransform::CreateObject("Page", menu);
+        page->StretchToParent();
+        page->sceneObject()->CreateComponent<Image>();
+        host->RunFrame();
+        EXPECT_FALSE(hint->shown()) << "no hint over an open menu";
+        menu->sceneObject()->SetActive(false);
+        host->RunFrame();
+        EXPECT_TRUE(hint->shown()) << "the hint is back once the menu closes";
+    }
     SDL_SetRelativeMouseMode(SDL_TRUE);
     const bool canCapture = SDL_GetRelativeMouseMode() == SDL_TRUE;
     SDL_SetRelativeMouseMode(SDL_FALSE);
