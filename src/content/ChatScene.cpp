@@ -6,6 +6,9 @@
 #include "chat/ChatPanel.h"
 #include "chat/ProfanityFilter.h"
 #include "chat/Scroller.h"
+#include "game/VmAIController.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -185,6 +188,38 @@ void FillChatReport(Scene& scene, JsonValue& report) {
     if (!open) return;
     out["last_message"] = chat->lastMessage();
     out["last_reply"] = chat->lastReply();
+}
+
+void GiveChatPicture(const ChatScreen& screen, VmAIController& creature) {
+    RawImage* picture = screen.creatureView;
+    SceneObject* body = creature.sceneObject();
+    if (!picture || !body) return;
+    if (!picture->texture) {
+        // The picture's own shape (220 x 200), one texture for whichever creature is talked to.
+        auto target = std::make_shared<Texture>(264, 240);
+        target->isRenderTarget = true;
+        target->filter = TextureFilter::Bilinear;
+        target->name = "Chat Creature View";
+        picture->texture = std::move(target);
+        picture->color = Color{1, 1, 1, 1};
+    }
+    if (SceneObject* existing = creature.RenderTextureCamera.Get()) {
+        if (auto* cam = existing->FindComponent<Camera>()) cam->renderTarget = picture->texture;
+        return;
+    }
+    // In front of the creature, a little above its head height, looking back at it: it
+    // faces the player while it chats, so the picture shows its face.
+    SceneObject* o = body->scene()->CreateObject("Chat Camera", body);
+    o->SetLocalPosition({0, 1.5f, 4.2f});
+    o->SetLocalEulerAngles({8, 180, 0});
+    auto* cam = o->CreateComponent<Camera>();
+    cam->fieldOfView = 45.0f;
+    cam->nearClipPlane = 0.3f;
+    cam->farClipPlane = 80.0f;
+    cam->clearWith = CameraClear::SkyFill;
+    cam->renderTarget = picture->texture;
+    o->SetActive(false);
+    creature.RenderTextureCamera = o;
 }
 
 }  // namespace emberloft

@@ -126,10 +126,12 @@ Routine PopupVideo::Refresh() {
 }
 
 void PopupVideo::PlayVideo() {
-    if (!Serialization::GetBool("DragonTutorialComplete")) return;
     InventoryController* inv = inventoryController.Get();
     if (!inv) return;
-    inv->YesResponseAction = nullptr;
+    // Only the clearing waits for the dragon tutorial: the press that starts it must play.
+    if (Serialization::GetBool("DragonTutorialComplete")) inv->YesResponseAction = nullptr;
+    // The offer as the player saw it; the branches below switch it.
+    const bool dragonOffered = showCreature;
     if (DayPassed()) {
         StoreDragonTime();
         inv->PlayVideo("None");
@@ -145,7 +147,7 @@ void PopupVideo::PlayVideo() {
         inv->PlayVideo("None");
         OfferBlocks();
     }
-    if (GameManager* gm = gameManager.Get()) gm->StartDragonTutorial();
+    if (GameManager* gm = gameManager.Get()) gm->StartDragonTutorial(dragonOffered);
 }
 
 }  // namespace emberloft
