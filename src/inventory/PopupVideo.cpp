@@ -56,6 +56,13 @@ bool PopupVideo::DayPassed() const {
     return !since || *since >= oneDay;
 }
 
+namespace {
+Routine OfferDragonNextFrame(ObjectRef<PopupVideo> popup) {
+    co_await NextFrame{};
+    if (PopupVideo* p = popup.Get(); p && !p->showCreature) p->OfferDragon();
+}
+}  // namespace
+
 void PopupVideo::Start() {
     if (Button* b = button.Get()) {
         ObjectRef<PopupVideo> self(this);
@@ -66,6 +73,9 @@ void PopupVideo::Start() {
     if (Serialization::GetString(dragonTimeKey, neverSet) == neverSet) {
         StoreDragonTime();
         OfferDragon();
+        // The creature side that lists the dragons left may start after the menu: without
+        // a second look a fresh install would wait a day for its first free dragon.
+        if (!showCreature) StartRoutine(OfferDragonNextFrame(this));
     } else {
         OfferBlocks();
     }

@@ -258,6 +258,27 @@ TEST_F(InventoryScreensTest, PopupOffersADragonOnFirstStartThenBlocks) {
     EXPECT_EQ(Serialization::GetString("timesincedragon"), PopupVideo::FormatTime(clock));
 }
 
+TEST_F(InventoryScreensTest, PopupOffersTheFirstDragonWhenTheCreatureSideStartsAfterIt) {
+    // The egg screen lists the dragons left only from its own first frame, after the popup's.
+    std::vector<Creature::CreatureType> left;
+    InventoryScreenOptions o;
+    screen = BuildInventoryScreen(host->scene(), o);
+    inv = screen.controller;
+    inv->creatureLinks.availableCreatureTypes = [&] { return left; };
+    Frames(1);
+    PopupVideo* popup = screen.popup;
+    EXPECT_FALSE(popup->showCreature) << "nothing to offer yet";
+    left = {Creature::CreatureType::RedDragon};
+    Frames(1);
+    EXPECT_TRUE(popup->showCreature);
+    EXPECT_EQ(popup->creatureType, Creature::CreatureType::RedDragon);
+    EXPECT_EQ(popup->textBox->text, "Get Free \nDragon!");
+    // Asked once: the offer stands until a press takes it.
+    left.clear();
+    Frames(3);
+    EXPECT_TRUE(popup->showCreature);
+}
+
 TEST_F(InventoryScreensTest, PopupGoesAwayWhenEverythingIsUnlocked) {
     Screen();
     ObjectRef<SceneObject> popup(screen.popup->sceneObject());
