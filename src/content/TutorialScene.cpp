@@ -58,20 +58,12 @@ Text* Label(RectTransform* rt, const std::string& s, int size, TextAlign align =
 
 /// The hint graphics of a highlight: a ring round it and a caption beside it. Both are
 /// tagged, so passing the step hides them.
-void Hints(RectTransform* target, const std::string& caption, Vector2 captionOffset, float ringRadius = 14.0f) {
-    auto* ring = RectTransform::CreateObject("Hint Ring", target);
-    ring->StretchToParent();
-    ring->sizeOverAnchors = {16, 16};
-    ring->sceneObject()->SetTag(Tutorial::hintTag);
-    Image* r = Fill(ring, kHighlight, ringRadius);
-    r->outlineOnly = true;
-    r->outlineWidth = 4.0f;
-    r->outlineColor = kHighlight;
-    r->takesPointer = false;
-    auto* bubble = RectTransform::CreateObject("Hint Caption", target);
-    bubble->SetAnchorsAndPivot({0.5f, 0.5f});
-    bubble->anchorOffset = captionOffset;
-    bubble->SetSize({390, 64});
+RectTransform* HintCaption(RectTransform* parent, const std::string& caption, Vector2 anchor, Vector2 offset,
+                           Vector2 size) {
+    auto* bubble = RectTransform::CreateObject("Hint Caption", parent);
+    bubble->SetAnchorsAndPivot(anchor);
+    bubble->anchorOffset = offset;
+    bubble->SetSize(size);
     bubble->sceneObject()->SetTag(Tutorial::hintTag);
     Image* back = Fill(bubble, kCaptionBack, 10.0f);
     back->outlineWidth = 2.0f;
@@ -81,6 +73,22 @@ void Hints(RectTransform* target, const std::string& caption, Vector2 captionOff
     text->StretchToParent();
     text->sizeOverAnchors = {-16, -8};
     Label(text, caption, 17)->color = Color{1, 0.97f, 0.88f, 1};
+    return bubble;
+}
+
+/// A caption beside the target unless withCaption is false (the caller places one).
+void Hints(RectTransform* target, const std::string& caption, Vector2 captionOffset, float ringRadius = 14.0f,
+           bool withCaption = true) {
+    auto* ring = RectTransform::CreateObject("Hint Ring", target);
+    ring->StretchToParent();
+    ring->sizeOverAnchors = {16, 16};
+    ring->sceneObject()->SetTag(Tutorial::hintTag);
+    Image* r = Fill(ring, kHighlight, ringRadius);
+    r->outlineOnly = true;
+    r->outlineWidth = 4.0f;
+    r->outlineColor = kHighlight;
+    r->takesPointer = false;
+    if (withCaption) HintCaption(target, caption, {0.5f, 0.5f}, captionOffset, {390, 64});
 }
 
 /// A round control of the tutorial's touch rig, hidden until its step.
@@ -246,7 +254,20 @@ Tutorial* BuildTutorialOverlay(Scene& scene, const TutorialSceneParts& parts) {
         }
         if (menuBlockObject) {
             const float scale = menuBlockObject->localScale().x > 0 ? menuBlockObject->localScale().x : 1.0f;
-            Hints(UnscaledHintHolder(menuBlockObject, scale), hint(S::SelectMenuBlock), {250, 0});
+            Hints(UnscaledHintHolder(menuBlockObject, scale), hint(S::SelectMenuBlock), {}, 14.0f, false);
+            // The caption sits on the page above the grid: inside it the later buttons
+            // would cover it. It goes with the block's own hints, on the block's click.
+            SceneObject* page = copy->basicBlockButtonHolder ? copy->basicBlockButtonHolder->parent() : nullptr;
+            page = page ? page->parent() : nullptr;
+            if (auto* pageRt = page ? page->FindComponent<RectTransform>() : nullptr) {
+                auto* caption = HintCaption(pageRt, hint(S::SelectMenuBlock), {0, 1}, {130, -34}, {560, 42});
+                ObjectRef<SceneObject> captionRef(caption->sceneObject());
+                if (auto* b = menuBlockObject->FindComponentBelow<Button>(true))
+                    b->onClick.Subscribe([captionRef] {
+                        if (SceneObject* c = captionRef.Get()) c->SetActive(false);
+                    });
+                if (Serialization::GetInt(Tutorial::controlsFlag, 0) == 1) caption->sceneObject()->SetActive(false);
+            }
         }
         dragonTabObject = menuRoot->Find("Panel/Tabs/Dragons");
         // The dragon button is a button of the menu's own kind, used only by the tutorial
