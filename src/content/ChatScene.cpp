@@ -24,6 +24,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
+#include "world/Creature.h"
 
 namespace emberloft {
 
@@ -188,6 +189,21 @@ void FillChatReport(Scene& scene, JsonValue& report) {
     if (!open) return;
     out["last_message"] = chat->lastMessage();
     out["last_reply"] = chat->lastReply();
+    // The bubbles in order ("who: what"), and the creature talked to.
+    JsonValue lines = JsonValue::MakeArray();
+    if (SceneObject* holder = chat->chatHolder.Get())
+        for (std::size_t i = 0; i < holder->childCount(); ++i)
+            if (auto* panel = holder->GetChild(i)->FindComponentBelow<ChatPanel>(true)) {
+                const Text* who = panel->Title.Get();
+                const Text* what = panel->Text.Get();
+                lines.Push((who ? who->text : std::string()) + ": " + (what ? what->text : std::string()));
+            }
+    out["conversation"] = std::move(lines);
+    if (VmAIController* pony = chat->TargetPony.Get(); pony && pony->creature) {
+        out["creature"] = std::string(Creature::TypeName(pony->creature->Type));
+        out["happiness"] = pony->creature->Happiness();
+        out["picture"] = static_cast<bool>(pony->RenderTextureCamera) && pony->RenderTextureCamera->activeFlag();
+    }
 }
 
 void GiveChatPicture(const ChatScreen& screen, VmAIController& creature) {

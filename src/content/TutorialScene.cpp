@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -130,9 +131,34 @@ void SetDrawOrder(SceneObject* root, int order) {
 }
 }  // namespace
 
+namespace {
+RawImage* PictureOf(InventoryController* m, Creature::CreatureType type) {
+    if (!m) return nullptr;
+    auto it = m->ponyButtons.find(type);
+    SceneObject* b = it != m->ponyButtons.end() ? it->second.Get() : nullptr;
+    return b ? b->FindComponentBelow<RawImage>(true) : nullptr;
+}
+
+/// The copy shows the pictures the real menu drew: drawing its own would spawn every
+/// kind once more (and take its own turns of the game's random source).
+void SharePictures(InventoryController* to, InventoryController* from) {
+    if (!to || !from) return;
+    for (auto& [type, button] : to->ponyButtons) {
+        RawImage* mine = PictureOf(to, type);
+        RawImage* theirs = PictureOf(from, type);
+        if (!mine || !theirs || !theirs->texture || mine->texture == theirs->texture) continue;
+        mine->texture = theirs->texture;
+        if (SceneObject* b = button.Get())
+            if (SceneObject* label = b->Find("Text"))
+                if (Text* t = label->FindComponent<Text>()) t->text.clear();
+    }
+}
+}  // namespace
+
 void TutorialMenuLink::ToggleInventory() {
     InventoryController* m = menu.Get();
     if (!m || (closeOnly && !m->IsOpen())) return;
+    if (!m->IsOpen()) SharePictures(m, picturesFrom.Get());
     m->ToggleInventory();
 }
 
@@ -143,7 +169,17 @@ void TutorialMenuLink::GetBlockRender(SceneObject* button, int index) {
 void TutorialMenuLink::GetCreatureRender(SceneObject* button, int creatureType) {
     InventoryController* m = menu.Get();
     if (!m) return;
-    m->GetCreatureRender(static_cast<Creature::CreatureType>(creatureType), m->ponyBlockButtonHolder.Get(), button);
+    const auto type = static_cast<Creature::CreatureType>(creatureType);
+    RawImage* drawn = PictureOf(picturesFrom.Get(), type);
+    RawImage* image = button ? button->FindComponentBelow<RawImage>(true) : nullptr;
+    if (drawn && drawn->texture && image) {
+        // The real menu's picture of the kind, placed as the menu would place its own.
+        if (SceneObject* holder = m->ponyBlockButtonHolder.Get()) button->SetParent(holder, false);
+        image->texture = drawn->texture;
+        image->color = Color{1, 1, 1, 1};
+    } else {
+        m->GetCreatureRender(type, m->ponyBlockButtonHolder.Get(), button);
+    }
     if (button && button->parent() == m->ponyBlockButtonHolder.Get()) button->MoveToFirst();
 }
 
@@ -177,10 +213,14 @@ InventoryScreen BuildTutorialMenu(Scene& scene, const InventoryScreen& real, std
         inv->directionalLight = source->directionalLight;
         inv->onToggled = source->onToggled;
         inv->creatureLinks.placeCreature = source->creatureLinks.placeCreature;
-        inv->creatureLinks.createMenuIcon = source->creatureLinks.createMenuIcon;
     }
     inv->Create();
-    copy.menu->CreateComponent<TutorialMenuLink>()->menu = inv;
+    // Its creature buttons take the real menu's pictures when it opens; a picture the real
+    // menu has not drawn is drawn on demand.
+    if (source) inv->creatureLinks.createMenuIcon = source->creatureLinks.createMenuIcon;
+    auto* link = copy.menu->CreateComponent<TutorialMenuLink>();
+    link->menu = inv;
+    link->picturesFrom = source;
     copy.menu->SetActive(false);
     copy.hotbar->SetActive(false);
     return copy;

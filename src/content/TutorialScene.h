@@ -28,6 +28,8 @@ class VmInputController;
 class TutorialMenuLink : public Tutorial::MenuPart {
 public:
     ObjectRef<InventoryController> menu;
+    /// The menu whose creature pictures the copy shows (the copy draws none of its own).
+    ObjectRef<InventoryController> picturesFrom;
     /// The real menu, which stands aside while a tutorial runs: it is only ever closed, so
     /// that it does not come back open behind the hidden canvas when the tutorial ends.
     bool closeOnly = false;

@@ -18,11 +18,13 @@
 #include "game/VmAIController.h"
 #include "game/VmFirstPersonController.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
@@ -466,6 +468,44 @@ TEST_F(ChatTest, SmallComponentsDoTheirOneThing) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "no word list"));
 }
 
+// The live picture: the talked-to creature gets one camera, drawing into the screen's picture
+// while the chat is open.
+TEST_F(ChatTest, TheGameScreenShowsTheTalkedToCreatureThroughItsOwnCamera) {
+    ChatScreen built = BuildChatScreen(host->scene(), {});
+    host->scene().DestroyNow(chat->sceneObject());
+    Frames(1);
+    SceneObject* bodies[2] = {host->scene().CreateObject("Dragon A"), host->scene().CreateObject("Dragon B")};
+    VmAIController* creatures[2];
+    for (int i = 0; i < 2; ++i) {
+        bodies[i]->SetPosition({10.0f * static_cast<float>(i), 12, 5});
+        creatures[i] = bodies[i]->CreateComponent<VmAIController>();
+        creatures[i]->creature = std::make_shared<Creature>();
+    }
+    for (VmAIController* c : creatures) {
+        GiveChatPicture(built, *c);
+        GiveChatPicture(built, *c);  // once only
+        SceneObject* camObject = c->RenderTextureCamera.Get();
+        ASSERT_TRUE(camObject);
+        EXPECT_EQ(camObject->parent(), c->sceneObject());
+        EXPECT_EQ(c->sceneObject()->childCount(), 1u);
+        EXPECT_FALSE(camObject->activeFlag()) << "off until the chat opens";
+        Camera* cam = camObject->FindComponent<Camera>();
+        ASSERT_TRUE(cam);
+        ASSERT_TRUE(built.creatureView->texture);
+        EXPECT_EQ(cam->renderTarget, built.creatureView->texture) << "one picture for every creature";
+        // In front of the creature, looking back at it.
+        const Vector3 toCreature = c->sceneObject()->position() + Vector3(0, 1, 0) - camObject->position();
+        EXPECT_GT(glm::dot(glm::normalize(toCreature), camObject->forward()), 0.95f);
+        EXPECT_NE(Camera::main(), cam) << "never the main camera";
+
+        built.chat->TargetPony = c;
+        built.chat->ToggleChat();
+        EXPECT_TRUE(camObject->activeFlag());
+        built.chat->ToggleChat();
+        EXPECT_FALSE(camObject->activeFlag());
+    }
+}
+
 // The chat screen as the game scene builds it, and what the run report says of it.
 TEST_F(ChatTest, TheGameScreenReportsItsConversationWhileOpen) {
     ChatScreen built = BuildChatScreen(host->scene(), {});
@@ -483,7 +523,9 @@ TEST_F(ChatTest, TheGameScreenReportsItsConversationWhileOpen) {
     built.chat->ToggleChat();
     ASSERT_TRUE(UiInput::Submit(built.chat->inputField.Get(), "I love my friend"));
     Seconds(1.1f);
-    EXPECT_EQ(dump(), R"({"chat":{"last_message":"I love my friend","last_reply":"*Loves you platonically*","open":true}})");
+    EXPECT_EQ(dump(), R"({"chat":{"conversation":["USER: I love my friend","EMBER 小龙: *Loves you platonically*"],)"
+                      R"("creature":"ZorurEvuvar","happiness":0.550000011920929,"last_message":"I love my friend",)"
+                      R"("last_reply":"*Loves you platonically*","open":true,"picture":true}})");
     EXPECT_EQ(built.chat->chatHolder->childCount(), 2u);
     EXPECT_TRUE(built.chat->PlayerChatPanelTemplate);
     built.chat->ToggleChat();
