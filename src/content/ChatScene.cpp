@@ -199,7 +199,7 @@ void FillChatReport(Scene& scene, JsonValue& report) {
                 lines.Push((who ? who->text : std::string()) + ": " + (what ? what->text : std::string()));
             }
     out["conversation"] = std::move(lines);
-    if (VmAIController* pony = chat->TargetPony.Get(); pony && pony->creature) {
+    if (VmAIController* pony = chat->Partner(); pony && pony->creature) {
         out["creature"] = std::string(Creature::TypeName(pony->creature->Type));
         out["happiness"] = pony->creature->Happiness();
         out["picture"] = static_cast<bool>(pony->RenderTextureCamera) && pony->RenderTextureCamera->activeFlag();

@@ -367,6 +367,34 @@ TEST_F(ChatTest, ToggleOpensTheScreenAndHidesTheGameUi) {
     EXPECT_FALSE(renderCamera->activeFlag());
 }
 
+TEST_F(ChatTest, ANearerCreatureOfferedWhileOpenDoesNotTakeOverTheConversation) {
+    chat->ToggleChat();
+    // The game manager goes on offering the nearest creature it sees as the target.
+    SceneObject* otherObject = host->scene().CreateObject("Other");
+    auto* other = otherObject->CreateComponent<VmAIController>();
+    other->creature = std::make_shared<Creature>();
+    other->creature->CreatureName = "Zorur";
+    other->creature->happiness = 0.2f;
+    SceneObject* otherCamera = host->scene().CreateObject("Other Camera", otherObject);
+    otherCamera->SetActive(false);
+    other->RenderTextureCamera = otherCamera;
+    chat->TargetPony = other;
+    EXPECT_EQ(chat->Partner(), pony);
+
+    ASSERT_TRUE(UiInput::Submit(message, "Hello, how are you?"));
+    Seconds(1.2f);
+    EXPECT_FLOAT_EQ(pony->creature->happiness, 0.55f);
+    EXPECT_FLOAT_EQ(other->creature->happiness, 0.2f);
+    EXPECT_EQ(Bubbles().back(), "EMBER 小龙: *Roars in greeting*");
+
+    chat->ToggleChat();
+    EXPECT_FALSE(renderCamera->activeFlag()) << "the first creature's picture stops";
+    EXPECT_FALSE(pony->Chatting);
+    EXPECT_FALSE(otherCamera->activeFlag());
+    EXPECT_FALSE(other->Chatting);
+    EXPECT_EQ(chat->Partner(), other) << "closed: the target again";
+}
+
 TEST_F(ChatTest, SubmittedMessageIsAnsweredASecondLaterAndCheersTheCreature) {
     chat->ToggleChat();
     ASSERT_TRUE(UiInput::Submit(message, "Hello, how are you?"));
