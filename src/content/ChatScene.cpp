@@ -1,5 +1,7 @@
 #include "content/ChatScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "chat/Chat.h"
@@ -8,6 +10,8 @@
 #include "chat/Scroller.h"
 #include "game/VmAIController.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
@@ -206,7 +210,7 @@ void FillChatReport(Scene& scene, JsonValue& report) {
     }
 }
 
-void GiveChatPicture(const ChatScreen& screen, VmAIController& creature) {
+void GiveChatPicture(const ChatScreen& screen, VmAIController& creature, const SceneObject* viewer) {
     RawImage* picture = screen.creatureView;
     SceneObject* body = creature.sceneObject();
     if (!picture || !body) return;
@@ -219,23 +223,45 @@ void GiveChatPicture(const ChatScreen& screen, VmAIController& creature) {
         picture->texture = std::move(target);
         picture->color = Color{1, 1, 1, 1};
     }
-    if (SceneObject* existing = creature.RenderTextureCamera.Get()) {
-        if (auto* cam = existing->FindComponent<Camera>()) cam->renderTarget = picture->texture;
-        return;
+    SceneObject* o = creature.RenderTextureCamera.Get();
+    Camera* cam = o ? o->FindComponent<Camera>() : nullptr;
+    if (!o) {
+        o = body->scene()->CreateObject("Chat Camera", body);
+        cam = o->CreateComponent<Camera>();
+        cam->fieldOfView = 40.0f;
+        cam->nearClipPlane = 0.2f;
+        cam->farClipPlane = 80.0f;
+        cam->clearWith = CameraClear::SkyFill;
+        o->SetActive(false);
+        creature.RenderTextureCamera = o;
     }
-    // In front of the creature, a little above its head height, looking back at it: it
-    // faces the player while it chats, so the picture shows its face.
-    SceneObject* o = body->scene()->CreateObject("Chat Camera", body);
-    o->SetLocalPosition({0, 1.5f, 4.2f});
-    o->SetLocalEulerAngles({8, 180, 0});
-    auto* cam = o->CreateComponent<Camera>();
-    cam->fieldOfView = 45.0f;
-    cam->nearClipPlane = 0.3f;
-    cam->farClipPlane = 80.0f;
-    cam->clearWith = CameraClear::SkyFill;
-    cam->renderTarget = picture->texture;
-    o->SetActive(false);
-    creature.RenderTextureCamera = o;
+    if (cam) cam->renderTarget = picture->texture;
+
+    // The creature's extent: its models' boxes in world space (a two-block creature without any).
+    Vector3 lo(1e9f), hi(-1e9f);
+    for (MeshRenderer* r : body->FindComponentsBelow<MeshRenderer>(true)) {
+        if (!r->mesh || r->sceneObject() == o) continue;
+        const Vector3 a = r->mesh->boundsMin(), b = r->mesh->boundsMax();
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 p = r->sceneObject()->LocalToWorldPoint({i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z});
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    }
+    if (lo.x > hi.x) {
+        lo = body->position() - Vector3(0.6f, 0, 0.6f);
+        hi = body->position() + Vector3(0.6f, 2.0f, 0.6f);
+    }
+    const Vector3 centre = (lo + hi) * 0.5f;
+    const float radius = std::max(0.5f, glm::length(hi - lo) * 0.5f);
+    // Towards the viewer, level: the picture shows the side the player sees.
+    Vector3 towards = viewer ? viewer->position() - centre : body->forward();
+    towards.y = 0;
+    towards = glm::length(towards) > 1e-3f ? glm::normalize(towards) : Vec3::forward;
+    const float fov = glm::radians(cam ? cam->fieldOfView : 40.0f);
+    const float distance = radius / std::tan(fov * 0.5f) * 0.9f;
+    o->SetPosition(centre + towards * distance + Vector3(0, radius * 0.35f, 0));
+    o->LookAt(centre);
 }
 
 }  // namespace emberloft

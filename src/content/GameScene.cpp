@@ -383,13 +383,14 @@ void BuildGameObjects(Host& host, Scene& scene, const GameSceneOptions& options)
     // Opening it gives the talked-to creature its camera for the screen's live picture.
     if (creatures.menu && chatScreen.chat)
         creatures.menu->toggleChat = [chat = ObjectRef<Chat>(chatScreen.chat),
-                                      view = ObjectRef<RawImage>(chatScreen.creatureView)] {
+                                      view = ObjectRef<RawImage>(chatScreen.creatureView),
+                                      viewer = ObjectRef<SceneObject>(rig.body)] {
             Chat* c = chat.Get();
             if (!c) return;
             if (VmAIController* target = c->TargetPony.Get(); target && !c->isOpen()) {
                 ChatScreen screen;
                 screen.creatureView = view.Get();
-                GiveChatPicture(screen, *target);
+                GiveChatPicture(screen, *target, viewer.Get());
             }
             c->ToggleChat();
         };

@@ -532,6 +532,18 @@ TEST_F(ChatTest, TheGameScreenShowsTheTalkedToCreatureThroughItsOwnCamera) {
         built.chat->ToggleChat();
         EXPECT_FALSE(camObject->activeFlag());
     }
+    // Aimed again from the player's side at every opening.
+    SceneObject* player = host->scene().CreateObject("Player");
+    for (const Vector3 side : {Vector3(-8, 0, 0), Vector3(0, 0, 8)}) {
+        player->SetPosition(bodies[0]->position() + side);
+        GiveChatPicture(built, *creatures[0], player);
+        SceneObject* camObject = creatures[0]->RenderTextureCamera.Get();
+        const Vector3 offset = camObject->position() - bodies[0]->position();
+        EXPECT_GT(glm::dot(glm::normalize(Vector3(offset.x, 0, offset.z)), glm::normalize(side)), 0.99f);
+        const Vector3 toCreature = bodies[0]->position() + Vector3(0, 1, 0) - camObject->position();
+        EXPECT_GT(glm::dot(glm::normalize(toCreature), camObject->forward()), 0.99f);
+        EXPECT_EQ(bodies[0]->childCount(), 1u);
+    }
 }
 
 // The chat screen as the game scene builds it, and what the run report says of it.
