@@ -126,6 +126,23 @@ RectTransform* UnscaledHintHolder(SceneObject* button, float scale) {
     return holder;
 }
 
+/// The caption of a highlighted button in one of the menu's grids sits on the grid's page,
+/// above the grid: inside it the later buttons would cover it (or the viewport clip it).
+/// It goes with the button's own hints, on the button's click; none once `doneFlag` is set.
+void PageCaption(SceneObject* gridContent, SceneObject* button, const std::string& text, const char* doneFlag) {
+    SceneObject* viewport = gridContent ? gridContent->parent() : nullptr;
+    SceneObject* page = viewport ? viewport->parent() : nullptr;
+    auto* pageRt = page ? page->FindComponent<RectTransform>() : nullptr;
+    if (!pageRt || !button) return;
+    auto* caption = HintCaption(pageRt, text, {0, 1}, {130, -34}, {560, 42});
+    ObjectRef<SceneObject> captionRef(caption->sceneObject());
+    if (auto* b = button->FindComponentBelow<Button>(true))
+        b->onClick.Subscribe([captionRef] {
+            if (SceneObject* c = captionRef.Get()) c->SetActive(false);
+        });
+    if (Serialization::GetInt(doneFlag, 0) == 1) caption->sceneObject()->SetActive(false);
+}
+
 void SetDrawOrder(SceneObject* root, int order) {
     if (Canvas* c = root ? root->FindComponent<Canvas>() : nullptr) c->drawOrder = order;
 }
@@ -295,19 +312,8 @@ Tutorial* BuildTutorialOverlay(Scene& scene, const TutorialSceneParts& parts) {
         if (menuBlockObject) {
             const float scale = menuBlockObject->localScale().x > 0 ? menuBlockObject->localScale().x : 1.0f;
             Hints(UnscaledHintHolder(menuBlockObject, scale), hint(S::SelectMenuBlock), {}, 14.0f, false);
-            // The caption sits on the page above the grid: inside it the later buttons
-            // would cover it. It goes with the block's own hints, on the block's click.
-            SceneObject* page = copy->basicBlockButtonHolder ? copy->basicBlockButtonHolder->parent() : nullptr;
-            page = page ? page->parent() : nullptr;
-            if (auto* pageRt = page ? page->FindComponent<RectTransform>() : nullptr) {
-                auto* caption = HintCaption(pageRt, hint(S::SelectMenuBlock), {0, 1}, {130, -34}, {560, 42});
-                ObjectRef<SceneObject> captionRef(caption->sceneObject());
-                if (auto* b = menuBlockObject->FindComponentBelow<Button>(true))
-                    b->onClick.Subscribe([captionRef] {
-                        if (SceneObject* c = captionRef.Get()) c->SetActive(false);
-                    });
-                if (Serialization::GetInt(Tutorial::controlsFlag, 0) == 1) caption->sceneObject()->SetActive(false);
-            }
+            PageCaption(copy->basicBlockButtonHolder.Get(), menuBlockObject, hint(S::SelectMenuBlock),
+                        Tutorial::controlsFlag);
         }
         dragonTabObject = menuRoot->Find("Panel/Tabs/Dragons");
         // The dragon button is a button of the menu's own kind, used only by the tutorial
@@ -317,7 +323,8 @@ Tutorial* BuildTutorialOverlay(Scene& scene, const TutorialSceneParts& parts) {
             if (dragonObject) {
                 dragonObject->SetName("Dragon Selection");
                 dragonObject->SetLocalScale({3, 3, 3});
-                Hints(UnscaledHintHolder(dragonObject, 3.0f), hint(S::SelectDragon), {0, 110});
+                Hints(UnscaledHintHolder(dragonObject, 3.0f), hint(S::SelectDragon), {}, 14.0f, false);
+                PageCaption(copy->ponyBlockButtonHolder.Get(), dragonObject, hint(S::SelectDragon), Tutorial::dragonFlag);
                 dragonObject->SetActive(false);
             }
         }
