@@ -4,7 +4,7 @@
 # the dragon tutorial on the tutorial's copy of the block menu (its dragon list open),
 # the dragon is picked and summoned beside the player, the love press makes it fully
 # happy while the bar fills, the ride press ends it with "DragonTutorialComplete"
-# stored. A second start does not run it again, popup press or not.
+# stored. A second start (pressing the popup again) does not run it again.
 # Usage: headless_dragon_tutorial.sh <path-to-emberloft> <build-dir>
 set -euo pipefail
 
