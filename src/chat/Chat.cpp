@@ -40,9 +40,18 @@ bool Chat::isOpen() const {
     return screen && screen->activeFlag();
 }
 
+VmAIController* Chat::Partner() const {
+    if (isOpen() && talkingTo_) return talkingTo_.Get();
+    return TargetPony.Get();
+}
+
 void Chat::ToggleChat() {
     const bool opening = !isOpen();
-    if (VmAIController* pony = TargetPony.Get()) {
+    // Closing lets go of the creature it was opened for, even if another is targeted now
+    // (its camera would otherwise keep drawing).
+    VmAIController* partner = opening ? TargetPony.Get() : Partner();
+    talkingTo_ = opening ? partner : nullptr;
+    if (VmAIController* pony = partner) {
         if (SceneObject* cam = pony->RenderTextureCamera.Get()) cam->SetActive(opening);
         if (Text* name = PonyName.Get(); name && pony->creature) name->text = ToUpper(pony->creature->CreatureName);
         pony->Chatting = opening;
@@ -61,14 +70,14 @@ void Chat::ChatReceived(std::string text) {
     AddBubble(PlayerChatPanelTemplate, playerTitle, text);
     StartRoutine(PonyReply(text));
     StartRoutine(Scroll());
-    if (VmAIController* pony = TargetPony.Get(); pony && pony->creature)
+    if (VmAIController* pony = Partner(); pony && pony->creature)
         pony->creature->Happiness(std::min(pony->creature->Happiness() + happinessPerMessage, 1.0f));
 }
 
 Routine Chat::PonyReply(std::string text) {
     const std::string reply = PonyReplies::Reply(text, draw);
     co_await Seconds{replyDelay};
-    VmAIController* pony = TargetPony.Get();
+    VmAIController* pony = Partner();
     if (!pony || !pony->creature) co_return;
     AddBubble(PonyChatPanelTemplate, ToUpper(pony->creature->CreatureName), reply);
     lastReply_ = reply;
@@ -96,7 +105,7 @@ bool Chat::ProfanityCheck(std::string_view message) const { return ProfanityFilt
 
 void Chat::ChangeCreatureName() {
     InputField* field = creatureInputField.Get();
-    VmAIController* pony = TargetPony.Get();
+    VmAIController* pony = Partner();
     const std::string name = field ? field->text() : std::string();
     if (pony && pony->creature && !name.empty() && ProfanityCheck(name)) {
         pony->creature->CreatureName = name;
@@ -107,7 +116,7 @@ void Chat::ChangeCreatureName() {
 }
 
 void Chat::ResetCreatureText() {
-    VmAIController* pony = TargetPony.Get();
+    VmAIController* pony = Partner();
     if (!pony || !pony->creature) return;
     const std::string label = ToUpper(pony->creature->CreatureName);
     if (Text* name = PonyName.Get()) name->text = label;

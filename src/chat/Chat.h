@@ -60,6 +60,9 @@ public:
     bool ProfanityCheck(std::string_view message) const;
 
     bool isOpen() const;
+    /// The creature talked to: while the screen is open, the one it was opened for (the
+    /// game manager goes on offering nearer creatures as TargetPony); else TargetPony.
+    VmAIController* Partner() const;
     /// The last message sent and the last reply shown (for run reports).
     const std::string& lastMessage() const { return lastMessage_; }
     const std::string& lastReply() const { return lastReply_; }
@@ -74,6 +77,7 @@ private:
     Routine Scroll();
     void AddBubble(const Template& bubble, std::string_view title, std::string_view text);
     std::string lastMessage_, lastReply_;
+    ObjectRef<VmAIController> talkingTo_;
 };
 
 }  // namespace emberloft

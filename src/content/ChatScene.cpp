@@ -1,11 +1,18 @@
 #include "content/ChatScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "chat/Chat.h"
 #include "chat/ChatPanel.h"
 #include "chat/ProfanityFilter.h"
 #include "chat/Scroller.h"
+#include "game/VmAIController.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -21,6 +28,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
+#include "world/Creature.h"
 
 namespace emberloft {
 
@@ -185,6 +193,75 @@ void FillChatReport(Scene& scene, JsonValue& report) {
     if (!open) return;
     out["last_message"] = chat->lastMessage();
     out["last_reply"] = chat->lastReply();
+    // The bubbles in order ("who: what"), and the creature talked to.
+    JsonValue lines = JsonValue::MakeArray();
+    if (SceneObject* holder = chat->chatHolder.Get())
+        for (std::size_t i = 0; i < holder->childCount(); ++i)
+            if (auto* panel = holder->GetChild(i)->FindComponentBelow<ChatPanel>(true)) {
+                const Text* who = panel->Title.Get();
+                const Text* what = panel->Text.Get();
+                lines.Push((who ? who->text : std::string()) + ": " + (what ? what->text : std::string()));
+            }
+    out["conversation"] = std::move(lines);
+    if (VmAIController* pony = chat->Partner(); pony && pony->creature) {
+        out["creature"] = std::string(Creature::TypeName(pony->creature->Type));
+        out["happiness"] = pony->creature->Happiness();
+        out["picture"] = static_cast<bool>(pony->RenderTextureCamera) && pony->RenderTextureCamera->activeFlag();
+    }
+}
+
+void GiveChatPicture(const ChatScreen& screen, VmAIController& creature, const SceneObject* viewer) {
+    RawImage* picture = screen.creatureView;
+    SceneObject* body = creature.sceneObject();
+    if (!picture || !body) return;
+    if (!picture->texture) {
+        // The picture's own shape (220 x 200), one texture for whichever creature is talked to.
+        auto target = std::make_shared<Texture>(264, 240);
+        target->isRenderTarget = true;
+        target->filter = TextureFilter::Bilinear;
+        target->name = "Chat Creature View";
+        picture->texture = std::move(target);
+        picture->color = Color{1, 1, 1, 1};
+    }
+    SceneObject* o = creature.RenderTextureCamera.Get();
+    Camera* cam = o ? o->FindComponent<Camera>() : nullptr;
+    if (!o) {
+        o = body->scene()->CreateObject("Chat Camera", body);
+        cam = o->CreateComponent<Camera>();
+        cam->fieldOfView = 40.0f;
+        cam->nearClipPlane = 0.2f;
+        cam->farClipPlane = 80.0f;
+        cam->clearWith = CameraClear::SkyFill;
+        o->SetActive(false);
+        creature.RenderTextureCamera = o;
+    }
+    if (cam) cam->renderTarget = picture->texture;
+
+    // The creature's extent: its models' boxes in world space (a two-block creature without any).
+    Vector3 lo(1e9f), hi(-1e9f);
+    for (MeshRenderer* r : body->FindComponentsBelow<MeshRenderer>(true)) {
+        if (!r->mesh || r->sceneObject() == o) continue;
+        const Vector3 a = r->mesh->boundsMin(), b = r->mesh->boundsMax();
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 p = r->sceneObject()->LocalToWorldPoint({i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z});
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    }
+    if (lo.x > hi.x) {
+        lo = body->position() - Vector3(0.6f, 0, 0.6f);
+        hi = body->position() + Vector3(0.6f, 2.0f, 0.6f);
+    }
+    const Vector3 centre = (lo + hi) * 0.5f;
+    const float radius = std::max(0.5f, glm::length(hi - lo) * 0.5f);
+    // Towards the viewer, level: the picture shows the side the player sees.
+    Vector3 towards = viewer ? viewer->position() - centre : body->forward();
+    towards.y = 0;
+    towards = glm::length(towards) > 1e-3f ? glm::normalize(towards) : Vec3::forward;
+    const float fov = glm::radians(cam ? cam->fieldOfView : 40.0f);
+    const float distance = radius / std::tan(fov * 0.5f) * 0.9f;
+    o->SetPosition(centre + towards * distance + Vector3(0, radius * 0.35f, 0));
+    o->LookAt(centre);
 }
 
 }  // namespace emberloft

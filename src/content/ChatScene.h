@@ -12,6 +12,7 @@ class RawImage;
 class Image;
 class Scene;
 class SceneObject;
+class VmAIController;
 
 struct ChatSceneParts {
     SceneObject* player = nullptr;
@@ -37,5 +38,10 @@ inline constexpr const char* kPonyChatPanel = "Objects/PonyChatPanel";
 ChatScreen BuildChatScreen(Scene& scene, const ChatSceneParts& parts);
 /// The report's "chat": whether it is open and, while it is, the last message and reply.
 void FillChatReport(Scene& scene, JsonValue& report);
+/// Gives the creature its RenderTextureCamera (once) and aims it: from the viewer's side
+/// (the player; null: in front of the creature), framing the creature's models, drawing
+/// it and the world behind it into the chat screen's picture. The camera stays off until
+/// Chat::ToggleChat switches it on for the open screen.
+void GiveChatPicture(const ChatScreen& screen, VmAIController& creature, const SceneObject* viewer = nullptr);
 
 }  // namespace emberloft

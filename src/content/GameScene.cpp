@@ -29,6 +29,7 @@
 #include "game/GameAudioController.h"
 #include "game/GameManager.h"
 #include "game/PlayerController.h"
+#include "game/VmAIController.h"
 #include "game/VmInputController.h"
 #include "inventory/BlockUIItem.h"
 #include "inventory/InventoryController.h"
@@ -56,8 +57,10 @@
 #include "platform/render/Texture.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/Crosshair.h"
@@ -382,9 +385,19 @@ void BuildGameObjects(Host& host, Scene& scene, const GameSceneOptions& options)
     const ChatScreen chatScreen = BuildChatScreen(scene, chatParts);
     manager->ponyChat = chatScreen.chat;
     // The creature panel's chat button opens it; its meter fills the chat screen's bar.
+    // Opening it gives the talked-to creature its camera for the screen's live picture.
     if (creatures.menu && chatScreen.chat)
-        creatures.menu->toggleChat = [chat = ObjectRef<Chat>(chatScreen.chat)] {
-            if (Chat* c = chat.Get()) c->ToggleChat();
+        creatures.menu->toggleChat = [chat = ObjectRef<Chat>(chatScreen.chat),
+                                      view = ObjectRef<RawImage>(chatScreen.creatureView),
+                                      viewer = ObjectRef<SceneObject>(rig.body)] {
+            Chat* c = chat.Get();
+            if (!c) return;
+            if (VmAIController* target = c->TargetPony.Get(); target && !c->isOpen()) {
+                ChatScreen screen;
+                screen.creatureView = view.Get();
+                GiveChatPicture(screen, *target, viewer.Get());
+            }
+            c->ToggleChat();
         };
     if (creatures.chatMeter && chatScreen.happinessMeter) creatures.chatMeter->fillBar = chatScreen.happinessMeter;
     TutorialSceneParts tutorialParts;
@@ -392,10 +405,32 @@ void BuildGameObjects(Host& host, Scene& scene, const GameSceneOptions& options)
     tutorialParts.blockHolder = rig.blockHolder;
     tutorialParts.mainCamera = camera;
     tutorialParts.inputController = rig.input;
-    // The real block menu stands aside while the tutorial shows its own copy, so the menu
-    // key does not open both.
+    // The real block menu and its hot bar stand aside while the tutorial shows its own
+    // copy, so the menu key does not open both.
     tutorialParts.screenSpaceCanvas = inventory.menu;
-    manager->tutorial = BuildTutorialOverlay(scene, tutorialParts);
+    tutorialParts.playerControls = inventory.hotbar;
+    // The copy is built only while a tutorial is still to come.
+    InventoryScreen tutorialMenu;
+    if (Serialization::GetInt(Tutorial::controlsFlag, 0) != 1 || Serialization::GetInt(Tutorial::dragonFlag, 0) != 1)
+        tutorialMenu = BuildTutorialMenu(scene, inventory, atlas);
+    if (tutorialMenu.controller) tutorialParts.menuCopy = &tutorialMenu;
+    if (creatures.manager)
+        tutorialParts.placeCreature = [cm = ObjectRef<CreatureManager>(creatures.manager)](int type, const Vector3& at) {
+            if (CreatureManager* m = cm.Get()) m->PlaceCreature(at, static_cast<Creature::CreatureType>(type));
+        };
+    Tutorial* tutorial = BuildTutorialOverlay(scene, tutorialParts);
+    manager->tutorial = tutorial;
+    // The dragon tutorial's love press pets the dragon it summoned: it becomes fully happy
+    // (so it can be ridden) while the step's bar fills.
+    if (Button* love = tutorial->loveButton ? tutorial->loveButton->FindComponent<Button>() : nullptr; love && creatures.manager)
+        love->onClick.Subscribe([t = ObjectRef<Tutorial>(tutorial), cm = ObjectRef<CreatureManager>(creatures.manager)] {
+            Tutorial* tut = t.Get();
+            CreatureManager* m = cm.Get();
+            if (!tut || !m || tut->tutorialState != Tutorial::TutorialStates::Happiness) return;
+            for (const auto& ref : m->ActiveAIControllers)
+                if (VmAIController* c = ref.Get(); c && c->creature && c->creature->Type == static_cast<Creature::CreatureType>(0))
+                    c->creature->Happiness(1.0f);
+        });
     manager->popupVideo = inventory.popup;
     if (inventory.popup) inventory.popup->gameManager = manager;
 

@@ -315,7 +315,8 @@ void InventoryController::ToggleInventory() {
     if (mark && mark->activeFlag())
         if (Toggle* news = newsToggle.Get()) news->SetIsOn(true);
     if (mark) mark->SetActive(false);
-    AdEmpty::ADShowNative_Static(true);
+    // The tutorial's copy has no advert facades: no native advert over its highlighted block.
+    if (!isTutorial) AdEmpty::ADShowNative_Static(true);
     if (onToggled) onToggled(open);
 }
 

@@ -56,6 +56,13 @@ bool PopupVideo::DayPassed() const {
     return !since || *since >= oneDay;
 }
 
+namespace {
+Routine OfferDragonNextFrame(ObjectRef<PopupVideo> popup) {
+    co_await NextFrame{};
+    if (PopupVideo* p = popup.Get(); p && !p->showCreature) p->OfferDragon();
+}
+}  // namespace
+
 void PopupVideo::Start() {
     if (Button* b = button.Get()) {
         ObjectRef<PopupVideo> self(this);
@@ -66,6 +73,9 @@ void PopupVideo::Start() {
     if (Serialization::GetString(dragonTimeKey, neverSet) == neverSet) {
         StoreDragonTime();
         OfferDragon();
+        // The creature side that lists the dragons left may start after the menu: without
+        // a second look a fresh install would wait a day for its first free dragon.
+        if (!showCreature) StartRoutine(OfferDragonNextFrame(this));
     } else {
         OfferBlocks();
     }
@@ -126,10 +136,12 @@ Routine PopupVideo::Refresh() {
 }
 
 void PopupVideo::PlayVideo() {
-    if (!Serialization::GetBool("DragonTutorialComplete")) return;
     InventoryController* inv = inventoryController.Get();
     if (!inv) return;
-    inv->YesResponseAction = nullptr;
+    // Only the clearing waits for the dragon tutorial: the press that starts it must play.
+    if (Serialization::GetBool("DragonTutorialComplete")) inv->YesResponseAction = nullptr;
+    // The offer as the player saw it; the branches below switch it.
+    const bool dragonOffered = showCreature;
     if (DayPassed()) {
         StoreDragonTime();
         inv->PlayVideo("None");
@@ -145,7 +157,7 @@ void PopupVideo::PlayVideo() {
         inv->PlayVideo("None");
         OfferBlocks();
     }
-    if (GameManager* gm = gameManager.Get()) gm->StartDragonTutorial();
+    if (GameManager* gm = gameManager.Get()) gm->StartDragonTutorial(dragonOffered);
 }
 
 }  // namespace emberloft

@@ -18,11 +18,13 @@
 #include "game/VmAIController.h"
 #include "game/VmFirstPersonController.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
@@ -365,6 +367,34 @@ TEST_F(ChatTest, ToggleOpensTheScreenAndHidesTheGameUi) {
     EXPECT_FALSE(renderCamera->activeFlag());
 }
 
+TEST_F(ChatTest, ANearerCreatureOfferedWhileOpenDoesNotTakeOverTheConversation) {
+    chat->ToggleChat();
+    // The game manager goes on offering the nearest creature it sees as the target.
+    SceneObject* otherObject = host->scene().CreateObject("Other");
+    auto* other = otherObject->CreateComponent<VmAIController>();
+    other->creature = std::make_shared<Creature>();
+    other->creature->CreatureName = "Zorur";
+    other->creature->happiness = 0.2f;
+    SceneObject* otherCamera = host->scene().CreateObject("Other Camera", otherObject);
+    otherCamera->SetActive(false);
+    other->RenderTextureCamera = otherCamera;
+    chat->TargetPony = other;
+    EXPECT_EQ(chat->Partner(), pony);
+
+    ASSERT_TRUE(UiInput::Submit(message, "Hello, how are you?"));
+    Seconds(1.2f);
+    EXPECT_FLOAT_EQ(pony->creature->happiness, 0.55f);
+    EXPECT_FLOAT_EQ(other->creature->happiness, 0.2f);
+    EXPECT_EQ(Bubbles().back(), "EMBER 小龙: *Roars in greeting*");
+
+    chat->ToggleChat();
+    EXPECT_FALSE(renderCamera->activeFlag()) << "the first creature's picture stops";
+    EXPECT_FALSE(pony->Chatting);
+    EXPECT_FALSE(otherCamera->activeFlag());
+    EXPECT_FALSE(other->Chatting);
+    EXPECT_EQ(chat->Partner(), other) << "closed: the target again";
+}
+
 TEST_F(ChatTest, SubmittedMessageIsAnsweredASecondLaterAndCheersTheCreature) {
     chat->ToggleChat();
     ASSERT_TRUE(UiInput::Submit(message, "Hello, how are you?"));
@@ -466,6 +496,56 @@ TEST_F(ChatTest, SmallComponentsDoTheirOneThing) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "no word list"));
 }
 
+// The live picture: the talked-to creature gets one camera, drawing into the screen's picture
+// while the chat is open.
+TEST_F(ChatTest, TheGameScreenShowsTheTalkedToCreatureThroughItsOwnCamera) {
+    ChatScreen built = BuildChatScreen(host->scene(), {});
+    host->scene().DestroyNow(chat->sceneObject());
+    Frames(1);
+    SceneObject* bodies[2] = {host->scene().CreateObject("Dragon A"), host->scene().CreateObject("Dragon B")};
+    VmAIController* creatures[2];
+    for (int i = 0; i < 2; ++i) {
+        bodies[i]->SetPosition({10.0f * static_cast<float>(i), 12, 5});
+        creatures[i] = bodies[i]->CreateComponent<VmAIController>();
+        creatures[i]->creature = std::make_shared<Creature>();
+    }
+    for (VmAIController* c : creatures) {
+        GiveChatPicture(built, *c);
+        GiveChatPicture(built, *c);  // once only
+        SceneObject* camObject = c->RenderTextureCamera.Get();
+        ASSERT_TRUE(camObject);
+        EXPECT_EQ(camObject->parent(), c->sceneObject());
+        EXPECT_EQ(c->sceneObject()->childCount(), 1u);
+        EXPECT_FALSE(camObject->activeFlag()) << "off until the chat opens";
+        Camera* cam = camObject->FindComponent<Camera>();
+        ASSERT_TRUE(cam);
+        ASSERT_TRUE(built.creatureView->texture);
+        EXPECT_EQ(cam->renderTarget, built.creatureView->texture) << "one picture for every creature";
+        // In front of the creature, looking back at it.
+        const Vector3 toCreature = c->sceneObject()->position() + Vector3(0, 1, 0) - camObject->position();
+        EXPECT_GT(glm::dot(glm::normalize(toCreature), camObject->forward()), 0.95f);
+        EXPECT_NE(Camera::main(), cam) << "never the main camera";
+
+        built.chat->TargetPony = c;
+        built.chat->ToggleChat();
+        EXPECT_TRUE(camObject->activeFlag());
+        built.chat->ToggleChat();
+        EXPECT_FALSE(camObject->activeFlag());
+    }
+    // Aimed again from the player's side at every opening.
+    SceneObject* player = host->scene().CreateObject("Player");
+    for (const Vector3 side : {Vector3(-8, 0, 0), Vector3(0, 0, 8)}) {
+        player->SetPosition(bodies[0]->position() + side);
+        GiveChatPicture(built, *creatures[0], player);
+        SceneObject* camObject = creatures[0]->RenderTextureCamera.Get();
+        const Vector3 offset = camObject->position() - bodies[0]->position();
+        EXPECT_GT(glm::dot(glm::normalize(Vector3(offset.x, 0, offset.z)), glm::normalize(side)), 0.99f);
+        const Vector3 toCreature = bodies[0]->position() + Vector3(0, 1, 0) - camObject->position();
+        EXPECT_GT(glm::dot(glm::normalize(toCreature), camObject->forward()), 0.99f);
+        EXPECT_EQ(bodies[0]->childCount(), 1u);
+    }
+}
+
 // The chat screen as the game scene builds it, and what the run report says of it.
 TEST_F(ChatTest, TheGameScreenReportsItsConversationWhileOpen) {
     ChatScreen built = BuildChatScreen(host->scene(), {});
@@ -483,7 +563,9 @@ TEST_F(ChatTest, TheGameScreenReportsItsConversationWhileOpen) {
     built.chat->ToggleChat();
     ASSERT_TRUE(UiInput::Submit(built.chat->inputField.Get(), "I love my friend"));
     Seconds(1.1f);
-    EXPECT_EQ(dump(), R"({"chat":{"last_message":"I love my friend","last_reply":"*Loves you platonically*","open":true}})");
+    EXPECT_EQ(dump(), R"({"chat":{"conversation":["USER: I love my friend","EMBER 小龙: *Loves you platonically*"],)"
+                      R"("creature":"ZorurEvuvar","happiness":0.550000011920929,"last_message":"I love my friend",)"
+                      R"("last_reply":"*Loves you platonically*","open":true,"picture":true}})");
     EXPECT_EQ(built.chat->chatHolder->childCount(), 2u);
     EXPECT_TRUE(built.chat->PlayerChatPanelTemplate);
     built.chat->ToggleChat();

@@ -175,6 +175,17 @@ TEST_F(InventoryMenuTest, ToggleFlipsThePanelAndTheInWorldControls) {
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }
 
+TEST_F(InventoryMenuTest, EveryToggleAsksForANativeAdvertExceptOnTheTutorialsCopy) {
+    for (bool tutorial : {false, true}) {
+        Build(kSmall, true, tutorial);
+        const std::size_t before = bridge->CallsOf("ADShowNative").size();
+        inv->ToggleInventory();
+        inv->ToggleInventory();
+        EXPECT_EQ(bridge->CallsOf("ADShowNative").size() - before, tutorial ? 0u : 2u) << "tutorial " << tutorial;
+        host->scene().DestroyNow(inv->sceneObject());
+    }
+}
+
 TEST_F(InventoryMenuTest, ClosingTwiceWithinFiveMinutesWritesNothingAndRatedIsWrittenOnce) {
     Build(kSmall);
     inv->timeSinceRate = 100;

@@ -363,19 +363,22 @@ TEST_F(InventoryScreensTest, PopupOffersADragonOnFirstStartThenBlocks) {
     EXPECT_TRUE(popup->showCreature);
     EXPECT_EQ(popup->textBox->text, "Get Free \nDragon!");
     EXPECT_EQ(Serialization::GetString("timesincedragon"), PopupVideo::FormatTime(clock));
-    // Before the dragon tutorial is done a press does nothing.
-    popup->PlayVideo();
-    EXPECT_TRUE(Requested().empty());
-    Serialization::SetBool("DragonTutorialComplete", true);
-    // A dragon on offer: an egg video and the offered dragon at once; then blocks.
+    // A dragon on offer: an egg video and the offered dragon at once; then blocks. The
+    // first press comes before the dragon tutorial (which it starts) and plays as well;
+    // only the clearing of YesResponseAction waits for that tutorial.
     const Creature::CreatureType offered = popup->creatureType;
+    int kept = 0;
+    inv->YesResponseAction = [&kept] { ++kept; };
     popup->PlayVideo();
     EXPECT_EQ(Requested(), (std::vector<std::string>{"Egg"}));
     EXPECT_EQ(spawned, (std::vector<Creature::CreatureType>{offered}));
     EXPECT_FALSE(popup->showCreature);
     EXPECT_EQ(popup->textBox->text, "Get Free \nBlocks!");
-    // Blocks: a block video counted for the rotation's category.
+    EXPECT_TRUE(static_cast<bool>(inv->YesResponseAction)) << "kept before the dragon tutorial is done";
+    Serialization::SetBool("DragonTutorialComplete", true);
     popup->PlayVideo();
+    EXPECT_FALSE(static_cast<bool>(inv->YesResponseAction)) << "cleared once it is done";
+    // That press offered blocks: a block video counted for the rotation's category.
     EXPECT_EQ(Requested().back(), "Voxel");
     EXPECT_EQ(Serialization::GetVideosWatched(BC::Basic), 1);
     // A day later the next press plays a block video and switches to a dragon.
@@ -384,6 +387,27 @@ TEST_F(InventoryScreensTest, PopupOffersADragonOnFirstStartThenBlocks) {
     EXPECT_EQ(Requested().back(), "Voxel");
     EXPECT_TRUE(popup->showCreature);
     EXPECT_EQ(Serialization::GetString("timesincedragon"), PopupVideo::FormatTime(clock));
+}
+
+TEST_F(InventoryScreensTest, PopupOffersTheFirstDragonWhenTheCreatureSideStartsAfterIt) {
+    // The egg screen lists the dragons left only from its own first frame, after the popup's.
+    std::vector<Creature::CreatureType> left;
+    InventoryScreenOptions o;
+    screen = BuildInventoryScreen(host->scene(), o);
+    inv = screen.controller;
+    inv->creatureLinks.availableCreatureTypes = [&] { return left; };
+    Frames(1);
+    PopupVideo* popup = screen.popup;
+    EXPECT_FALSE(popup->showCreature) << "nothing to offer yet";
+    left = {Creature::CreatureType::RedDragon};
+    Frames(1);
+    EXPECT_TRUE(popup->showCreature);
+    EXPECT_EQ(popup->creatureType, Creature::CreatureType::RedDragon);
+    EXPECT_EQ(popup->textBox->text, "Get Free \nDragon!");
+    // Asked once: the offer stands until a press takes it.
+    left.clear();
+    Frames(3);
+    EXPECT_TRUE(popup->showCreature);
 }
 
 TEST_F(InventoryScreensTest, PopupGoesAwayWhenEverythingIsUnlocked) {

@@ -36,7 +36,7 @@ SCRIPT
 for frames in 770 800; do
     # A player of the older release: the first-run tutorial stays out of the way.
     mkdir -p "$tmp/d$frames/voxelGameSaves/world61"
-    EMBERLOFT_HOTBAR=Wood "$exe" --headless --frames $frames --seed 3 --data-dir "$tmp/d$frames" \
+    EMBERLOFT_HOTBAR=Wood "$exe" --headless --frames $frames --seed 5 --data-dir "$tmp/d$frames" \
         --input "$tmp/ride.txt" --report "$tmp/r$frames.json" > /dev/null
 done
 python3 - "$tmp/r770.json" "$tmp/r800.json" <<'PY'

@@ -16,12 +16,16 @@ fail() {
     exit 1
 }
 flat() { tr -d ' \n' <"$1"; }
-field() { flat "$1" | sed -n "s/.*\"tutorial\":{[^}]*\"$2\":\([^,}]*\).*/\1/p"; }
+field() { flat "$1" | sed 's/"menu":{[^}]*},*//' | sed -n "s/.*\"tutorial\":{[^}]*\"$2\":\([^,}]*\).*/\1/p"; }
+# The tutorial's copy of the menu in a report: {"hotbar":[...],"open":..,"selected":..,"shown":..}.
+menu() { flat "$1" | grep -o '"tutorial":{.*' | grep -o '"menu":{[^}]*}'; }
 errors() { flat "$1" | sed -n 's/.*"errors":\([0-9]*\).*/\1/p'; }
 # Log lines written by the last start in a data folder.
 last_start() { awk '/emberloft started/ { n = NR } { line[NR] = $0 } END { for (i = n; i <= NR; ++i) print line[i] }' "$1/emberloft.log"; }
 
 cat >"$work/tutorial.txt" <<'SCRIPT'
+# The menu steps run on the tutorial's copy of the block menu: its own menu key, hot
+# bar and first block (the real menu stands aside meanwhile).
 # Movement: forward
 120 Vertical 1
 125 Vertical 0
@@ -32,10 +36,13 @@ cat >"$work/tutorial.txt" <<'SCRIPT'
 134 Click 0
 140 Jump 1
 142 Jump 0
-# Menu: the menu key; then the block in the tutorial's menu; then slot one by its key
+# Menu: the menu key; then the second slot and the first block in the menu, which puts
+# the block there; then slot one by its key
 150 Inventory 1
 152 Inventory 0
-160 Click Inventory/Menu Block Select
+155 Slot2 1
+157 Slot2 0
+160 Click Tutorial Inventory/Panel/Pages/Basic/Viewport/Content/GrassBlock
 170 Slot1 1
 172 Slot1 0
 # Place it where the tutorial puts the player, then dig it out
@@ -44,6 +51,20 @@ cat >"$work/tutorial.txt" <<'SCRIPT'
 190 Dig 1
 193 Dig 0
 SCRIPT
+
+# Stopped with the menu open, then in the hot-bar step: the copy opened by its key, the
+# block went into the slot picked in it and the menu closed again; the real menu stayed shut.
+"$game" --headless --frames 158 --data-dir "$work/open" --input "$work/tutorial.txt" --report "$work/open.json" >/dev/null \
+    || fail "the menu-open run failed"
+[ "$(field "$work/open.json" state)" = '"SelectMenuBlock"' ] || fail "not in the block step: $(field "$work/open.json" state)"
+menu "$work/open.json" | grep -q '"open":true' || fail "the tutorial's menu is not open: $(menu "$work/open.json")"
+menu "$work/open.json" | grep -q '"selected":1' || fail "slot two was not picked in the menu: $(menu "$work/open.json")"
+flat "$work/open.json" | grep -q '"inventory":{[^}]*"open":false' || fail "the real menu opened too"
+"$game" --headless --frames 165 --data-dir "$work/slot" --input "$work/tutorial.txt" --report "$work/slot.json" >/dev/null \
+    || fail "the hot-bar step run failed"
+[ "$(field "$work/slot.json" state)" = '"SelectInventoryBlock"' ] || fail "not in the hot-bar step: $(field "$work/slot.json" state)"
+menu "$work/slot.json" | grep -q '"hotbar":\["GrassBlock","GrassBlock","Gravel","GravelGrass"\],"open":false' \
+    || fail "the picked block is not in slot two of a closed menu: $(menu "$work/slot.json")"
 
 data="$work/data"
 "$game" --headless --frames 420 --data-dir "$data" --input "$work/tutorial.txt" --report "$work/first.json" >/dev/null \
@@ -54,6 +75,7 @@ data="$work/data"
 last_start "$data" | grep -q "ControlsTutorialComplete = false" || fail "a fresh folder did not start the tutorial"
 last_start "$data" | grep -q "ControlsTutorialComplete = true" || fail "the tutorial never stored its flag"
 flat "$work/first.json" | grep -q '"placed":\[{"block"' || fail "the place step placed nothing"
+menu "$work/first.json" | grep -q '"shown":false' || fail "the tutorial's menu is still shown after the tutorial"
 
 "$game" --headless --frames 30 --data-dir "$data" --report "$work/second.json" >/dev/null || fail "the second run failed"
 [ "$(field "$work/second.json" state)" = '"None"' ] || fail "the second start ran the tutorial again"

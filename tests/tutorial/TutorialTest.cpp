@@ -11,6 +11,9 @@
 
 #include "content/TutorialScene.h"
 #include "game/VmFirstPersonController.h"
+#include "inventory/BlockUIItem.h"
+#include "inventory/InventoryController.h"
+#include "inventory/InventoryScreen.h"
 #include "platform/core/Log.h"
 #include "platform/input/DesktopBindings.h"
 #include "platform/input/Input.h"
@@ -403,6 +406,109 @@ TEST_F(TutorialTest, HighlightsSitOverTheTouchRigsOwnControls) {
         }
         EXPECT_TRUE(found) << control;
     }
+}
+
+/// The overlay over the tutorial's copy of a real block menu, the real one standing aside.
+class TutorialMenuCopyTest : public TutorialTest {
+protected:
+    void BuildWithMenus(bool controlsDone) {
+        if (controlsDone) prefs->SetInt(Tutorial::controlsFlag, 1);
+        MakeFlatWorld(1, 10);
+        BuildPlayer();
+        rig.body->SetPosition({0, 11.05f, 0});
+        real = BuildInventoryScreen(host->scene(), {});
+        Frames(2);
+        copy = BuildTutorialMenu(host->scene(), real, nullptr);
+        TutorialSceneParts parts;
+        parts.player = rig.body;
+        parts.blockHolder = rig.blockHolder;
+        parts.mainCamera = rig.camera->FindComponent<Camera>();
+        parts.inputController = rig.input;
+        parts.screenSpaceCanvas = real.menu;
+        parts.playerControls = real.hotbar;
+        parts.menuCopy = &copy;
+        tutorial = BuildTutorialOverlay(host->scene(), parts);
+        Frames(1);
+    }
+    BlockObj* SlotBlock(int i) const { return copy.controller->selectionButtons[static_cast<std::size_t>(i)]->CurrentBlock.Get(); }
+    InventoryScreen real, copy;
+};
+
+TEST_F(TutorialMenuCopyTest, TheMenuStepsUseTheCopysOwnButtonSlotAndFirstBlock) {
+    BuildWithMenus(false);
+    InventoryController* inv = copy.controller;
+    ASSERT_TRUE(inv && inv->isTutorial && inv->created());
+    EXPECT_EQ(inv->blockObjs.front().Get(), real.controller->blockObjs.front().Get()) << "the entries are shared";
+    EXPECT_EQ(tutorial->inventory.Get(), copy.menu);
+    EXPECT_EQ(tutorial->quickBar.Get(), copy.hotbar);
+    EXPECT_FALSE(copy.menu->activeFlag()) << "hidden until its step";
+    EXPECT_FALSE(real.hotbar->activeFlag()) << "the real hot bar stands aside";
+
+    Go(S::Menu);
+    Click(tutorial->menuSelect);  // the copy's own menu button
+    Frames(1);
+    EXPECT_TRUE(inv->IsOpen());
+    EXPECT_FALSE(real.controller->IsOpen());
+    ASSERT_EQ(tutorial->tutorialState, S::SelectMenuBlock);
+
+    inv->SelectBlockPress(1);  // the player picks slot two first
+    const BlockObj* first = inv->blockObjs.front().Get();
+    EXPECT_NE(SlotBlock(1), first);
+    Click(tutorial->menuBlockSelect);  // the menu's first block
+    Frames(1);
+    EXPECT_EQ(SlotBlock(1), first) << "the pick went into the selected slot";
+    ASSERT_EQ(tutorial->tutorialState, S::SelectInventoryBlock);
+    EXPECT_FALSE(inv->IsOpen()) << "closed for the hot bar";
+    EXPECT_FALSE(HintsShowing(tutorial->menuBlockSelect));
+
+    tutorial->quickBarButtonOne->FindComponent<Toggle>()->SetIsOn(true);
+    Frames(1);
+    EXPECT_EQ(tutorial->tutorialState, S::PlaceBlock);
+    EXPECT_FALSE(copy.menu->activeFlag());
+}
+
+TEST_F(TutorialMenuCopyTest, TheDragonStepsOpenTheCopysDragonListAndLeaveTheRealMenuShut) {
+    BuildWithMenus(true);
+    ASSERT_FALSE(real.controller->IsOpen());
+    tutorial->StartSelectDragon();
+    InventoryController* inv = copy.controller;
+    EXPECT_TRUE(inv->IsOpen());
+    EXPECT_FALSE(real.controller->IsOpen()) << "the real menu is never opened behind the hidden canvas";
+    EXPECT_TRUE(tutorial->dragonToggle->FindComponent<Toggle>()->isOn());
+    EXPECT_TRUE(copy.menu->Find("Panel/Pages/Dragons")->activeFlag());
+    EXPECT_FALSE(copy.menu->Find("Panel/Pages/Basic")->activeFlag());
+    SceneObject* dragon = tutorial->dragonSelection.Get();
+    ASSERT_TRUE(dragon);
+    EXPECT_EQ(dragon->parent(), inv->ponyBlockButtonHolder.Get());
+    EXPECT_EQ(dragon->IndexInParent(), 0) << "first in the list";
+    EXPECT_TRUE(dragon->activeFlag());
+    Click(tutorial->dragonSelection);
+    Frames(1);
+    EXPECT_EQ(tutorial->tutorialState, S::Happiness);
+    EXPECT_FALSE(inv->IsOpen());
+    EXPECT_FALSE(copy.menu->activeFlag());
+}
+
+TEST_F(TutorialMenuCopyTest, TheRealMenusLinkOnlyEverClosesIt) {
+    BuildWithMenus(true);
+    auto* link = real.menu->FindComponent<TutorialMenuLink>();
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->closeOnly);
+    struct Case {
+        bool openBefore, openAfter;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}}) {
+        if (real.controller->IsOpen() != c.openBefore) real.controller->ToggleInventory();
+        link->ToggleInventory();
+        EXPECT_EQ(real.controller->IsOpen(), c.openAfter) << "open before: " << c.openBefore;
+    }
+    // The copy's link toggles both ways.
+    auto* own = copy.menu->FindComponent<TutorialMenuLink>();
+    ASSERT_TRUE(own);
+    own->ToggleInventory();
+    EXPECT_TRUE(copy.controller->IsOpen());
+    own->ToggleInventory();
+    EXPECT_FALSE(copy.controller->IsOpen());
 }
 
 TEST(TutorialStatesTest, SuccessorsFollowBothSequences) {
