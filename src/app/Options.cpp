@@ -23,7 +23,7 @@ std::string UsageText() {
            "  --headless           run without a window (fixed frame time, null sound)\n"
            "  --window             insist on a window; fail when no display is available\n"
            "  --frames N           stop after N frames (headless default: 600)\n"
-           "  --dt SECONDS         headless frame time (default 1/60)\n"
+           "  --dt SECONDS         frame time of the game (headless default 1/60; a window: real time)\n"
            "  --data-dir DIR       keep saves, preferences and cache under DIR\n"
            "                       (default: XDG folders, or $EMBERLOFT_DATA_DIR)\n"
            "  --seed S             seed of the random source (runs are reproducible)\n"
@@ -81,6 +81,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--dt") {
             if (!value(v) || !ParseNumber(v, o.dt) || !(o.dt > 0.0f && o.dt <= 1.0f))
                 return fail("--dt needs a frame time in seconds (0 < dt <= 1)");
+            o.dtGiven = true;
         } else if (a == "--seed") {
             if (!value(v) || !ParseNumber(v, o.seed)) return fail("--seed needs a whole number");
             o.seedGiven = true;

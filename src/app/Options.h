@@ -16,6 +16,7 @@ struct Options {
     std::uint32_t seed = 20261223u;
     bool seedGiven = false;
     float dt = 1.0f / 60.0f;
+    bool dtGiven = false;  // a window then steps by dt too, so timed runs show the same scene
     std::string inputFile;
     std::string reportFile;
     std::string screenshotFile;

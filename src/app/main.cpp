@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
         d.vsync = opt.vsync;
         d.fullscreen = opt.fullscreen;
         d.screenshotPath = opt.screenshotFile;
+        if (opt.dtGiven) d.fixedDt = opt.dt;
         host = CreateDesktopHost(d, &whyNot);
         if (!host) {
             if (opt.windowed) {

@@ -219,7 +219,7 @@ float DesktopHost::NextFrameDelta() {
     auto now = Clock::now();
     if (m.lastFrame == Clock::time_point{}) {
         m.lastFrame = now;
-        return 1.0f / 60.0f;
+        return m.options.fixedDt > 0 ? m.options.fixedDt : 1.0f / 60.0f;
     }
     const int cap = m.options.frameCap;
     if (!m.vsync && cap > 0) {
@@ -233,6 +233,7 @@ float DesktopHost::NextFrameDelta() {
     m.lastFrame = now;
     m.stats.lastFrameMs = dt * 1000.0f;
     m.stats.wallTimes.Add(m.stats.lastFrameMs);
+    if (m.options.fixedDt > 0) return m.lastDt = m.options.fixedDt;
     // A stall (a dragged window, a breakpoint) must not throw the game a huge step.
     m.lastDt = std::clamp(dt, 0.0f, 0.25f);
     return m.lastDt;

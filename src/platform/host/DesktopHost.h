@@ -34,6 +34,9 @@ struct DesktopOptions {
     /// Frames per second when vsync is off or unavailable (0: uncapped).
     int frameCap = 120;
     std::string screenshotPath;
+    /// Above 0: every frame advances the game by this many seconds whatever the clock
+    /// says (timed runs that must show the same scene frame by frame).
+    float fixedDt = 0;
     std::int64_t screenshotFrame = 0;
     std::string title = "Emberloft";
     /// Empty: <config>/bindings.ini.
