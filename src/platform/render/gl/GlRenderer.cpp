@@ -24,12 +24,7 @@ namespace emberloft {
 
 namespace {
 
-// The world's programs come in variants: KIND (0 opaque, 1 cutout, 2 water,
-// 3 transparent, 4 unlit) and POINT_LIGHTS (0 or 1) are defined in front of both texts.
-// Mesa's software rasteriser spends most of a frame shading pixels, so whatever is
-// affine across a triangle (texture coordinates, colour, the fog's distance) is worked
-// out per vertex, and only draws that point lights reach pay for the per-pixel normal.
-constexpr const char* kVertex = R"(
+constexpr const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -39,99 +34,82 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec2 uUvScale;
 uniform vec2 uUvOffset;
-uniform bool uFlipV;
-uniform vec4 uColor;
 uniform vec3 uSunDir;
-uniform vec3 uEye;
-uniform bool uFogOn;
-uniform bool uMaterialFog;
-uniform vec2 uFogRange;
-uniform float uTime;
+out vec3 vWorld;
+out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 // How much the front side faces the sun; the back side's is its negative. Per vertex:
 // exact for flat faces, whose vertices share one normal.
 out float vSunFacing;
-// How far the fog has hidden the colour (0 to 1).
-out float vFog;
-#if POINT_LIGHTS
-out vec3 vWorld;
-out vec3 vNormal;
-#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    vec3 normal = uNormalMat * aNormal;
-    float len = length(normal);
-    vSunFacing = dot(len > 1e-5 ? normal / len : vec3(0.0, 1.0, 0.0), -uSunDir);
-    vec2 uv = aUv * uUvScale + uUvOffset;
-#if KIND == 2
-    // The water texture repeats one seamless tile in every cell, so it can drift.
-    uv += vec2(uTime * 0.0035, uTime * 0.002);
-#endif
-    // Uploaded images have row 0 at the top; a render target's first row is its bottom.
-    if (uFlipV) uv.y = 1.0 - uv.y;
-    vUv = uv;
-    vColor = aColor * uColor;
-    vFog = 0.0;
-#if KIND != 4
-    if (uFogOn && uMaterialFog)
-        vFog = clamp((length(w.xyz - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
-#endif
-#if POINT_LIGHTS
     vWorld = w.xyz;
-    vNormal = normal;
-#endif
+    vNormal = uNormalMat * aNormal;
+    float len = length(vNormal);
+    vSunFacing = dot(len > 1e-5 ? vNormal / len : vec3(0.0, 1.0, 0.0), -uSunDir);
+    vUv = aUv * uUvScale + uUvOffset;
+    vColor = aColor;
     gl_Position = uViewProj * w;
 }
 )";
 
-constexpr const char* kFragment = R"(
+// Kinds: 0 opaque, 1 cutout, 2 water, 3 transparent, 4 unlit.
+constexpr const char* kFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in float vSunFacing;
-in float vFog;
-#if POINT_LIGHTS
-in vec3 vWorld;
-in vec3 vNormal;
-uniform int uPointCount;
-uniform vec3 uPointPos[8];
-uniform vec3 uPointColor[8];
-uniform float uPointInvRange[8];  // 1 / range
-#endif
 out vec4 fragColor;
 uniform sampler2D uTex;
+uniform bool uFlipV;
+uniform vec4 uColor;
+uniform int uKind;
 uniform float uCutoff;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
+uniform int uPointCount;
+uniform vec3 uPointPos[8];
+uniform vec3 uPointColor[8];
+uniform float uPointRange[8];
+uniform vec3 uEye;
+uniform bool uFogOn;
+uniform bool uMaterialFog;
 uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uTime;
 void main() {
-    vec4 c = texture(uTex, vUv) * vColor;
-#if KIND == 1
-    if (c.a < uCutoff) discard;
-#endif
-#if KIND != 4
-    vec3 light = uAmbient + uSunColor * max(gl_FrontFacing ? vSunFacing : -vSunFacing, 0.0);
-#if POINT_LIGHTS
-    // Reciprocal square roots instead of lengths and divisions: the same values, cheaper
-    // per pixel in a software rasteriser.
-    float len2 = dot(vNormal, vNormal);
-    vec3 n = len2 > 1e-10 ? vNormal * inversesqrt(len2) : vec3(0.0, 1.0, 0.0);
-    if (!gl_FrontFacing) n = -n;
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 d = uPointPos[i] - vWorld;
-        float dist2 = dot(d, d);
-        float inv = inversesqrt(max(dist2, 1e-12));
-        float att = clamp(1.0 - dist2 * inv * uPointInvRange[i], 0.0, 1.0);
-        // Half-wrapped so a torch also warms the faces that look past it.
-        float facing = dist2 > 1e-8 ? 0.35 + 0.65 * max(dot(n, d) * inv, 0.0) : 1.0;
-        light += uPointColor[i] * (att * att * facing);
+    vec2 uv = vUv;
+    // The water texture repeats one seamless tile in every cell, so it can drift.
+    if (uKind == 2) uv += vec2(uTime * 0.0035, uTime * 0.002);
+    if (uFlipV) uv.y = 1.0 - uv.y;
+    vec4 c = texture(uTex, uv) * uColor * vColor;
+    if (uKind == 1 && c.a < uCutoff) discard;
+    if (uKind != 4) {
+        vec3 light = uAmbient + uSunColor * max(gl_FrontFacing ? vSunFacing : -vSunFacing, 0.0);
+        // The normal per pixel only for point lights, which most draws have none of.
+        vec3 n = vec3(0.0, 1.0, 0.0);
+        if (uPointCount > 0) {
+            float len = length(vNormal);
+            n = len > 1e-5 ? vNormal / len : n;
+            if (!gl_FrontFacing) n = -n;
+        }
+        for (int i = 0; i < uPointCount; ++i) {
+            vec3 d = uPointPos[i] - vWorld;
+            float dist = length(d);
+            float att = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
+            // Half-wrapped so a torch also warms the faces that look past it.
+            float facing = dist > 1e-4 ? 0.35 + 0.65 * max(dot(n, d / dist), 0.0) : 1.0;
+            light += uPointColor[i] * att * att * facing;
+        }
+        c.rgb *= light;
+        if (uFogOn && uMaterialFog) {
+            float f = clamp((length(vWorld - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+            c.rgb = mix(c.rgb, uFogColor, f);
+        }
     }
-#endif
-    c.rgb = mix(c.rgb * light, uFogColor, vFog);
-#endif
-#if KIND <= 1
-    c.a = 1.0;
-#endif
+    if (uKind == 0 || uKind == 1) c.a = 1.0;
     fragColor = c;
 }
 )";
@@ -201,19 +179,10 @@ std::vector<int> GroupFaces(const std::vector<Vector3>& vs, const std::vector<in
 
 }  // namespace
 
-GlRenderer::GlRenderer() {
-    ok_ = true;
-    for (std::size_t k = 0; k < programs_.size(); ++k) {
-        programs_[k] = std::make_unique<GlProgram>();
-        const std::string defines = "#version 330 core\n#define KIND " + std::to_string(k / 2) +
-                                    "\n#define POINT_LIGHTS " + std::to_string(k % 2) + "\n";
-        std::string error;
-        if (!programs_[k]->Build(defines + kVertex, defines + kFragment, &error)) {
-            ok_ = false;
-            Log::Error("GlRenderer: shaders did not build: " + error);
-            break;
-        }
-    }
+GlRenderer::GlRenderer() : program_(std::make_unique<GlProgram>()) {
+    std::string error;
+    ok_ = program_->Build(kVertex, kFragment, &error);
+    if (!ok_) Log::Error("GlRenderer: shaders did not build: " + error);
     post_ = std::make_unique<PostEffects>();
     sky_ = std::make_unique<SkyPass>();
     particles_ = std::make_unique<GlParticles>([this](const std::shared_ptr<Texture>& t) { return t ? TextureHandle(t) : 0u; });
@@ -496,33 +465,23 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
+    glUseProgram(program_->id());
+    GlProgram& p = *program_;
+    glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
     const Vector3 eye = camera.sceneObject()->position();
+    glUniform3fv(p.Uniform("uEye"), 1, &eye.x);
     const Vector3 sunDir = list_.sunDirection(), sunColor = list_.hasSun() ? list_.sunColor() : Vector3(0);
+    glUniform3fv(p.Uniform("uSunDir"), 1, &sunDir.x);
+    glUniform3fv(p.Uniform("uSunColor"), 1, &sunColor.x);
     const Color& amb = RenderSettings::ambientTint();
     const Vector3 ambient = Vector3(amb.r, amb.g, amb.b) * RenderSettings::ambientStrength();
+    glUniform3fv(p.Uniform("uAmbient"), 1, &ambient.x);
+    glUniform1i(p.Uniform("uFogOn"), RenderSettings::fog() ? 1 : 0);
     const Vector3 fogTint(RenderSettings::fogTint().r, RenderSettings::fogTint().g, RenderSettings::fogTint().b);
-    // Each kind's program gets this camera's values the first time it is used for it.
-    std::array<bool, kPrograms> cameraSet{};
-    GlProgram* current = nullptr;
-    auto use = [&](int variant) -> GlProgram& {
-        GlProgram& p = *programs_[static_cast<std::size_t>(variant)];
-        if (current == &p) return p;
-        current = &p;
-        glUseProgram(p.id());
-        if (cameraSet[static_cast<std::size_t>(variant)]) return p;
-        cameraSet[static_cast<std::size_t>(variant)] = true;
-        glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-        glUniform3fv(p.Uniform("uEye"), 1, &eye.x);
-        glUniform3fv(p.Uniform("uSunDir"), 1, &sunDir.x);
-        glUniform3fv(p.Uniform("uSunColor"), 1, &sunColor.x);
-        glUniform3fv(p.Uniform("uAmbient"), 1, &ambient.x);
-        glUniform1i(p.Uniform("uFogOn"), RenderSettings::fog() ? 1 : 0);
-        glUniform3fv(p.Uniform("uFogColor"), 1, &fogTint.x);
-        glUniform2f(p.Uniform("uFogRange"), RenderSettings::fogStart(), camera.farClipPlane);
-        glUniform1f(p.Uniform("uTime"), static_cast<float>(Time::time()));
-        glUniform1i(p.Uniform("uTex"), 0);
-        return p;
-    };
+    glUniform3fv(p.Uniform("uFogColor"), 1, &fogTint.x);
+    glUniform2f(p.Uniform("uFogRange"), RenderSettings::fogStart(), camera.farClipPlane);
+    glUniform1f(p.Uniform("uTime"), static_cast<float>(Time::time()));
+    glUniform1i(p.Uniform("uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
 
     const auto& points = list_.pointLights();
@@ -530,7 +489,6 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     bool depthState = true;
     int cullState = -1;
     const Texture* boundTex = nullptr;
-    bool flipV = false;
     bool first = true;
     // The world keeps almost all of the depth range; what is drawn in front gets the
     // nearest sliver, so it stays over walls and still sorts against itself. The
@@ -582,18 +540,15 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
             if (wantCull) glEnable(GL_CULL_FACE);
             else glDisable(GL_CULL_FACE);
         }
-        const GlProgram* before = current;
-        GlProgram& p = use(KindOf(m.shader) * 2 + (d.lightCount > 0 ? 1 : 0));
         if (first || m.texture.get() != boundTex) {
             boundTex = m.texture.get();
             GpuTexture* gt = Prepare(m.texture);
             glBindTexture(GL_TEXTURE_2D, gt ? gt->tex : white_);
-            flipV = gt && !gt->target;
-            glUniform1i(p.Uniform("uFlipV"), flipV ? 1 : 0);
-        } else if (before != current) {
-            glUniform1i(p.Uniform("uFlipV"), flipV ? 1 : 0);
+            // Uploaded images have row 0 at the top; a render target's first row is its bottom.
+            glUniform1i(p.Uniform("uFlipV"), gt && !gt->target ? 1 : 0);
         }
         first = false;
+        glUniform1i(p.Uniform("uKind"), KindOf(m.shader));
         glUniform1i(p.Uniform("uMaterialFog"), m.fog ? 1 : 0);
         glUniform1f(p.Uniform("uCutoff"), m.alphaCutoff);
         glUniform4f(p.Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
@@ -608,13 +563,13 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
             const PointLightData& l = points[static_cast<std::size_t>(d.lights[static_cast<std::size_t>(i)])];
             lp[i] = l.position;
             lc[i] = l.color;
-            lr[i] = 1.0f / l.range;  // lights without range are never listed
+            lr[i] = l.range;
         }
         glUniform1i(p.Uniform("uPointCount"), d.lightCount);
         if (d.lightCount > 0) {
             glUniform3fv(p.Uniform("uPointPos"), d.lightCount, &lp[0].x);
             glUniform3fv(p.Uniform("uPointColor"), d.lightCount, &lc[0].x);
-            glUniform1fv(p.Uniform("uPointInvRange"), d.lightCount, lr);
+            glUniform1fv(p.Uniform("uPointRange"), d.lightCount, lr);
         }
         glBindVertexArray(gm->vao);
         DrawMesh(*gm, d, camera, wantCull == 1);
@@ -627,7 +582,7 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     if (camera.clearWith == CameraClear::SkyFill && sky_) {
         sky_->Draw(viewProj, camera.backgroundColor);
         ++stats_.drawCalls;
-        current = nullptr;
+        glUseProgram(program_->id());
         glDepthFunc(GL_LEQUAL);
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);

@@ -95,10 +95,7 @@ private:
     void CollectGarbage();
 
     bool ok_ = false;
-    /// The world's programs: for each shader kind (see KindOf in the source) one
-    /// without and one with point lights, at kind * 2 + lit.
-    static constexpr int kPrograms = 10;
-    std::array<std::unique_ptr<GlProgram>, kPrograms> programs_;
+    std::unique_ptr<GlProgram> program_;
     std::unique_ptr<PostEffects> post_;
     std::unique_ptr<SkyPass> sky_;
     std::unique_ptr<GlParticles> particles_;
