@@ -262,6 +262,70 @@ TEST_F(DesktopWindowTest, PointLightsLightTheirSurroundingsOnly) {
     EXPECT_LT(farAway.x, 0.02f) << "beyond its range a torch adds nothing";
 }
 
+TEST_F(DesktopWindowTest, EveryKindDrawsWithItsOwnCameraAndTextureUpright) {
+    // Each kind, with and without a point light, has a program of its own: each must take
+    // the view of the camera drawing it (another camera draws the same kind first, from
+    // elsewhere) and show images and render targets the right way up.
+    SimpleCamera({0, 0, 0, 1});
+    RenderSettings::fog() = false;
+    RenderSettings::ambientTint() = {1, 1, 1, 1};
+    RenderSettings::ambientStrength() = 1;
+    // An image green on top and blue below, and a render target drawn the same.
+    auto image = std::make_shared<Texture>(2, 2);
+    for (int x = 0; x < 2; ++x) {
+        image->SetPixel(x, 0, 0, 255, 0);
+        image->SetPixel(x, 1, 0, 0, 255);
+    }
+    SceneObject* rtCam = host->scene().CreateObject("Icon Camera");
+    rtCam->SetPosition({0, 1000, 0});
+    auto* cam = rtCam->CreateComponent<Camera>();
+    cam->backgroundColor = {0, 0, 0, 1};
+    auto target = std::make_shared<Texture>(64, 64);
+    target->isRenderTarget = true;
+    cam->renderTarget = target;
+    SceneObject* pictured = host->scene().CreateObject("Pictured");
+    pictured->SetPosition({0, 1000, 2});
+    auto* pr = pictured->CreateComponent<MeshRenderer>();
+    pr->material->texture = image;
+    std::vector<Vector3> big{{-3, -3, 0}, {-3, 3, 0}, {3, 3, 0}, {3, -3, 0}};
+    pr->mesh->Set(big, {0, 1, 2, 0, 2, 3}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    pr->mesh->RecomputeNormals();
+
+    MeshRenderer* q = Quad(5, {1, 1, 1, 1});
+    SceneObject* torch = host->scene().CreateObject("Torch");
+    torch->SetPosition({0, 0, 3});
+    auto* light = torch->CreateComponent<Light>();
+    light->type = LightType::Point;
+    light->intensity = 0.5f;
+    light->range = 4;
+    light->color = {1, 1, 1, 1};
+    RenderSettings::ambientStrength() = 0.5f;  // room for the light to brighten
+    const ShaderKind kinds[] = {ShaderKind::Opaque, ShaderKind::Cutout, ShaderKind::Water, ShaderKind::Transparent,
+                                ShaderKind::Unlit};
+    for (ShaderKind kind : kinds)
+        for (bool fromTarget : {false, true}) {
+            float unlitGreen = 0;
+            for (bool lit : {false, true}) {
+                pr->material->shader = kind;
+                q->material->shader = kind;
+                q->material->texture = fromTarget ? target : image;
+                torch->SetActive(lit);
+                Shot s = Capture(2);
+                const Vector3 top = s.At(s.w / 2, s.h / 2 - s.h / 10), bottom = s.At(s.w / 2, s.h / 2 + s.h / 10);
+                const std::string what = "kind " + std::to_string(static_cast<int>(kind)) + (lit ? " lit" : "") +
+                                         (fromTarget ? " from a render target" : " from an image");
+                EXPECT_GT(top.y, 0.1f) << what;
+                EXPECT_GT(top.y, 3 * std::max(top.x, top.z)) << what << ": green on top";
+                EXPECT_GT(bottom.z, 0.1f) << what;
+                EXPECT_GT(bottom.z, 3 * std::max(bottom.x, bottom.y)) << what << ": blue below";
+                EXPECT_LT(Diff(s.At(2, 2), {0, 0, 0}), 0.05f) << what << ": the quad stays where this camera sees it";
+                if (!lit) unlitGreen = top.y;
+                else if (kind == ShaderKind::Unlit) EXPECT_NEAR(top.y, unlitGreen, 0.02f) << what;
+                else EXPECT_GT(top.y, unlitGreen + 0.05f) << what << ": the light reaches it";
+            }
+        }
+}
+
 TEST_F(DesktopWindowTest, MeshesUploadOnlyWhenTheyChange) {
     SimpleCamera({0, 0, 0, 1});
     MeshRenderer* q = Quad(5, {1, 1, 1, 1});
