@@ -26,7 +26,7 @@ cat > "$tmp/far.txt" <<'SCRIPT'
 SCRIPT
 for frames in 1700 1800 2900; do
     mkdir -p "$tmp/d$frames/voxelGameSaves/world61"
-    "$exe" --headless --frames $frames --seed 3 --data-dir "$tmp/d$frames" --input "$tmp/far.txt" \
+    "$exe" --headless --frames $frames --seed 5 --data-dir "$tmp/d$frames" --input "$tmp/far.txt" \
         --report "$tmp/r$frames.json" > /dev/null
 done
 python3 - "$tmp/r1700.json" "$tmp/r1800.json" "$tmp/r2900.json" <<'PY'
