@@ -7,6 +7,7 @@
 
 #include "blocks/BlockPoop.h"
 #include "platform/core/HostContext.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BodyHit.h"
 #include "platform/physics/CharacterBody.h"
@@ -17,9 +18,39 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "world/Creature.h"
 #include "world/Terrain.h"
 
 namespace emberloft::CreatureMotion {
+
+void RecordWatch::Follow(const std::shared_ptr<Creature>& record, const std::function<void()>& onMaxHappiness) {
+    if (!watched_.expired() && watched_.lock() == record) return;
+    if (auto old = watched_.lock()) old->MaxHappiness.Unsubscribe(subscription_);
+    watched_ = record;
+    subscription_ = 0;
+    if (record) subscription_ = record->MaxHappiness.Subscribe(onMaxHappiness);
+}
+
+void RecordWatch::Stop() {
+    if (auto record = watched_.lock()) record->MaxHappiness.Unsubscribe(subscription_);
+}
+
+Walk StartWalk(const Vector3& from, float minWalk, float maxWalk) {
+    Walk walk;
+    walk.start = from;
+    walk.length = Random::Range(minWalk, maxWalk);
+    walk.heading = Vector3(0.0f, 90.0f * static_cast<float>(Random::RangeInclusive(0, 3)), 0.0f);
+    return walk;
+}
+
+void LandingStep(bool grounded, bool& previouslyGrounded, bool& jumping, float& verticalSpeed) {
+    if (!previouslyGrounded && grounded) {
+        verticalSpeed = 0.0f;
+        jumping = false;
+    }
+    if (previouslyGrounded && !grounded && !jumping) verticalSpeed = 0.0f;
+    previouslyGrounded = grounded;
+}
 
 Quaternion TurnTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
     const float dot = std::min(1.0f, std::fabs(glm::dot(from, to)));

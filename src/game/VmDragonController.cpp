@@ -81,22 +81,19 @@ void VmDragonController::Create() {
 }
 
 void VmDragonController::WatchRecord() {
-    if (!watched_.expired() && watched_.lock() == creature) return;
-    if (auto old = watched_.lock()) old->MaxHappiness.Unsubscribe(happySubscription_);
-    watched_ = creature;
-    happySubscription_ = 0;
-    if (creature) happySubscription_ = creature->MaxHappiness.Subscribe([this] { ReachedMaxHappiness(); });
+    record_.Follow(creature, [this] { ReachedMaxHappiness(); });
 }
 
 void VmDragonController::OnDestroy() {
     if (CharacterBody* cc = controller.Get()) cc->onBodyHit.Unsubscribe(hitSubscription_);
-    if (auto record = watched_.lock()) record->MaxHappiness.Unsubscribe(happySubscription_);
+    record_.Stop();
 }
 
 void VmDragonController::StartWalk() {
-    startPos = sceneObject()->position();
-    distanceToWalk = Random::Range(minWalk, maxWalk);
-    targetRotation = Vector3(0.0f, 90.0f * static_cast<float>(Random::RangeInclusive(0, 3)), 0.0f);
+    const CreatureMotion::Walk walk = CreatureMotion::StartWalk(sceneObject()->position(), minWalk, maxWalk);
+    startPos = walk.start;
+    distanceToWalk = walk.length;
+    targetRotation = walk.heading;
 }
 
 // ------------------------------------------------------------------ per frame
@@ -106,13 +103,7 @@ void VmDragonController::OnUpdate(float deltaTime) {
     WatchRecord();
     CharacterBody* cc = controller.Get();
     if (!cc) return;
-    const bool onGround = cc->isGrounded();
-    if (!previouslyGrounded && onGround) {
-        moveDir.y = 0.0f;
-        jumping = false;
-    }
-    if (previouslyGrounded && !onGround && !jumping) moveDir.y = 0.0f;
-    previouslyGrounded = onGround;
+    CreatureMotion::LandingStep(cc->isGrounded(), previouslyGrounded, jumping, moveDir.y);
 
     if (GameManager* gm = gameManager.Get(); gm && CreatureMotion::SeenByAnyCamera(dragonRenderer.Get()))
         gm->SetTargetPony(this);

@@ -12,6 +12,7 @@
 // (still, water test, wandering, watching); riding.
 #include <memory>
 
+#include "game/CreatureMotion.h"
 #include "game/VmAIController.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -143,8 +144,7 @@ private:
 
     bool created_ = false;
     int hitSubscription_ = 0;
-    std::weak_ptr<Creature> watched_;
-    Event<>::Id happySubscription_ = 0;
+    CreatureMotion::RecordWatch record_;
 };
 
 }  // namespace emberloft

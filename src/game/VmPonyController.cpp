@@ -40,23 +40,19 @@ void VmPonyController::Create() {
 }
 
 void VmPonyController::WatchRecord() {
-    // The manager hands over the record after the object is made, and may replace it.
-    if (!watched_.expired() && watched_.lock() == creature) return;
-    if (auto old = watched_.lock()) old->MaxHappiness.Unsubscribe(happySubscription_);
-    watched_ = creature;
-    happySubscription_ = 0;
-    if (creature) happySubscription_ = creature->MaxHappiness.Subscribe([this] { ReachedMaxHappiness(); });
+    record_.Follow(creature, [this] { ReachedMaxHappiness(); });
 }
 
 void VmPonyController::OnDestroy() {
     if (CharacterBody* cc = controller.Get()) cc->onBodyHit.Unsubscribe(hitSubscription_);
-    if (auto record = watched_.lock()) record->MaxHappiness.Unsubscribe(happySubscription_);
+    record_.Stop();
 }
 
 void VmPonyController::StartWalk() {
-    startPos = sceneObject()->position();
-    distanceToWalk = Random::Range(minWalk, maxWalk);
-    targetRotation = Vector3(0.0f, 90.0f * static_cast<float>(Random::RangeInclusive(0, 3)), 0.0f);
+    const CreatureMotion::Walk walk = CreatureMotion::StartWalk(sceneObject()->position(), minWalk, maxWalk);
+    startPos = walk.start;
+    distanceToWalk = walk.length;
+    targetRotation = walk.heading;
 }
 
 // ------------------------------------------------------------------- frames
@@ -66,14 +62,7 @@ void VmPonyController::OnUpdate(float deltaTime) {
     WatchRecord();
     CharacterBody* cc = controller.Get();
     if (!cc) return;
-    const bool grounded = cc->isGrounded();
-    if (!previouslyGrounded && grounded) {
-        moveDir.y = 0.0f;
-        jumping = false;
-    }
-    // Walking off an edge: the fall starts from rest.
-    if (previouslyGrounded && !grounded && !jumping) moveDir.y = 0.0f;
-    previouslyGrounded = grounded;
+    CreatureMotion::LandingStep(cc->isGrounded(), previouslyGrounded, jumping, moveDir.y);
 
     if (GameManager* gm = gameManager.Get(); gm && CreatureMotion::SeenByAnyCamera(ponyRenderer.Get()))
         gm->SetTargetPony(this);

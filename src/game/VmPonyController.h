@@ -8,6 +8,7 @@
 // CreatureManager calls OnUpdate and OnFixedUpdate; PlayerController MountUp/Dismount.
 #include <memory>
 
+#include "game/CreatureMotion.h"
 #include "game/VmAIController.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -92,8 +93,7 @@ private:
 
     bool created_ = false;
     int hitSubscription_ = 0;
-    std::weak_ptr<Creature> watched_;
-    Event<>::Id happySubscription_ = 0;
+    CreatureMotion::RecordWatch record_;
 };
 
 }  // namespace emberloft

@@ -4,20 +4,18 @@
 // templates wire to the controllers' animator parameters: Stand, Walk, Jump, Fly,
 // Glide, Fall, Swim and the three hatch poses Hatch1-3.
 //
-// Index: scheme table · box builder · dragon · pony · egg · the list.
+// Index: scheme table · dragon · pony · egg · the list.
 #include "CreatureModels.h"
 
 #include <cmath>
 #include <string>
 
+#include "ModelBuilder.h"
+
 using namespace emberloft;
 
 namespace modelgen {
 namespace {
-
-Color Rgb(int r, int g, int b, float a = 1.0f) {
-    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, a};
-}
 
 // --- scheme table: body, belly and wing skin, horns and spikes, eyes.
 struct Scheme {
@@ -27,6 +25,8 @@ struct Scheme {
 };
 
 const Color kEye = Rgb(25, 25, 35);
+// The transparent material of a creature draws its shadow on the ground.
+const char* const kShadowMaterial = "Shadow";
 
 const Scheme kSchemes[] = {
     {"AquaDragon", Rgb(60, 200, 200), Rgb(185, 245, 230), Rgb(25, 115, 140), kEye},
@@ -54,89 +54,8 @@ const Scheme kSchemes[] = {
 const Color kRainbowBands[6] = {Rgb(235, 60, 60), Rgb(245, 150, 40), Rgb(250, 225, 60),
                                 Rgb(80, 200, 90), Rgb(70, 130, 230), Rgb(150, 80, 210)};
 
-// --- box builder
-struct Builder {
-    ModelData d;
-    Builder() {
-        ModelMaterial solid;
-        solid.name = "Solid";
-        ModelMaterial glow;
-        glow.name = "Glow";
-        glow.surface = ModelSurface::Unlit;
-        ModelMaterial shade;
-        shade.name = "Shadow";
-        shade.surface = ModelSurface::Transparent;
-        shade.doubleSided = true;
-        d.materials = {solid, glow, shade};
-    }
-    int Part(const std::string& name, int parent, Vector3 pos) {
-        ModelPart p;
-        p.name = name;
-        p.parent = parent;
-        p.position = pos;
-        d.parts.push_back(p);
-        return static_cast<int>(d.parts.size()) - 1;
-    }
-    ModelMesh& MeshOf(int part, int mat) {
-        ModelPart& p = d.parts[static_cast<std::size_t>(part)];
-        if (p.mesh < 0) {
-            d.meshes.emplace_back();
-            d.meshes.back().material = mat;
-            p.mesh = static_cast<int>(d.meshes.size()) - 1;
-        }
-        return d.meshes[static_cast<std::size_t>(p.mesh)];
-    }
-    void Box(int part, Vector3 center, Vector3 size, Color col, int mat = 0) {
-        ModelMesh& m = MeshOf(part, mat);
-        const Vector3 h = size * 0.5f, lo = center - h, hi = center + h;
-        const Vector3 faces[6][4] = {
-            {{lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}},
-            {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}},
-            {{lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, lo.y, lo.z}},
-            {{hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}, {lo.x, lo.y, hi.z}},
-            {{lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, {lo.x, hi.y, lo.z}, {lo.x, lo.y, lo.z}},
-            {{hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}},
-        };
-        const float shades[6] = {1.0f, 0.55f, 0.8f, 0.8f, 0.68f, 0.68f};
-        for (int f = 0; f < 6; ++f) {
-            const int base = static_cast<int>(m.positions.size());
-            const float s = mat == 0 ? shades[f] : 1.0f;
-            for (int i = 0; i < 4; ++i) {
-                m.positions.push_back(faces[f][i]);
-                m.colors.push_back({col.r * s, col.g * s, col.b * s, col.a});
-            }
-            for (int i : {0, 1, 2, 0, 2, 3}) m.indices.push_back(base + i);
-        }
-    }
-    AnimationClip& Clip(const std::string& name, bool loop = true) {
-        d.clips.emplace_back();
-        d.clips.back().name = name;
-        d.clipLoops.push_back(loop);
-        return d.clips.back();
-    }
-};
-
-AnimationTrack Turn(const std::string& path, float seconds, Vector3 axis, std::vector<float> degrees) {
-    AnimationTrack t;
-    t.partPath = path;
-    t.property = TrackProperty::Rotation;
-    for (std::size_t k = 0; k < degrees.size(); ++k) {
-        const Quaternion q = Math::RotationAbout(degrees[k], axis);
-        t.times.push_back(seconds * static_cast<float>(k) / static_cast<float>(degrees.size() - 1));
-        t.values.emplace_back(q.x, q.y, q.z, q.w);
-    }
-    return t;
-}
-
 AnimationTrack Move(const std::string& path, float seconds, std::vector<Vector3> values) {
-    AnimationTrack t;
-    t.partPath = path;
-    t.property = TrackProperty::Translation;
-    for (std::size_t k = 0; k < values.size(); ++k) {
-        t.times.push_back(seconds * static_cast<float>(k) / static_cast<float>(values.size() - 1));
-        t.values.emplace_back(values[k], 0.0f);
-    }
-    return t;
+    return Keys(path, TrackProperty::Translation, seconds, std::move(values));
 }
 
 AnimationTrack Grow(const std::string& path, float seconds, std::vector<Vector3> values) {
@@ -152,7 +71,7 @@ Color Darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 // --- dragon: a four-legged body with a long neck, two wings and a three-part tail.
 // The origin is between the feet; it faces +z and stands about 1.5 tall.
 ModelData Dragon(const Scheme& s) {
-    Builder b;
+    Builder b(kShadowMaterial);
     auto band = [&](int i, Color plain) { return s.rainbow ? kRainbowBands[i % 6] : plain; };
     const Vector3 bodyAt{0, 0.85f, 0};
     const int body = b.Part("Body", -1, bodyAt);
@@ -300,7 +219,7 @@ ModelData Dragon(const Scheme& s) {
 // --- pony: a walking creature with a rainbow mane and tail; the same clip set, its
 // "Fly" a gallop in the air.
 ModelData Pony() {
-    Builder b;
+    Builder b(kShadowMaterial);
     const Color coat = Rgb(236, 222, 250), hoof = Rgb(120, 96, 150), muzzle = Rgb(250, 238, 246);
     const Vector3 bodyAt{0, 0.95f, 0};
     const int body = b.Part("Body", -1, bodyAt);
@@ -399,7 +318,7 @@ ModelData Pony() {
 // --- the egg: a speckled, slightly lopsided oval of stacked slabs on a soft shadow.
 // "Wobble" rocks it while it waits, "Open" lifts the top away when it hatches.
 ModelData Egg() {
-    Builder b;
+    Builder b(kShadowMaterial);
     const int egg = b.Part("Egg", -1, {0, 0, 0});
     const int bottom = b.Part("Bottom", egg, {0, 0, 0});
     const int top = b.Part("Top", egg, {0, 0.75f, 0});

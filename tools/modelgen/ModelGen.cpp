@@ -2,7 +2,7 @@
 // built from boxes and cards in the voxel look of the atlas, with its shading baked into
 // vertex colours, so the files open in any glTF editor looking as they do in the game.
 //
-// Index: Shapes (boxes, cards, clips) · the objects · the decorations · main.
+// Index: the objects · the decorations · main. The shapes are in ModelBuilder.h.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,116 +13,13 @@
 #include <vector>
 
 #include "CreatureModels.h"
+#include "ModelBuilder.h"
 #include "platform/model/ModelFile.h"
 
 using namespace emberloft;
+using namespace modelgen;
 
 namespace {
-
-// --- Shapes
-enum Mat { Solid = 0, Glow = 1, Glass = 2 };
-
-struct Builder {
-    ModelData d;
-    Builder() {
-        ModelMaterial solid;
-        solid.name = "Solid";
-        ModelMaterial glow;
-        glow.name = "Glow";
-        glow.surface = ModelSurface::Unlit;
-        ModelMaterial glass;
-        glass.name = "Glass";
-        glass.surface = ModelSurface::Transparent;
-        glass.doubleSided = true;
-        d.materials = {solid, glow, glass};
-    }
-    int Part(const std::string& name, int parent = -1, Vector3 pos = Vector3(0), Vector3 euler = Vector3(0)) {
-        ModelPart p;
-        p.name = name;
-        p.parent = parent;
-        p.position = pos;
-        p.rotation = Math::Euler(euler);
-        d.parts.push_back(p);
-        return static_cast<int>(d.parts.size()) - 1;
-    }
-    ModelMesh& MeshOf(int part, Mat mat) {
-        ModelPart& p = d.parts[static_cast<std::size_t>(part)];
-        if (p.mesh < 0) {
-            d.meshes.emplace_back();
-            d.meshes.back().material = mat;
-            p.mesh = static_cast<int>(d.meshes.size()) - 1;
-        }
-        return d.meshes[static_cast<std::size_t>(p.mesh)];
-    }
-    // One face: four corners clockwise seen from outside, lit by how much it faces up.
-    static void Face(ModelMesh& m, const Vector3 c[4], const Color& col, float shade) {
-        const int base = static_cast<int>(m.positions.size());
-        for (int i = 0; i < 4; ++i) {
-            m.positions.push_back(c[i]);
-            m.colors.push_back({col.r * shade, col.g * shade, col.b * shade, col.a});
-        }
-        for (int i : {0, 1, 2, 0, 2, 3}) m.indices.push_back(base + i);
-    }
-    void Box(int part, Vector3 center, Vector3 size, Color col, Mat mat = Solid) {
-        ModelMesh& m = MeshOf(part, mat);
-        const Vector3 h = size * 0.5f, lo = center - h, hi = center + h;
-        const bool lit = mat == Solid;
-        // Faces, each clockwise from outside in our left-handed space.
-        const Vector3 faces[6][4] = {
-            {{lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}},  // top
-            {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}},  // bottom
-            {{lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, lo.y, lo.z}},  // south (-z)
-            {{hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}, {lo.x, lo.y, hi.z}},  // north (+z)
-            {{lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, {lo.x, hi.y, lo.z}, {lo.x, lo.y, lo.z}},  // west (-x)
-            {{hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}},  // east (+x)
-        };
-        const float shades[6] = {1.0f, 0.55f, 0.8f, 0.8f, 0.68f, 0.68f};
-        for (int f = 0; f < 6; ++f) Face(m, faces[f], col, lit ? shades[f] : 1.0f);
-    }
-    // A flat card facing -z (and +z: the material is drawn from both sides when glass).
-    void Card(int part, Vector3 center, Vector2 size, Color col, Mat mat) {
-        ModelMesh& m = MeshOf(part, mat);
-        const Vector3 h(size.x * 0.5f, size.y * 0.5f, 0);
-        const Vector3 front[4] = {center + Vector3(-h.x, -h.y, 0), center + Vector3(-h.x, h.y, 0),
-                                  center + Vector3(h.x, h.y, 0), center + Vector3(h.x, -h.y, 0)};
-        const Vector3 back[4] = {front[3], front[2], front[1], front[0]};
-        Face(m, front, col, 1.0f);
-        Face(m, back, col, 1.0f);
-    }
-    AnimationClip& Clip(const std::string& name, bool loop = true) {
-        d.clips.emplace_back();
-        d.clips.back().name = name;
-        d.clipLoops.push_back(loop);
-        return d.clips.back();
-    }
-};
-
-AnimationTrack Turn(const std::string& path, float seconds, Vector3 axis, std::vector<float> degrees) {
-    AnimationTrack t;
-    t.partPath = path;
-    t.property = TrackProperty::Rotation;
-    for (std::size_t k = 0; k < degrees.size(); ++k) {
-        const Quaternion q = Math::RotationAbout(degrees[k], axis);
-        t.times.push_back(seconds * static_cast<float>(k) / static_cast<float>(degrees.size() - 1));
-        t.values.emplace_back(q.x, q.y, q.z, q.w);
-    }
-    return t;
-}
-
-AnimationTrack Keys(const std::string& path, TrackProperty prop, float seconds, std::vector<Vector3> values) {
-    AnimationTrack t;
-    t.partPath = path;
-    t.property = prop;
-    for (std::size_t k = 0; k < values.size(); ++k) {
-        t.times.push_back(seconds * static_cast<float>(k) / static_cast<float>(values.size() - 1));
-        t.values.emplace_back(values[k], 0.0f);
-    }
-    return t;
-}
-
-Color Rgb(int r, int g, int b, float a = 1.0f) {
-    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, a};
-}
 
 // --- The objects
 
