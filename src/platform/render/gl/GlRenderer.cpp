@@ -13,6 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
+#include "platform/render/TextureRepeat.h"
 #include "platform/render/gl/GlParticles.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/PostEffects.h"
@@ -65,6 +66,8 @@ in float vSunFacing;
 out vec4 fragColor;
 uniform sampler2D uTex;
 uniform bool uFlipV;
+// How often the bound tile repeats across the image the texture coordinates are for.
+uniform vec2 uTexRepeats;
 uniform vec4 uColor;
 uniform int uKind;
 uniform float uCutoff;
@@ -85,7 +88,7 @@ void main() {
     // The water texture repeats one seamless tile in every cell, so it can drift.
     if (uKind == 2) uv += vec2(uTime * 0.0035, uTime * 0.002);
     if (uFlipV) uv.y = 1.0 - uv.y;
-    vec4 c = texture(uTex, uv) * uColor * vColor;
+    vec4 c = texture(uTex, uv * uTexRepeats) * uColor * vColor;
     if (uKind == 1 && c.a < uCutoff) discard;
     if (uKind != 4) {
         vec3 light = uAmbient + uSunColor * max(gl_FrontFacing ? vSunFacing : -vSunFacing, 0.0);
@@ -208,6 +211,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [k, t] : textures_) {
         if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
         if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+        if (t.tile) glDeleteTextures(1, &t.tile);
         glDeleteTextures(1, &t.tex);
     }
     glDeleteTextures(1, &white_);
@@ -386,21 +390,42 @@ GlRenderer::GpuTexture* GlRenderer::Prepare(const std::shared_ptr<Texture>& text
     } else {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texture->pixels().data());
-        if (levels > 0) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
-            glGenerateMipmap(GL_TEXTURE_2D);
-        } else {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        }
         stats_.bytesUploaded += static_cast<std::int64_t>(texture->pixels().size());
         ++stats_.textureUploads;
+    }
+    FinishImage(levels, point, g.target);
+    if (!g.target) {
+        // An image made of one tile repeated (water) is sampled as that tile: the same
+        // texels and mip levels, and the software rasteriser no longer stops mid-frame
+        // to wait for the earlier draws when the large image is first sampled.
+        const RepeatedTile t = FindRepeatedTile(*texture, levels);
+        if (t.smaller) {
+            if (!g.tile) glGenTextures(1, &g.tile);
+            glBindTexture(GL_TEXTURE_2D, g.tile);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, g.width);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texture->pixels().data());
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            FinishImage(levels, point, false);
+            g.repeats = Vector2(static_cast<float>(g.width / t.width), static_cast<float>(g.height / t.height));
+        } else {
+            if (g.tile) glDeleteTextures(1, &g.tile);
+            g.tile = 0;
+            g.repeats = Vector2(1.0f);
+        }
+    }
+    return &g;
+}
+
+void GlRenderer::FinishImage(int levels, bool point, bool target) {
+    if (!target) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
+        if (levels > 0) glGenerateMipmap(GL_TEXTURE_2D);
     }
     GLint minFilter = levels > 0 ? (point ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR) : (point ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, g.target ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, g.target ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-    return &g;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, target ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, target ? GL_CLAMP_TO_EDGE : GL_REPEAT);
 }
 
 unsigned GlRenderer::TextureHandle(const std::shared_ptr<Texture>& texture) {
@@ -545,9 +570,11 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
         if (first || m.texture.get() != boundTex) {
             boundTex = m.texture.get();
             GpuTexture* gt = Prepare(m.texture);
-            glBindTexture(GL_TEXTURE_2D, gt ? gt->tex : white_);
+            glBindTexture(GL_TEXTURE_2D, gt ? (gt->tile ? gt->tile : gt->tex) : white_);
             // Uploaded images have row 0 at the top; a render target's first row is its bottom.
             glUniform1i(p.Uniform("uFlipV"), gt && !gt->target ? 1 : 0);
+            const Vector2 repeats = gt ? gt->repeats : Vector2(1.0f);
+            glUniform2f(p.Uniform("uTexRepeats"), repeats.x, repeats.y);
         }
         first = false;
         glUniform1i(p.Uniform("uKind"), KindOf(m.shader));
@@ -698,6 +725,7 @@ void GlRenderer::CollectGarbage() {
         if (it->second.owner.expired()) {
             if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
             if (it->second.depth) glDeleteRenderbuffers(1, &it->second.depth);
+            if (it->second.tile) glDeleteTextures(1, &it->second.tile);
             glDeleteTextures(1, &it->second.tex);
             it = textures_.erase(it);
         } else {

@@ -86,6 +86,10 @@ private:
     struct GpuTexture {
         std::weak_ptr<Texture> owner;
         unsigned tex = 0, fbo = 0, depth = 0;
+        /// The tile the image repeats, when smaller: what world draws sample, `repeats`
+        /// times across the image (tex keeps the whole image for the other users).
+        unsigned tile = 0;
+        Vector2 repeats{1.0f, 1.0f};
         std::uint64_t version = 0;
         int width = 0, height = 0;
         bool target = false;
@@ -98,6 +102,8 @@ private:
     /// uvInset: how far (in texture coordinates) each corner is moved into its triangles.
     GpuMesh* Upload(const std::shared_ptr<class Mesh>& mesh, Vector2 uvInset = Vector2(0));
     GpuTexture* Prepare(const std::shared_ptr<Texture>& texture);
+    /// Mip levels, filters and wrapping of the texture bound now.
+    void FinishImage(int levels, bool point, bool target);
     void CollectGarbage();
     /// The screen cameras and the overlay as the headset view (in StereoPass.cpp); false
     /// when the stereo pass can't draw, and nothing was drawn.
