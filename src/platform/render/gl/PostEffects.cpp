@@ -12,10 +12,7 @@
 
 namespace emberloft {
 
-namespace {
-
-// One triangle that covers the screen; no vertex buffer needed.
-constexpr const char* kVertex = R"(#version 330 core
+const char* const kFullViewTriangleVertex = R"(#version 330 core
 out vec2 vUv;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -23,6 +20,9 @@ void main() {
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+
+namespace {
+
 
 constexpr const char* kFragment = R"(#version 330 core
 in vec2 vUv;
@@ -131,7 +131,7 @@ Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 PostEffects::PostEffects() : program_(std::make_unique<GlProgram>()) {
     std::string error;
-    ok_ = program_->Build(kVertex, kFragment, &error);
+    ok_ = program_->Build(kFullViewTriangleVertex, kFragment, &error);
     if (!ok_) Log::Error("PostEffects: the filter shader did not build: " + error);
     glGenVertexArrays(1, &vao_);
 }

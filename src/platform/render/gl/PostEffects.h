@@ -12,6 +12,10 @@ namespace emberloft {
 class Camera;
 class GlProgram;
 
+/// A vertex shader drawing one triangle over the viewport with no vertex buffer (draw 3
+/// vertices); it hands the fragment shader `vUv`, 0..1 across the viewport.
+extern const char* const kFullViewTriangleVertex;
+
 /// What one camera's enabled filters ask for this frame.
 struct FilterSettings {
     bool tint = false;

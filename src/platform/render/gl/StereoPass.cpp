@@ -18,16 +18,6 @@ namespace emberloft {
 
 namespace {
 
-// One triangle over the viewport; no vertex buffer needed.
-constexpr const char* kVertex = R"(#version 330 core
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
 // The same pre-warp as StereoLens::SourcePoint, then the UI over the eye's image, and a
 // short fade to black where the warp runs off the image.
 constexpr const char* kFragment = R"(#version 330 core
@@ -68,7 +58,7 @@ void main() {
 
 StereoPass::StereoPass() : program_(std::make_unique<GlProgram>()) {
     std::string error;
-    ok_ = program_->Build(kVertex, kFragment, &error);
+    ok_ = program_->Build(kFullViewTriangleVertex, kFragment, &error);
     if (!ok_) Log::Error("StereoPass: the lens shader did not build: " + error);
     glGenVertexArrays(1, &vao_);
     rig_ = std::make_unique<Scene>(Scene::Aside{});
