@@ -226,6 +226,11 @@ InventoryScreen BuildTutorialMenu(Scene& scene, const InventoryScreen& real, std
         for (const ObjectRef<BlockUIItem>& slot : inv->selectionButtons)
             if (slot) slot->renderCam = source->renderCam;
         if (ownEntries) scene.DestroyNow(ownEntries);
+        // Its own icon cameras would hold a second sheet of every icon, never drawn.
+        for (Camera* own : {copy.renderCam, copy.ponyRenderCam})
+            if (own && own != source->renderCam.Get() && own != source->ponyRenderCam.Get()) scene.DestroyNow(own->sceneObject());
+        copy.renderCam = source->renderCam.Get();
+        copy.ponyRenderCam = source->ponyRenderCam.Get();
         inv->playerTransform = source->playerTransform;
         inv->directionalLight = source->directionalLight;
         inv->onToggled = source->onToggled;

@@ -14,6 +14,7 @@
 #include "inventory/BlockUIItem.h"
 #include "inventory/InventoryController.h"
 #include "inventory/InventoryScreen.h"
+#include "blocks/MenuIconSheet.h"
 #include "platform/core/Log.h"
 #include "platform/input/DesktopBindings.h"
 #include "platform/input/Input.h"
@@ -418,6 +419,7 @@ protected:
         rig.body->SetPosition({0, 11.05f, 0});
         real = BuildInventoryScreen(host->scene(), {});
         Frames(2);
+        camerasBeforeCopy = host->scene().FindComponentsInScene<Camera>().size();
         copy = BuildTutorialMenu(host->scene(), real, nullptr);
         TutorialSceneParts parts;
         parts.player = rig.body;
@@ -432,6 +434,7 @@ protected:
     }
     BlockObj* SlotBlock(int i) const { return copy.controller->selectionButtons[static_cast<std::size_t>(i)]->CurrentBlock.Get(); }
     InventoryScreen real, copy;
+    std::size_t camerasBeforeCopy = 0;
 };
 
 TEST_F(TutorialMenuCopyTest, TheMenuStepsUseTheCopysOwnButtonSlotAndFirstBlock) {
@@ -439,6 +442,9 @@ TEST_F(TutorialMenuCopyTest, TheMenuStepsUseTheCopysOwnButtonSlotAndFirstBlock) 
     InventoryController* inv = copy.controller;
     ASSERT_TRUE(inv && inv->isTutorial && inv->created());
     EXPECT_EQ(inv->blockObjs.front().Get(), real.controller->blockObjs.front().Get()) << "the entries are shared";
+    EXPECT_EQ(host->scene().FindComponentsInScene<MenuIconSheet>().size(), 1u) << "one icon sheet for both menus";
+    EXPECT_EQ(copy.renderCam, real.renderCam);
+    EXPECT_EQ(host->scene().FindComponentsInScene<Camera>().size(), camerasBeforeCopy) << "the copy keeps no cameras of its own";
     EXPECT_EQ(tutorial->inventory.Get(), copy.menu);
     EXPECT_EQ(tutorial->quickBar.Get(), copy.hotbar);
     EXPECT_FALSE(copy.menu->activeFlag()) << "hidden until its step";
