@@ -350,9 +350,11 @@ void GridTriangleShape::Bucket(const Vector2* low, std::size_t entries, std::siz
     int* const counts = cellStart_.data();
     int* const triCell = triCellList.data();
     for (int t = 0; t < triCount; ++t) {
+        // No low corner is below the origin (the bounds are the least of them), so
+        // only the far side needs clamping.
         const Vector2& l = low[std::size_t(t) * stride];
-        const int ix = std::clamp(int((l.x - ox) * inv), 0, nx - 1);
-        const int iz = std::clamp(int((l.y - oz) * inv), 0, nz - 1);
+        const int ix = std::min(int((l.x - ox) * inv), nx - 1);
+        const int iz = std::min(int((l.y - oz) * inv), nz - 1);
         const int cell = iz * nx + ix;
         triCell[t] = cell;
         ++counts[cell + 1];
