@@ -30,6 +30,16 @@ BuildScratch& Scratch() {
     return scratch;
 }
 
+// Room for `size` entries with a little to spare, so a list that grows by a few
+// entries is not doubled (and then trimmed back) by the vector's own growth; what it
+// holds is dropped first unless it must be kept.
+template <class T>
+void GrowFor(std::vector<T>& list, std::size_t size, bool dropContents) {
+    if (list.capacity() >= size) return;
+    if (dropContents) list.clear();
+    list.reserve(size + size / 16);
+}
+
 // Whether the list is separate quads only: four vertices each, triangles (0, 1, 2), (0, 2, 3).
 bool SeparateQuads(const std::vector<Vector3>& v, const std::vector<int>& t) {
     const std::size_t quads = v.size() / 4;
@@ -166,6 +176,7 @@ std::size_t GridTriangleShape::Build(std::vector<Vector3>&& va, std::vector<int>
 
 bool GridTriangleShape::FinishQuads(const Vector3* a, std::size_t na, const Vector3* b, std::size_t nb, bool copyA) {
     // When A is not copied it is already vertices_; B goes after it.
+    GrowFor(vertices_, na + nb, copyA);
     vertices_.resize(na + nb);
     Vector3* const out = vertices_.data();
     if (!copyA) a = out;  // the resize may have moved it
@@ -360,6 +371,7 @@ void GridTriangleShape::Bucket(const Vector2* low, std::size_t entries, std::siz
         ++counts[cell + 1];
     }
     for (std::size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
+    GrowFor(cellTris_, std::size_t(triCount), true);
     cellTris_.resize(std::size_t(triCount));
     // cellStart_[cell] is used as the fill cursor, then restored by shifting.
     int* const start = cellStart_.data();

@@ -381,5 +381,32 @@ TEST_F(MeshColliderBuild, RepeatedMovesKeepOnlyTheLatestMesh) {
     }
 }
 
+// A chunk's collider is rebuilt at every block change: storage follows what the mesh
+// needs, neither kept from a larger mesh nor doubled when it grows by a face.
+TEST_F(MeshColliderBuild, StorageFollowsTheMeshSize) {
+    MeshCollider* m = Collider("chunk", kMoveLayer);
+    const BlockMesh big = BlockMesh().Cells(BlockMesh::Fill(0, 9, 0, 3, 0, 9));
+    const BlockMesh small = BlockMesh().Block(0, 0, 0);
+    struct Step {
+        const char* what;
+        const BlockMesh* mesh;
+        std::size_t extraQuads;  // copies of the mesh's first quad appended
+    };
+    const Step steps[] = {{"big", &big, 0}, {"small", &small, 0}, {"big again", &big, 0},
+                          {"one quad more", &big, 1}, {"a few more", &big, 5}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        std::vector<Vector3> v = st.mesh->vertices;
+        for (std::size_t q = 0; q < st.extraQuads; ++q) v.insert(v.end(), v.begin(), v.begin() + 4);
+        m->SetQuads(v);
+        ASSERT_EQ(m->TriangleCount(), v.size() / 2);
+        // The vertices and one grid entry per quad at the least; a grid of at most
+        // 65 x 65 cells, and a little spare room, at the most.
+        const std::size_t least = v.size() * sizeof(Vector3) + v.size() / 4 * sizeof(int);
+        EXPECT_GE(m->HeapBytes(), least);
+        EXPECT_LE(m->HeapBytes(), least + least / 8 + 66 * 66 * sizeof(int) + 1024);
+    }
+}
+
 }  // namespace
 }  // namespace emberloft::test
