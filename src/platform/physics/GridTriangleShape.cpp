@@ -30,14 +30,16 @@ BuildScratch& Scratch() {
     return scratch;
 }
 
-// Room for `size` entries with a little to spare, so a list that grows by a few
-// entries is not doubled (and then trimmed back) by the vector's own growth; what it
+// Room for `size` entries, so a list that grows by a few entries is not doubled (and
+// then trimmed back) by the vector's own growth: exactly the size at the first build
+// (most chunks are built once), a little to spare when a rebuilt list grows. What it
 // holds is dropped first unless it must be kept.
 template <class T>
 void GrowFor(std::vector<T>& list, std::size_t size, bool dropContents) {
     if (list.capacity() >= size) return;
+    const bool first = list.capacity() == 0;
     if (dropContents) list.clear();
-    list.reserve(size + size / 16);
+    list.reserve(first ? size : size + size / 16);
 }
 
 // Whether the list is separate quads only: four vertices each, triangles (0, 1, 2), (0, 2, 3).
