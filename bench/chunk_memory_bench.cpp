@@ -76,7 +76,7 @@ static void BM_LoadedChunkMemory(benchmark::State& state) {
             for (int i = 0; i < 600; ++i) host.RunFrame();
             const double rss1 = ResidentBytes();
             World* world = host.scene().FindComponentInScene<World>();
-            double chunks = 0, cells = 0, meshes = 0, colliderTriangles = 0, blocks = 0;
+            double chunks = 0, cells = 0, meshes = 0, colliderTriangles = 0, blocks = 0, colliderBytes = 0;
             for (auto& [pos, ref] : world->chunks) {
                 VmVoxel::Chunk* c = ref.Get();
                 if (!c) continue;
@@ -87,9 +87,11 @@ static void BM_LoadedChunkMemory(benchmark::State& state) {
                             if (b) ++blocks;
                 meshes += MeshBytes(c->filter.Get()) + MeshBytes(c->waterFilter.Get()) +
                           MeshBytes(c->transparentFilter.Get()) + MeshBytes(c->transparentNoWalkFilter.Get());
-                if (MeshCollider* mc = c->col.Get()) colliderTriangles += static_cast<double>(mc->TriangleCount());
-                if (MeshCollider* mc = c->transparentNoWalkCollider.Get())
-                    colliderTriangles += static_cast<double>(mc->TriangleCount());
+                for (MeshCollider* mc : {c->col.Get(), c->transparentNoWalkCollider.Get()})
+                    if (mc) {
+                        colliderTriangles += static_cast<double>(mc->TriangleCount());
+                        colliderBytes += static_cast<double>(mc->HeapBytes());
+                    }
             }
             cells = sizeof(VmVoxel::Chunk::blocks);
             state.counters["chunks"] = chunks;
@@ -99,6 +101,7 @@ static void BM_LoadedChunkMemory(benchmark::State& state) {
             state.counters["blocks_per_chunk"] = blocks / chunks;
             state.counters["mesh_lists_per_chunk_B"] = meshes / chunks;
             state.counters["collider_triangles_per_chunk"] = colliderTriangles / chunks;
+            state.counters["collider_lists_per_chunk_B"] = colliderBytes / chunks;
             state.counters["sizeof_block_B"] = sizeof(Block);
             state.counters["sizeof_chunk_B"] = sizeof(VmVoxel::Chunk);
         }

@@ -317,11 +317,9 @@ void Chunk::UpdateChunkFromUser() {
 }
 
 void Chunk::Finish(Build& b) {
-    for (int i = 0; i < 4; ++i) {
-        quadHint_[i] = b.cur[i]->vertices.size() / 4 + 8;
-        b.data[i].WriteColliderLists();
-        b.cur[i]->WriteColliderLists();
-    }
+    // The collision lists are not written out: the colliders read them where they
+    // stand (the render lists, mostly), before publishing hands those over.
+    for (int i = 0; i < 4; ++i) quadHint_[i] = b.cur[i]->vertices.size() / 4 + 8;
     RenderMesh(*b.cur[kOpaque], *b.cur[kTransparent], b.foundTransparent);
     if (b.foundWater) {
         RenderWater(*b.cur[kWater]);
@@ -365,6 +363,25 @@ void Publish(MeshRenderer* r, MeshData& d) {
     d.uv.clear();
     d.normals.clear();
 }
+
+// Before Publish: lists that follow the render lists are read from there (as quads
+// when they are, with no index list to check); lists of their own are handed over.
+void SetCollider(MeshCollider& c, MeshData& d) {
+    if (!d.CollisionFollowsRender())
+        c.SetMesh(std::move(d.colliderVertices), std::move(d.colliderTriangles));
+    else if (d.SeparateQuadsOnly())
+        c.SetQuads(d.vertices);
+    else
+        c.SetMesh(d.vertices, d.triangles);
+}
+
+// The walkable transparent lists followed by the opaque ones.
+void SetMergedCollider(MeshCollider& c, const MeshData& a, const MeshData& b) {
+    if (a.CollisionFollowsRender() && b.CollisionFollowsRender() && a.SeparateQuadsOnly() && b.SeparateQuadsOnly())
+        c.SetQuads(a.vertices, b.vertices);
+    else
+        c.SetMesh(a.CollisionVertices(), a.CollisionTriangles(), b.CollisionVertices(), b.CollisionTriangles());
+}
 }  // namespace
 
 void Chunk::FindOwnMeshes() {
@@ -374,17 +391,16 @@ void Chunk::FindOwnMeshes() {
 
 void Chunk::RenderMesh(MeshData& meshData, MeshData& transparentData, bool hasTransparency) {
     FindOwnMeshes();
-    Publish(filter.Get(), meshData);
     if (MeshCollider* c = col.Get()) {
         // Walkable transparent blocks collide through the main collider; the
-        // sub-object sits at local zero, so both lists are already in our space.
-        // The collision lists are handed over too (the transparent ones first, in the merge).
+        // sub-object sits at local zero, so both lists are already in our space
+        // (the transparent ones first, in the merge).
         if (hasTransparency)
-            c->SetMesh(std::move(transparentData.colliderVertices), std::move(transparentData.colliderTriangles),
-                       meshData.colliderVertices, meshData.colliderTriangles);
+            SetMergedCollider(*c, transparentData, meshData);
         else
-            c->SetMesh(std::move(meshData.colliderVertices), std::move(meshData.colliderTriangles));
+            SetCollider(*c, meshData);
     }
+    Publish(filter.Get(), meshData);
 }
 
 void Chunk::RenderWater(MeshData& meshData) { Publish(waterFilter.Get(), meshData); }
@@ -393,9 +409,8 @@ void Chunk::RenderTransparency(MeshData& meshData) { Publish(transparentFilter.G
 
 void Chunk::RenderNoWalkTransparency(MeshData& meshData) {
     if (!transparentNoWalkChunk) return;
+    if (MeshCollider* c = transparentNoWalkCollider.Get()) SetCollider(*c, meshData);
     Publish(transparentNoWalkFilter.Get(), meshData);
-    if (MeshCollider* c = transparentNoWalkCollider.Get())
-        c->SetMesh(std::move(meshData.colliderVertices), std::move(meshData.colliderTriangles));
 }
 
 // --- sub-objects

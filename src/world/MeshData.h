@@ -91,6 +91,20 @@ public:
         colliderVertices = vertices;
         colliderTriangles = triangles;
     }
+    /// The collision lists as they stand, without writing the copies: the render
+    /// lists while the collision lists follow them (see ColliderFollowsRender).
+    const std::vector<Vector3>& CollisionVertices() const {
+        return colliderFollowsRender_ ? vertices : colliderVertices;
+    }
+    const std::vector<int>& CollisionTriangles() const {
+        return colliderFollowsRender_ ? triangles : colliderTriangles;
+    }
+    bool CollisionFollowsRender() const { return colliderFollowsRender_; }
+    /// Whether the render lists are separate quads only (four new vertices each, with
+    /// triangles (0, 1, 2) and (0, 2, 3)): every addition was an AppendQuad.
+    bool SeparateQuadsOnly() const {
+        return NormalsComplete() && triangles.size() % 6 == 0 && triangles.size() / 6 * 4 == vertices.size();
+    }
     /// Reserves room for about this many quads (a hint from the previous build).
     void ReserveQuads(std::size_t quads) {
         vertices.reserve(quads * 4);

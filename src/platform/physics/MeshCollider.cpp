@@ -38,12 +38,26 @@ void MeshCollider::SetMesh(std::vector<Vector3>&& verticesA, std::vector<int>&& 
     MarkShapeDirty();
 }
 
+void MeshCollider::SetQuads(const std::vector<Vector3>& vertices) {
+    if (std::size_t dropped = shape_->BuildQuads(vertices))
+        Log::Warning("MeshCollider: dropped " + std::to_string(dropped) + " bad triangle(s)");
+    MarkShapeDirty();
+}
+
+void MeshCollider::SetQuads(const std::vector<Vector3>& verticesA, const std::vector<Vector3>& verticesB) {
+    if (std::size_t dropped = shape_->BuildQuads(verticesA, &verticesB))
+        Log::Warning("MeshCollider: dropped " + std::to_string(dropped) + " bad triangle(s)");
+    MarkShapeDirty();
+}
+
 void MeshCollider::Clear() {
     shape_->Clear();
     MarkShapeDirty();
 }
 
 std::size_t MeshCollider::TriangleCount() const { return shape_->TriangleCount(); }
+
+std::size_t MeshCollider::HeapBytes() const { return shape_->HeapBytes(); }
 
 btCollisionShape* MeshCollider::BuildShape(const Vector3& scale) {
     if (shape_->TriangleCount() == 0) return nullptr;

@@ -26,8 +26,14 @@ public:
     void SetMesh(std::vector<Vector3>&& vertices, std::vector<int>&& triangles);
     void SetMesh(std::vector<Vector3>&& verticesA, std::vector<int>&& trianglesA,
                  const std::vector<Vector3>& verticesB, const std::vector<int>& trianglesB);
+    /// Separate quads: every four vertices make triangles (0, 1, 2) and (0, 2, 3), as
+    /// SetMesh would build from such lists, without reading an index list.
+    void SetQuads(const std::vector<Vector3>& vertices);
+    void SetQuads(const std::vector<Vector3>& verticesA, const std::vector<Vector3>& verticesB);
     void Clear();
     std::size_t TriangleCount() const;
+    /// Heap bytes the kept collision mesh holds (its lists' capacity).
+    std::size_t HeapBytes() const;
     /// Corners of a kept triangle in world space as of the last synchronisation
     /// (RayHit::triangleIndex names one).
     void GetWorldTriangle(int index, Vector3 out[3]) const;

@@ -87,7 +87,134 @@ protected:
             EXPECT_GT(hits, 0);  // the fan must reach the geometry to compare anything
         }
     }
+
+    /// Rays straight at every triangle's corners and edge midpoints, where two
+    /// triangles meet and the one reported first must be the same; and sphere casts.
+    void ExpectSameOnEdges(const MeshCollider* want, const MeshCollider* got) {
+        const auto corners = Corners(want);
+        const Vector3 dirs[] = {Vec3::down, Math::Normalized(Vector3(0.3f, -1, 0.2f)), Vec3::forward, Vec3::left};
+        for (std::size_t t = 0; t < corners.size() / 3; ++t) {
+            const Vector3* c = &corners[3 * t];
+            const Vector3 targets[] = {c[0], (c[0] + c[1]) * 0.5f, (c[0] + c[2]) * 0.5f, (c[1] + c[2]) * 0.5f};
+            for (const Vector3& target : targets)
+                for (const Vector3& d : dirs) {
+                    RayHit ha, hb;
+                    const bool ga = Physics::Raycast(target - d * 3.0f, d, ha, 10.0f, Layers::Mask(kCopyLayer));
+                    const bool gb = Physics::Raycast(target - d * 3.0f, d, hb, 10.0f, Layers::Mask(kMoveLayer));
+                    ASSERT_EQ(ga, gb) << "triangle " << t;
+                    if (!ga) continue;
+                    EXPECT_EQ(ha.triangleIndex, hb.triangleIndex) << "triangle " << t;
+                    EXPECT_TRUE(SameBits(ha.point, hb.point)) << "triangle " << t;
+                    EXPECT_TRUE(SameBits(ha.normal, hb.normal)) << "triangle " << t;
+                    RayHit sa, sb;
+                    const bool ca = Physics::SphereCast(target - d * 3.0f, 0.3f, d, sa, 10.0f, Layers::Mask(kCopyLayer));
+                    const bool cb = Physics::SphereCast(target - d * 3.0f, 0.3f, d, sb, 10.0f, Layers::Mask(kMoveLayer));
+                    ASSERT_EQ(ca, cb) << "triangle " << t;
+                    if (!ca) continue;
+                    EXPECT_TRUE(SameBits(sa.point, sb.point)) << "triangle " << t;
+                    EXPECT_EQ(sa.distance, sb.distance) << "triangle " << t;
+                }
+        }
+    }
 };
+
+// Separate quads (as chunk meshes are) are read without an index list. Whatever the
+// form, the collider must keep what the general path keeps from the same triangles:
+// the reference gets one unused vertex more, which makes its list no quad list.
+TEST_F(MeshColliderBuild, QuadListsKeepWhatTheGeneralPathKeeps) {
+    auto turned = [](BlockMesh m, float degrees) {
+        const Quaternion q = glm::angleAxis(glm::radians(degrees), Vector3(0, 1, 0));
+        for (Vector3& v : m.vertices) v = q * v + Vector3(0.25f, 0, -0.5f);
+        return m;
+    };
+    auto cards = [] {
+        // Crossed cards like a plant's, and a trapezoid whose two triangles have
+        // different low corners.
+        BlockMesh m;
+        for (int x = 0; x < 4; ++x) {
+            const float fx = float(x);
+            m.Quad({fx - 0.5f, 0, -0.5f}, {fx - 0.5f, 1, -0.5f}, {fx + 0.5f, 1, 0.5f}, {fx + 0.5f, 0, 0.5f});
+            m.Quad({fx - 0.5f, 0, 0.5f}, {fx - 0.5f, 1, 0.5f}, {fx + 0.5f, 1, -0.5f}, {fx + 0.5f, 0, -0.5f});
+        }
+        m.Quad({0, 2, 0}, {3, 2, 0}, {2, 2, 1}, {-1.5f, 2, 2});
+        return m;
+    };
+    struct Case {
+        const char* what;
+        BlockMesh mesh;
+        int badVertex;  // made NaN, or -1
+        std::size_t dropped;
+    };
+    const Case cases[] = {
+        {"terrain", BlockMesh().Cells(BlockMesh::Fill(-2, 4, 0, 1, -1, 3)), -1, 0},
+        {"crossed cards and a trapezoid", cards(), -1, 0},
+        {"turned blocks", turned(BlockMesh().Cells(BlockMesh::Fill(0, 2, 0, 0, 0, 1)), 30.0f), -1, 0},
+        {"a NaN corner shared by both triangles", BlockMesh().Cells(BlockMesh::Fill(0, 3, 0, 0, 0, 0)), 8, 2},
+        {"a NaN corner of one triangle", BlockMesh().Cells(BlockMesh::Fill(0, 3, 0, 0, 0, 0)), 13, 1},
+        {"nothing", BlockMesh(), -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BlockMesh mesh = c.mesh;
+        if (c.badVertex >= 0) mesh.vertices[std::size_t(c.badVertex)].z = kNaN;
+        Lists general{mesh.vertices, mesh.triangles};
+        general.vertices.push_back(Vector3(0));
+        MeshCollider* reference = Collider("general", kCopyLayer);
+        LogCapture referenceLog;
+        reference->SetMesh(general.vertices, general.triangles);
+        EXPECT_EQ(DroppedIn(referenceLog), c.dropped);
+        EXPECT_EQ(reference->TriangleCount(), mesh.triangles.size() / 3 - c.dropped);
+
+        for (int form = 0; form < 3; ++form) {
+            SCOPED_TRACE(form);
+            MeshCollider* quads = Collider("quads", kMoveLayer);
+            LogCapture log;
+            Lists handed{mesh.vertices, mesh.triangles};
+            if (form == 0) quads->SetQuads(mesh.vertices);
+            if (form == 1) quads->SetMesh(mesh.vertices, mesh.triangles);
+            if (form == 2) quads->SetMesh(std::move(handed.vertices), std::move(handed.triangles));
+            EXPECT_EQ(DroppedIn(log), c.dropped);
+            ExpectSame(reference, quads);
+            ExpectSameOnEdges(reference, quads);
+            scene().DestroyNow(quads->sceneObject());
+        }
+        scene().DestroyNow(reference->sceneObject());
+    }
+}
+
+// A chunk's walkable transparent quads (A) before its opaque quads (B), and vertices
+// that make no whole quad.
+TEST_F(MeshColliderBuild, TwoQuadListsMergeAsTheGeneralPathMergesThem) {
+    const BlockMesh a = BlockMesh().Cells(BlockMesh::Fill(0, 1, 1, 1, 0, 0));
+    const BlockMesh b = BlockMesh().Cells(BlockMesh::Fill(-1, 2, 0, 0, -1, 1));
+    MeshCollider* reference = Collider("general", kCopyLayer);
+    Lists ga{a.vertices, a.triangles}, gb{b.vertices, b.triangles};
+    ga.vertices.push_back(Vector3(0));
+    gb.vertices.push_back(Vector3(0));
+    reference->SetMesh(ga.vertices, ga.triangles, gb.vertices, gb.triangles);
+    MeshCollider* quads = Collider("quads", kMoveLayer);
+    LogCapture log;
+    quads->SetQuads(a.vertices, b.vertices);
+    EXPECT_EQ(DroppedIn(log), 0u);
+    ExpectSame(reference, quads);
+    ExpectSameOnEdges(reference, quads);
+
+    // Up to three vertices past the last quad make one partial triangle.
+    for (std::size_t extra = 1; extra <= 3; ++extra) {
+        SCOPED_TRACE(extra);
+        std::vector<Vector3> va = a.vertices, vb = b.vertices;
+        va.insert(va.end(), extra, Vector3(7, 7, 7));
+        LogCapture partialLog;
+        quads->SetQuads(va, vb);
+        EXPECT_EQ(DroppedIn(partialLog), 1u);
+        ExpectSame(reference, quads);
+        vb.insert(vb.end(), extra, Vector3(7, 7, 7));
+        LogCapture bothLog;
+        quads->SetQuads(va, vb);
+        EXPECT_EQ(DroppedIn(bothLog), 2u);
+        ExpectSame(reference, quads);
+    }
+}
 
 // Terrain-like block meshes with a few bad entries mixed in.
 TEST_F(MeshColliderBuild, MoveKeepsWhatCopyKeeps) {
@@ -251,6 +378,33 @@ TEST_F(MeshColliderBuild, RepeatedMovesKeepOnlyTheLatestMesh) {
             EXPECT_EQ(hit.point.y, float(i % 2) + 0.5f);
         }
         EXPECT_FALSE(Physics::Raycast({float(i) + 1.1f, 10, 0.2f}, Vec3::down, 20.0f, Layers::Mask(kMoveLayer)));
+    }
+}
+
+// A chunk's collider is rebuilt at every block change: storage follows what the mesh
+// needs, neither kept from a larger mesh nor doubled when it grows by a face.
+TEST_F(MeshColliderBuild, StorageFollowsTheMeshSize) {
+    MeshCollider* m = Collider("chunk", kMoveLayer);
+    const BlockMesh big = BlockMesh().Cells(BlockMesh::Fill(0, 9, 0, 3, 0, 9));
+    const BlockMesh small = BlockMesh().Block(0, 0, 0);
+    struct Step {
+        const char* what;
+        const BlockMesh* mesh;
+        std::size_t extraQuads;  // copies of the mesh's first quad appended
+    };
+    const Step steps[] = {{"big", &big, 0}, {"small", &small, 0}, {"big again", &big, 0},
+                          {"one quad more", &big, 1}, {"a few more", &big, 5}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        std::vector<Vector3> v = st.mesh->vertices;
+        for (std::size_t q = 0; q < st.extraQuads; ++q) v.insert(v.end(), v.begin(), v.begin() + 4);
+        m->SetQuads(v);
+        ASSERT_EQ(m->TriangleCount(), v.size() / 2);
+        // The vertices and one grid entry per quad at the least; a grid of at most
+        // 65 x 65 cells, and a little spare room, at the most.
+        const std::size_t least = v.size() * sizeof(Vector3) + v.size() / 4 * sizeof(int);
+        EXPECT_GE(m->HeapBytes(), least);
+        EXPECT_LE(m->HeapBytes(), least + least / 8 + 66 * 66 * sizeof(int) + 1024);
     }
 }
 
