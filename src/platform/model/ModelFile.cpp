@@ -10,6 +10,7 @@
 #include <tiny_gltf.h>
 
 #include "platform/model/ModelFile.h"
+#include "platform/model/ModelFileQuick.h"
 
 #include <cmath>
 #include <cstring>
@@ -427,9 +428,32 @@ bool Convert(const tinygltf::Model& m, ModelData& out, std::string* error) {
     return true;
 }
 
+std::optional<ModelData> DecodeQuick(const std::vector<std::uint8_t>& bytes) {
+    tinygltf::Model quick;
+    std::string ignored;
+    ModelData out;
+    if (QuickRead(bytes, quick) && Convert(quick, out, &ignored)) return out;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ModelData> Decode(const std::vector<std::uint8_t>& bytes, std::string* error) {
+    std::string scratch;
+    if (!error) error = &scratch;
+    if (!CheckContainer(bytes, error)) return std::nullopt;
+    // Our own files take the quick reader; anything it gives up on, or that does not
+    // convert, is read again by the general reader, which also words every refusal.
+    if (std::optional<ModelData> quick = DecodeQuick(bytes)) return quick;
+    return DecodeGeneral(bytes, error);
+}
+
+bool QuickReads(const std::vector<std::uint8_t>& bytes) {
+    std::string ignored;
+    return CheckContainer(bytes, &ignored) && DecodeQuick(bytes).has_value();
+}
+
+std::optional<ModelData> DecodeGeneral(const std::vector<std::uint8_t>& bytes, std::string* error) {
     std::string scratch;
     if (!error) error = &scratch;
     if (!CheckContainer(bytes, error)) return std::nullopt;
