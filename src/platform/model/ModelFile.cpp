@@ -258,17 +258,20 @@ bool Convert(const tinygltf::Model& m, ModelData& out, std::string* error) {
             std::vector<float> f;
             std::size_t n = 0;
             if (!r.Floats(pos->second, 3, f, &n)) return false;
+            mm.positions.reserve(n);
             for (std::size_t i = 0; i < n; ++i) mm.positions.push_back(Mirror({f[i * 3], f[i * 3 + 1], f[i * 3 + 2]}));
             if (auto it = prim.attributes.find("NORMAL"); it != prim.attributes.end()) {
                 std::size_t k = 0;
                 if (!r.Floats(it->second, 3, f, &k)) return false;
                 if (k != n) return r.Fail("normal count differs from position count");
+                mm.normals.reserve(k);
                 for (std::size_t i = 0; i < k; ++i) mm.normals.push_back(Mirror({f[i * 3], f[i * 3 + 1], f[i * 3 + 2]}));
             }
             if (auto it = prim.attributes.find("TEXCOORD_0"); it != prim.attributes.end()) {
                 std::size_t k = 0;
                 if (!r.Floats(it->second, 2, f, &k)) return false;
                 if (k != n) return r.Fail("texture coordinate count differs from position count");
+                mm.uvs.reserve(k);
                 // glTF's v runs down from the image's top; ours runs up.
                 for (std::size_t i = 0; i < k; ++i) mm.uvs.push_back({f[i * 2], 1.0f - f[i * 2 + 1]});
             }
@@ -278,6 +281,7 @@ bool Convert(const tinygltf::Model& m, ModelData& out, std::string* error) {
                 std::size_t k = 0;
                 if (!r.Floats(it->second, rgba ? 4 : 3, f, &k)) return false;
                 if (k != n) return r.Fail("colour count differs from position count");
+                mm.colors.reserve(k);
                 const std::size_t w = rgba ? 4 : 3;
                 for (std::size_t i = 0; i < k; ++i) mm.colors.push_back({f[i * w], f[i * w + 1], f[i * w + 2], rgba ? f[i * w + 3] : 1.0f});
             }

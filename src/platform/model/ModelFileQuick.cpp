@@ -187,13 +187,14 @@ public:
         bool asset = false;
         const bool ok = Members(0, [&](std::string_view k, std::int32_t i) {
             if (k == "asset") return (asset = Asset(i));
-            if (k == "accessors") return Each(i, [&](std::int32_t e) { return Accessor(e); });
-            if (k == "bufferViews") return Each(i, [&](std::int32_t e) { return View(e); });
+            // Lists are sized first: the glTF structures are heavy to move.
+            if (k == "accessors") return Reserve(i, m_.accessors) && Each(i, [&](std::int32_t e) { return Accessor(e); });
+            if (k == "bufferViews") return Reserve(i, m_.bufferViews) && Each(i, [&](std::int32_t e) { return View(e); });
             if (k == "buffers") return Buffers(i, binSize, bin);
-            if (k == "meshes") return Each(i, [&](std::int32_t e) { return Mesh(e); });
+            if (k == "meshes") return Reserve(i, m_.meshes) && Each(i, [&](std::int32_t e) { return Mesh(e); });
             if (k == "materials") return Each(i, [&](std::int32_t e) { return Material(e); });
-            if (k == "nodes") return Each(i, [&](std::int32_t e) { return Node(e); });
-            if (k == "animations") return Each(i, [&](std::int32_t e) { return Animation(e); });
+            if (k == "nodes") return Reserve(i, m_.nodes) && Each(i, [&](std::int32_t e) { return Node(e); });
+            if (k == "animations") return Reserve(i, m_.animations) && Each(i, [&](std::int32_t e) { return Animation(e); });
             if (k == "scenes") return Each(i, [&](std::int32_t e) { return Scene(e); });
             if (k == "scene") return Int(i, m_.defaultScene);
             if (k == "extensionsUsed") return Strings(i, m_.extensionsUsed);
@@ -217,6 +218,12 @@ public:
     }
 
 private:
+    template <class T>
+    bool Reserve(std::int32_t i, std::vector<T>& list) {
+        if (j_[i].kind != Kind::Array) return false;
+        list.reserve(list.size() + j_[i].size);
+        return true;
+    }
     template <class F>
     bool Each(std::int32_t i, F&& f) {
         if (j_[i].kind != Kind::Array) return false;
@@ -468,8 +475,10 @@ private:
         const bool ok = Members(i, [&](std::string_view k, std::int32_t e) {
             if (k == "name") return Str(e, a.name);
             if (k == "extras") return Extra(e, a.extras);
-            if (k == "channels") return Each(e, [&](std::int32_t c) { return Channel(c, a.channels.emplace_back()); });
-            if (k == "samplers") return Each(e, [&](std::int32_t s) { return Sampler(s, a.samplers.emplace_back()); });
+            if (k == "channels")
+                return Reserve(e, a.channels) && Each(e, [&](std::int32_t c) { return Channel(c, a.channels.emplace_back()); });
+            if (k == "samplers")
+                return Reserve(e, a.samplers) && Each(e, [&](std::int32_t s) { return Sampler(s, a.samplers.emplace_back()); });
             return false;
         });
         if (!ok) return false;

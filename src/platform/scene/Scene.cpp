@@ -102,9 +102,17 @@ std::vector<SceneObject*> Scene::FindAllTagged(std::string_view tag) const {
     return out;
 }
 
-void Scene::Register(Component* c) { components_.push_back(c); }
+void Scene::Register(Component* c) {
+    c->sceneIndex_ = components_.size();
+    components_.push_back(c);
+}
 
 void Scene::Unregister(Component* c) {
+    // Each component knows its place: a scene of thousands is torn down without a search.
+    if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c) {
+        components_[c->sceneIndex_] = nullptr;
+        return;
+    }
     for (auto& p : components_)
         if (p == c) {
             p = nullptr;
@@ -216,7 +224,8 @@ void Scene::FlushDestroys() {
     // Closing the gaps moves later components down: the scanned mark follows.
     const auto scannedEnd = components_.begin() + static_cast<std::ptrdiff_t>(std::min(startsScanned_, components_.size()));
     startsScanned_ -= static_cast<std::size_t>(std::count(components_.begin(), scannedEnd, nullptr));
-    std::erase(components_, nullptr);
+    if (std::erase(components_, nullptr) > 0)
+        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
 }
 
 void Scene::Clear() {

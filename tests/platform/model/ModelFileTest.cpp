@@ -306,6 +306,46 @@ TEST(ModelFileTest, QuickAndGeneralReadersAgree) {
     }
 }
 
+// Damaged JSON, made by seeded edits of a good file: whatever the quick reader takes, the
+// general reader must take too and read the same (it never widens what is accepted).
+TEST(ModelFileTest, QuickReaderNeverTakesWhatTheGeneralReaderRefuses) {
+    const std::vector<std::uint8_t> good = ModelFile::Encode(SmallDoor());
+    std::uint32_t state = 20261225u;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    const std::string pieces[] = {"0", "-1", "1e9", "0.5", "\"", ",", ":", "[", "]", "{", "}", "null", "true",
+                                  "\"x\"", "4294967296", " ", "\"byteOffset\":3,", "\"buffer\":1,"};
+    int quickTaken = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const std::vector<std::uint8_t> bytes = EditJson(good, [&](std::string j) {
+            const int edits = 1 + static_cast<int>(next() % 3);
+            for (int e = 0; e < edits && !j.empty(); ++e) {
+                const std::size_t at = next() % j.size();
+                const std::string& piece = pieces[next() % std::size(pieces)];
+                switch (next() % 3) {
+                case 0: j.replace(at, 1, piece); break;
+                case 1: j.insert(at, piece); break;
+                default: j.erase(at, 1 + next() % 4); break;
+                }
+            }
+            return j;
+        });
+        if (!ModelFile::QuickReads(bytes)) continue;
+        ++quickTaken;
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string error;
+        auto quick = ModelFile::Decode(bytes, &error);
+        auto general = ModelFile::DecodeGeneral(bytes, &error);
+        ASSERT_TRUE(quick);
+        ASSERT_TRUE(general) << "the general reader refuses: " << error;
+        ExpectSameModel(*quick, *general);
+    }
+    // Some edits keep the file readable (a changed digit, added spaces): the comparison ran.
+    EXPECT_GT(quickTaken, 20);
+}
+
 // Every model our tools write takes the quick path and comes out as the general reader reads it.
 TEST(ModelFileTest, BuiltInModelsReadQuicklyAndTheSame) {
     std::vector<std::filesystem::path> files;
