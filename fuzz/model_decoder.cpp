@@ -2,7 +2,8 @@
 // refused, without a crash, a leak or undefined behaviour; whatever decodes must encode
 // again and decode to a model of the same shape. Each input is tried as a whole file, and
 // as the JSON chunk of a well-formed container, so mutations reach the glTF reader and our
-// checks past the container's lengths.
+// checks past the container's lengths. Whatever the quick reader for our own files takes,
+// the general reader must take too and read the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +35,31 @@ void Check(const std::vector<std::uint8_t>& bytes) {
     if (!model) {
         if (error.empty()) std::abort();  // a refusal always says why
         return;
+    }
+    // The quick reader never takes a file the general reader refuses, nor reads it otherwise.
+    if (emberloft::ModelFile::QuickReads(bytes)) {
+        auto general = emberloft::ModelFile::DecodeGeneral(bytes, &error);
+        if (!general) {
+            std::fprintf(stderr, "quick reader took a file the general reader refuses: %s\n", error.c_str());
+            std::abort();
+        }
+        if (general->parts.size() != model->parts.size() || general->meshes.size() != model->meshes.size() ||
+            general->clips.size() != model->clips.size() || general->materials.size() != model->materials.size()) {
+            std::fprintf(stderr, "quick and general readers differ\n");
+            std::abort();
+        }
+        for (std::size_t i = 0; i < model->parts.size(); ++i)
+            if (general->parts[i].name != model->parts[i].name || general->parts[i].parent != model->parts[i].parent ||
+                general->parts[i].position != model->parts[i].position || general->parts[i].mesh != model->parts[i].mesh) {
+                std::fprintf(stderr, "quick and general readers differ at part %zu\n", i);
+                std::abort();
+            }
+        for (std::size_t i = 0; i < model->meshes.size(); ++i)
+            if (general->meshes[i].positions != model->meshes[i].positions ||
+                general->meshes[i].indices != model->meshes[i].indices) {
+                std::fprintf(stderr, "quick and general readers differ at mesh %zu\n", i);
+                std::abort();
+            }
     }
     auto again = emberloft::ModelFile::Decode(emberloft::ModelFile::Encode(*model), &error);
     if (!again) {

@@ -109,7 +109,7 @@ const std::vector<ObjectRef<Camera>>& CamerasNow(Scene& scene) {
         cache.frame = Time::frameCount();
         cache.scene = &scene;
         cache.cameras.clear();
-        for (Camera* c : scene.FindComponentsInScene<Camera>()) cache.cameras.emplace_back(c);
+        for (Camera* c : Camera::InScene(scene)) cache.cameras.emplace_back(c);
     }
     return cache.cameras;
 }

@@ -10,6 +10,7 @@
 #include <tiny_gltf.h>
 
 #include "platform/model/ModelFile.h"
+#include "platform/model/ModelFileQuick.h"
 
 #include <cmath>
 #include <cstring>
@@ -257,17 +258,20 @@ bool Convert(const tinygltf::Model& m, ModelData& out, std::string* error) {
             std::vector<float> f;
             std::size_t n = 0;
             if (!r.Floats(pos->second, 3, f, &n)) return false;
+            mm.positions.reserve(n);
             for (std::size_t i = 0; i < n; ++i) mm.positions.push_back(Mirror({f[i * 3], f[i * 3 + 1], f[i * 3 + 2]}));
             if (auto it = prim.attributes.find("NORMAL"); it != prim.attributes.end()) {
                 std::size_t k = 0;
                 if (!r.Floats(it->second, 3, f, &k)) return false;
                 if (k != n) return r.Fail("normal count differs from position count");
+                mm.normals.reserve(k);
                 for (std::size_t i = 0; i < k; ++i) mm.normals.push_back(Mirror({f[i * 3], f[i * 3 + 1], f[i * 3 + 2]}));
             }
             if (auto it = prim.attributes.find("TEXCOORD_0"); it != prim.attributes.end()) {
                 std::size_t k = 0;
                 if (!r.Floats(it->second, 2, f, &k)) return false;
                 if (k != n) return r.Fail("texture coordinate count differs from position count");
+                mm.uvs.reserve(k);
                 // glTF's v runs down from the image's top; ours runs up.
                 for (std::size_t i = 0; i < k; ++i) mm.uvs.push_back({f[i * 2], 1.0f - f[i * 2 + 1]});
             }
@@ -277,6 +281,7 @@ bool Convert(const tinygltf::Model& m, ModelData& out, std::string* error) {
                 std::size_t k = 0;
                 if (!r.Floats(it->second, rgba ? 4 : 3, f, &k)) return false;
                 if (k != n) return r.Fail("colour count differs from position count");
+                mm.colors.reserve(k);
                 const std::size_t w = rgba ? 4 : 3;
                 for (std::size_t i = 0; i < k; ++i) mm.colors.push_back({f[i * w], f[i * w + 1], f[i * w + 2], rgba ? f[i * w + 3] : 1.0f});
             }
@@ -427,9 +432,32 @@ bool Convert(const tinygltf::Model& m, ModelData& out, std::string* error) {
     return true;
 }
 
+std::optional<ModelData> DecodeQuick(const std::vector<std::uint8_t>& bytes) {
+    tinygltf::Model quick;
+    std::string ignored;
+    ModelData out;
+    if (QuickRead(bytes, quick) && Convert(quick, out, &ignored)) return out;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ModelData> Decode(const std::vector<std::uint8_t>& bytes, std::string* error) {
+    std::string scratch;
+    if (!error) error = &scratch;
+    if (!CheckContainer(bytes, error)) return std::nullopt;
+    // Our own files take the quick reader; anything it gives up on, or that does not
+    // convert, is read again by the general reader, which also words every refusal.
+    if (std::optional<ModelData> quick = DecodeQuick(bytes)) return quick;
+    return DecodeGeneral(bytes, error);
+}
+
+bool QuickReads(const std::vector<std::uint8_t>& bytes) {
+    std::string ignored;
+    return CheckContainer(bytes, &ignored) && DecodeQuick(bytes).has_value();
+}
+
+std::optional<ModelData> DecodeGeneral(const std::vector<std::uint8_t>& bytes, std::string* error) {
     std::string scratch;
     if (!error) error = &scratch;
     if (!CheckContainer(bytes, error)) return std::nullopt;

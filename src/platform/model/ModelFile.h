@@ -22,6 +22,11 @@ inline constexpr std::size_t kMaxParts = 1024;
 
 /// The model, or nothing with *error saying why.
 std::optional<ModelData> Decode(const std::vector<std::uint8_t>& bytes, std::string* error);
+/// The same through the general glTF reader only (Decode's quick path for our own files
+/// must come to the same model).
+std::optional<ModelData> DecodeGeneral(const std::vector<std::uint8_t>& bytes, std::string* error);
+/// Whether Decode reads these bytes by its quick path (our own files should).
+bool QuickReads(const std::vector<std::uint8_t>& bytes);
 /// A .glb holding the model (clip loop flags and colliders in the extras).
 std::vector<std::uint8_t> Encode(const ModelData& model);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -167,8 +166,14 @@ int RegisterFolder(const std::filesystem::path& folder, std::shared_ptr<Texture>
             Log::Warning("Models: " + path + " refused: unreadable or larger than " + std::to_string(ModelFile::kMaxFileBytes) + " bytes");
             continue;
         }
+        // Read whole, at its known size: byte by byte it cost more than decoding the model.
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
         std::ifstream in(f, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())) ||
+            in.gcount() != static_cast<std::streamsize>(bytes.size())) {
+            Log::Warning("Models: " + path + " refused: unreadable");
+            continue;
+        }
         if (Register(path, bytes, atlas, images)) ++loaded;
     }
     return loaded;

@@ -2,17 +2,42 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/HostContext.h"
 #include "platform/core/Screen.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
 namespace emberloft {
 
+namespace {
+// Every camera made under this host, in creation order; dead ones drop out when listed.
+struct CameraList {
+    std::vector<ObjectRef<Camera>> cameras;
+};
+}  // namespace
+
+void Camera::OnAdded() { HostContext::Current().Part<CameraList>().cameras.emplace_back(this); }
+
+std::vector<Camera*> Camera::InScene(const Scene& scene) {
+    auto& list = HostContext::Current().Part<CameraList>().cameras;
+    std::vector<Camera*> out;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Camera* c = list[i].Get();
+        if (!c) continue;
+        if (kept != i) list[kept] = list[i];
+        ++kept;
+        if (!c->IsDestroying() && c->sceneObject() && c->sceneObject()->scene() == &scene) out.push_back(c);
+    }
+    list.resize(kept);
+    return out;
+}
+
 Camera* Camera::main() {
     Scene* s = Scene::Current();
     if (!s) return nullptr;
     Camera* first = nullptr;
-    for (Camera* c : s->FindComponentsInScene<Camera>()) {
+    for (Camera* c : InScene(*s)) {
         if (!c->isSwitchedOn() || c->renderTarget) continue;
         if (c->sceneObject()->HasTag("MainCamera")) return c;
         if (!first) first = c;

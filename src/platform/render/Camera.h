@@ -3,6 +3,7 @@
 // first enabled camera) draws the scene; a camera with a target texture draws into
 // it (once, on request, for icons).
 #include <memory>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/Texture.h"
@@ -29,6 +30,10 @@ public:
 
     /// The main camera of the current scene, or nullptr.
     static Camera* main();
+    /// The scene's live cameras in creation order. The cameras keep this short list
+    /// themselves: finding them among every component of a streamed world is a scan of
+    /// thousands, too dear for something asked every frame.
+    static std::vector<Camera*> InScene(const Scene& scene);
 
     /// Pixel size of what the camera draws to (its texture, or the host's screen).
     Vector2 pixelSize() const;
@@ -41,6 +46,9 @@ public:
     Matrix4 ProjectionMatrix() const;
     /// Projects a world point to the screen in pixels (origin top-left); z is the view depth.
     Vector3 ScreenPointOf(const Vector3& world) const;
+
+protected:
+    void OnAdded() override;
 };
 
 }  // namespace emberloft

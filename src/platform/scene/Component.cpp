@@ -1,5 +1,6 @@
 #include "platform/scene/Component.h"
 
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
 namespace emberloft {
@@ -17,6 +18,7 @@ const std::string& Component::name() const { return owner_ ? owner_->name() : kN
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (Scene* s = on && owner_ ? owner_->scene() : nullptr) s->NoteSwitchOn();
     if (!owner_ || !owner_->activeInTree() || IsDestroying()) return;
     if (on && !enabledNotified_) {
         enabledNotified_ = true;

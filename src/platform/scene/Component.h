@@ -54,6 +54,7 @@ private:
     friend class SceneObject;
     friend class Scene;
     SceneObject* owner_ = nullptr;
+    std::size_t sceneIndex_ = 0;  ///< where the scene lists it
     bool enabled_ = true;
     bool started_ = false;
     bool addedNotified_ = false;

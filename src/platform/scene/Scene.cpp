@@ -102,9 +102,17 @@ std::vector<SceneObject*> Scene::FindAllTagged(std::string_view tag) const {
     return out;
 }
 
-void Scene::Register(Component* c) { components_.push_back(c); }
+void Scene::Register(Component* c) {
+    c->sceneIndex_ = components_.size();
+    components_.push_back(c);
+}
 
 void Scene::Unregister(Component* c) {
+    // Each component knows its place: a scene of thousands is torn down without a search.
+    if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c) {
+        components_[c->sceneIndex_] = nullptr;
+        return;
+    }
     for (auto& p : components_)
         if (p == c) {
             p = nullptr;
@@ -213,7 +221,11 @@ void Scene::FlushDestroys() {
         for (auto& ref : objs)
             if (SceneObject* o = ref.Get()) DestroyTree(o);
     }
-    std::erase(components_, nullptr);
+    // Closing the gaps moves later components down: the scanned mark follows.
+    const auto scannedEnd = components_.begin() + static_cast<std::ptrdiff_t>(std::min(startsScanned_, components_.size()));
+    startsScanned_ -= static_cast<std::size_t>(std::count(components_.begin(), scannedEnd, nullptr));
+    if (std::erase(components_, nullptr) > 0)
+        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
 }
 
 void Scene::Clear() {
@@ -223,6 +235,7 @@ void Scene::Clear() {
     pendingObjects_.clear();
     pendingComponents_.clear();
     components_.clear();
+    startsScanned_ = 0;
     clearing_ = false;
 }
 
@@ -230,13 +243,20 @@ void Scene::Clear() {
 
 void Scene::RunStarts() {
     std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    // Those below startsScanned_ are started or were switched off when last seen, and
+    // stay so unless a switch-on was noted since (then all are looked at again).
+    const std::size_t from = switchOns_ == switchOnsScanned_ ? std::min(startsScanned_, n) : 0;
+    const std::uint64_t switchOnsBefore = switchOns_;
+    for (std::size_t i = from; i < n; ++i) {
         Component* c = components_[i];
         if (c && !c->started_ && c->isSwitchedOn()) {
             c->started_ = true;
             c->Start();
         }
     }
+    // A Start that switched something on leaves switchOns_ changed: the next scan is whole.
+    startsScanned_ = n;
+    switchOnsScanned_ = switchOnsBefore;
 }
 
 void Scene::RunPhysicsStep() {

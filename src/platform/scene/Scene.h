@@ -1,6 +1,7 @@
 #pragma once
 // The scene: owns the root objects, calls the components' host callbacks in
 // creation order and carries out deferred destroys at the end of the frame.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,7 +79,10 @@ public:
 
 private:
     friend class SceneObject;
+    friend class Component;
     void Register(Component* c);
+    /// Something may have switched a component on (enabled it, activated or moved its object).
+    void NoteSwitchOn() { ++switchOns_; }
     void Unregister(Component* c);
     void DestroyTree(SceneObject* o);
     static void InvalidateTree(SceneObject* o);
@@ -92,6 +96,11 @@ private:
     std::vector<ObjectRef<Component>> pendingComponents_;
     Scene* previous_ = nullptr;
     bool clearing_ = false;
+    // RunStarts passes over the components it has seen switched off, until something
+    // may have switched one on: scanning thousands of menu parts every frame is waste.
+    std::size_t startsScanned_ = 0;
+    std::uint64_t switchOns_ = 0;
+    std::uint64_t switchOnsScanned_ = ~std::uint64_t{0};
 };
 
 // Free helpers that act on the current scene (or the object's own scene).

@@ -63,6 +63,7 @@ void SceneObject::SetActive(bool on) {
     if (active_ == on) return;
     bool parentActive = !parent_ || parent_->activeInTree();
     active_ = on;
+    if (on && scene_) scene_->NoteSwitchOn();
     if (parentActive) NotifyActive(on);
 }
 
@@ -122,6 +123,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPlace) {
 
     std::unique_ptr<SceneObject> self = scene_->Detach(this);
     parent_ = newParent;
+    scene_->NoteSwitchOn();  // under an active parent now, perhaps
     if (newParent) {
         newParent->children_.push_back(std::move(self));
     } else {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,63 @@ void ExpectNear(const Vector3& a, const Vector3& b, const char* what) {
     EXPECT_NEAR(a.x, b.x, 1e-5f) << what;
     EXPECT_NEAR(a.y, b.y, 1e-5f) << what;
     EXPECT_NEAR(a.z, b.z, 1e-5f) << what;
+}
+
+// Every field of two decoded models, exactly: both readers start from the same bytes.
+void ExpectSameModel(const ModelData& a, const ModelData& b) {
+    ASSERT_EQ(a.parts.size(), b.parts.size());
+    for (std::size_t i = 0; i < a.parts.size(); ++i) {
+        const ModelPart &p = a.parts[i], &q = b.parts[i];
+        EXPECT_EQ(p.name, q.name);
+        EXPECT_EQ(p.parent, q.parent);
+        EXPECT_EQ(p.position, q.position);
+        EXPECT_EQ(p.rotation, q.rotation);
+        EXPECT_EQ(p.scale, q.scale);
+        EXPECT_EQ(p.mesh, q.mesh);
+        EXPECT_EQ(p.collider, q.collider);
+        EXPECT_EQ(p.colliderLayer, q.colliderLayer);
+        EXPECT_EQ(p.boxCenter, q.boxCenter);
+        EXPECT_EQ(p.boxSize, q.boxSize);
+        EXPECT_EQ(p.effect, q.effect);
+    }
+    ASSERT_EQ(a.meshes.size(), b.meshes.size());
+    for (std::size_t i = 0; i < a.meshes.size(); ++i) {
+        EXPECT_EQ(a.meshes[i].positions, b.meshes[i].positions);
+        EXPECT_EQ(a.meshes[i].normals, b.meshes[i].normals);
+        EXPECT_EQ(a.meshes[i].uvs, b.meshes[i].uvs);
+        EXPECT_EQ(a.meshes[i].colors, b.meshes[i].colors);
+        EXPECT_EQ(a.meshes[i].indices, b.meshes[i].indices);
+        EXPECT_EQ(a.meshes[i].material, b.meshes[i].material);
+    }
+    ASSERT_EQ(a.materials.size(), b.materials.size());
+    for (std::size_t i = 0; i < a.materials.size(); ++i) {
+        const ModelMaterial &m = a.materials[i], &n = b.materials[i];
+        EXPECT_EQ(m.name, n.name);
+        EXPECT_EQ(m.color, n.color);
+        EXPECT_EQ(m.image, n.image);
+        EXPECT_EQ(m.usesAtlas, n.usesAtlas);
+        EXPECT_EQ(m.surface, n.surface);
+        EXPECT_EQ(m.doubleSided, n.doubleSided);
+    }
+    ASSERT_EQ(a.images.size(), b.images.size());
+    for (std::size_t i = 0; i < a.images.size(); ++i) {
+        EXPECT_EQ(a.images[i].name, b.images[i].name);
+        EXPECT_EQ(a.images[i].png, b.images[i].png);
+    }
+    EXPECT_EQ(a.clipLoops, b.clipLoops);
+    ASSERT_EQ(a.clips.size(), b.clips.size());
+    for (std::size_t i = 0; i < a.clips.size(); ++i) {
+        EXPECT_EQ(a.clips[i].name, b.clips[i].name);
+        ASSERT_EQ(a.clips[i].tracks.size(), b.clips[i].tracks.size());
+        for (std::size_t t = 0; t < a.clips[i].tracks.size(); ++t) {
+            const AnimationTrack &x = a.clips[i].tracks[t], &y = b.clips[i].tracks[t];
+            EXPECT_EQ(x.partPath, y.partPath);
+            EXPECT_EQ(x.property, y.property);
+            EXPECT_EQ(x.interpolation, y.interpolation);
+            EXPECT_EQ(x.times, y.times);
+            EXPECT_EQ(x.values, y.values);
+        }
+    }
 }
 
 TEST(ModelFileTest, EncodedModelDecodesToTheSameModel) {
@@ -206,6 +266,102 @@ TEST(ModelFileTest, DamagedFilesAreRefusedCleanly) {
         std::string error;
         EXPECT_FALSE(ModelFile::Decode(b, &error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+// The quick reader for our own files and the general reader must agree to the last bit.
+TEST(ModelFileTest, QuickAndGeneralReadersAgree) {
+    const std::vector<std::uint8_t> good = ModelFile::Encode(SmallDoor());
+    using Bytes = std::vector<std::uint8_t>;
+    auto everywhere = [](const std::string& what, const std::string& with) {
+        return [what, with](std::string j) {
+            for (std::size_t at = j.find(what); at != std::string::npos; at = j.find(what, at + with.size()))
+                j.replace(at, what.size(), with);
+            return j;
+        };
+    };
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool quick;  // whether the quick reader takes it
+    } cases[] = {
+        {"as written", good, true},
+        {"spaced out", EditJson(good, everywhere(",", ",\n\t ")), true},
+        {"exponents", EditJson(good, Replace("\"metallicFactor\":0.0", "\"metallicFactor\":0e0")), true},
+        {"escaped name", EditJson(good, Replace("\"name\":\"Leaf\"", "\"name\":\"Le\\u0061f\"")), false},
+        {"non-ASCII name", EditJson(good, Replace("\"name\":\"Leaf\"", "\"name\":\"L\xc3\xa9" "af\"")), false},
+        {"unknown key", EditJson(good, Replace("\"count\":4", "\"count\":4,\"extras\":{\"note\":1}")), false},
+        {"normalised flag", EditJson(good, Replace("\"count\":4", "\"count\":4,\"normalized\":false")), false},
+        {"repeated key", EditJson(good, Replace("\"name\":\"Leaf\"", "\"name\":\"Leaf\",\"name\":\"Leaf\"")), false},
+        {"fraction for an index", EditJson(good, Replace("\"POSITION\":0", "\"POSITION\":0.0")), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string quickError, generalError;
+        auto quick = ModelFile::Decode(c.bytes, &quickError);
+        auto general = ModelFile::DecodeGeneral(c.bytes, &generalError);
+        ASSERT_EQ(static_cast<bool>(quick), static_cast<bool>(general)) << quickError << " / " << generalError;
+        if (general) ExpectSameModel(*quick, *general);
+        EXPECT_EQ(ModelFile::QuickReads(c.bytes), c.quick);
+    }
+}
+
+// Damaged JSON, made by seeded edits of a good file: whatever the quick reader takes, the
+// general reader must take too and read the same (it never widens what is accepted).
+TEST(ModelFileTest, QuickReaderNeverTakesWhatTheGeneralReaderRefuses) {
+    const std::vector<std::uint8_t> good = ModelFile::Encode(SmallDoor());
+    std::uint32_t state = 20261225u;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    const std::string pieces[] = {"0", "-1", "1e9", "0.5", "\"", ",", ":", "[", "]", "{", "}", "null", "true",
+                                  "\"x\"", "4294967296", " ", "\"byteOffset\":3,", "\"buffer\":1,"};
+    int quickTaken = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const std::vector<std::uint8_t> bytes = EditJson(good, [&](std::string j) {
+            const int edits = 1 + static_cast<int>(next() % 3);
+            for (int e = 0; e < edits && !j.empty(); ++e) {
+                const std::size_t at = next() % j.size();
+                const std::string& piece = pieces[next() % std::size(pieces)];
+                switch (next() % 3) {
+                case 0: j.replace(at, 1, piece); break;
+                case 1: j.insert(at, piece); break;
+                default: j.erase(at, 1 + next() % 4); break;
+                }
+            }
+            return j;
+        });
+        if (!ModelFile::QuickReads(bytes)) continue;
+        ++quickTaken;
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string error;
+        auto quick = ModelFile::Decode(bytes, &error);
+        auto general = ModelFile::DecodeGeneral(bytes, &error);
+        ASSERT_TRUE(quick);
+        ASSERT_TRUE(general) << "the general reader refuses: " << error;
+        ExpectSameModel(*quick, *general);
+    }
+    // Some edits keep the file readable (a changed digit, added spaces): the comparison ran.
+    EXPECT_GT(quickTaken, 20);
+}
+
+// Every model our tools write takes the quick path and comes out as the general reader reads it.
+TEST(ModelFileTest, BuiltInModelsReadQuicklyAndTheSame) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(Resources::AssetsDir() / "models"))
+        if (e.path().extension() == ".glb") files.push_back(e.path());
+    ASSERT_GE(files.size(), 30u) << "the built-in models were not found";
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.string());
+        std::ifstream in(f, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(ModelFile::QuickReads(bytes));
+        std::string error;
+        auto quick = ModelFile::Decode(bytes, &error);
+        auto general = ModelFile::DecodeGeneral(bytes, &error);
+        ASSERT_TRUE(quick && general) << error;
+        ExpectSameModel(*quick, *general);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -145,6 +146,85 @@ TEST_F(SceneTest, ComponentLookupsAndActivity) {
     EXPECT_EQ(root->FindComponentBelow<Marker>(true), m);
     mid->SetActive(true);
     EXPECT_TRUE(m->isSwitchedOn());
+}
+
+struct Starter : Component {
+    int starts = 0;
+    std::function<void()> onStart;
+    void Start() override {
+        ++starts;
+        if (onStart) onStart();
+    }
+};
+
+// A component passed over while switched off starts on the first frame it is switched on,
+// whichever way that happens and whatever was created or destroyed meanwhile.
+TEST_F(SceneTest, PassedOverComponentsStartOnceSwitchedOn) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject* holder, Starter* s, SceneObject* elsewhere)> switchOff, switchOn;
+    };
+    const Case cases[] = {
+        {"its object activated", [](SceneObject* h, Starter*, SceneObject*) { h->SetActive(false); },
+         [](SceneObject* h, Starter*, SceneObject*) { h->SetActive(true); }},
+        {"an ancestor activated", [](SceneObject* h, Starter*, SceneObject*) { h->parent()->SetActive(false); },
+         [](SceneObject* h, Starter*, SceneObject*) { h->parent()->SetActive(true); }},
+        {"enabled", [](SceneObject*, Starter* s, SceneObject*) { s->SetEnabled(false); },
+         [](SceneObject*, Starter* s, SceneObject*) { s->SetEnabled(true); }},
+        {"moved under an active parent", [](SceneObject* h, Starter*, SceneObject*) { h->parent()->SetActive(false); },
+         [](SceneObject* h, Starter*, SceneObject* e) { h->SetParent(e); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject* top = scene().CreateObject("top");
+        SceneObject* holder = scene().CreateObject("holder", top);
+        SceneObject* elsewhere = scene().CreateObject("elsewhere");
+        // Earlier components that go away: closing their gaps must not skip later ones.
+        std::vector<SceneObject*> doomed;
+        for (int i = 0; i < 3; ++i) doomed.push_back(scene().CreateObject("doomed"));
+        for (SceneObject* d : doomed) d->CreateComponent<Starter>();
+        auto* s = holder->CreateComponent<Starter>();
+        c.switchOff(holder, s, elsewhere);
+        Frames(3);
+        EXPECT_EQ(s->starts, 0);
+        for (SceneObject* d : doomed) Destroy(d);
+        auto* late = scene().CreateObject("late")->CreateComponent<Starter>();
+        Frames(1);
+        EXPECT_EQ(late->starts, 1);
+        EXPECT_EQ(s->starts, 0);
+        c.switchOn(holder, s, elsewhere);
+        Frames(1);
+        EXPECT_EQ(s->starts, 1);
+        Frames(2);
+        EXPECT_EQ(s->starts, 1);
+        DestroyNow(top);
+        DestroyNow(elsewhere);
+        DestroyNow(late->sceneObject());
+    }
+}
+
+// A Start that switches others on, as one pass in creation order: one created before it
+// starts on the next frame, one created after it in the same frame.
+TEST_F(SceneTest, StartThatSwitchesOthersOnFollowsCreationOrder) {
+    SceneObject* early = scene().CreateObject("early");
+    auto* earlyStarter = early->CreateComponent<Starter>();
+    early->SetActive(false);
+    Frames(2);  // passed over while switched off
+    auto* trigger = scene().CreateObject("trigger")->CreateComponent<Starter>();
+    SceneObject* after = scene().CreateObject("after");
+    auto* afterStarter = after->CreateComponent<Starter>();
+    after->SetActive(false);
+    trigger->onStart = [&] {
+        early->SetActive(true);
+        after->SetActive(true);
+    };
+    Frames(1);
+    EXPECT_EQ(trigger->starts, 1);
+    EXPECT_EQ(afterStarter->starts, 1);
+    EXPECT_EQ(earlyStarter->starts, 0);
+    Frames(1);
+    EXPECT_EQ(earlyStarter->starts, 1);
+    EXPECT_EQ(afterStarter->starts, 1);
 }
 
 // A component with a large array, like a chunk's cells, and initialised members (first,
