@@ -5,12 +5,14 @@
 // Blocks carry no position: the meshing calls pass chunk-local cell coordinates,
 // and a cell's centre is at those integers (a full cell spans +-0.5).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "platform/core/Math.h"
 #include "world/AtlasLayout.h"
+#include "world/BlockPool.h"
 #include "world/MeshData.h"
 
 namespace emberloft {
@@ -23,10 +25,11 @@ class BlockGrid;
 }  // namespace VmVoxel
 
 class Block {
-    // What BlockCell keeps: while any cell holds the block, one shared reference to
-    // it and the number of such cells. First, so the kept fields pack behind them.
+    // What BlockCell keeps: the number of cells that hold the block and, while any does
+    // and the block has shared pointers, one shared reference to it (in a pool slot;
+    // null for a block its cells own alone). First, so the kept fields pack behind them.
     friend class BlockCell;
-    std::shared_ptr<Block> cellHold_;
+    std::shared_ptr<Block>* cellHold_ = nullptr;
     std::uint32_t cellCount_ = 0;
 
 public:
@@ -51,6 +54,11 @@ public:
     virtual ~Block() = default;
     Block(const Block&) = delete;
     Block& operator=(const Block&) = delete;
+
+    // Blocks made with `new` (cells make theirs so) come from the block pool; the size
+    // a delete passes is the block's own, through the virtual destructor.
+    static void* operator new(std::size_t bytes) { return BlockPool::Allocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { BlockPool::Free(p, bytes); }
 
     // The overridable operations, in slot order. `chunk` is null when a cloud meshes.
     virtual bool IsWater();

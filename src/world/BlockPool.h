@@ -1,9 +1,10 @@
 #pragma once
-// A free-list allocator for the blocks the terrain generator makes (about 2,000 per
-// chunk, all small): allocate_shared with it takes a block and its control block from a
-// per-size list of this thread instead of the general heap. Memory freed goes back to
-// its list and is reused; it is never returned to the system, so a pool is as large as
-// the most generated blocks ever alive at once.
+// A free-list allocator for block objects (the terrain generator makes about 1,500 per
+// chunk, all small): every `new` of a block kind takes its memory from a per-size list
+// of this thread instead of the general heap, and so do the few shared-pointer parts a
+// cell-made block may need later (BlockCell). Memory freed goes back to its list and is
+// reused; it is never returned to the system, so a pool is as large as the most blocks
+// ever alive at once.
 #include <cstddef>
 #include <new>
 
@@ -17,9 +18,9 @@
 
 namespace emberloft {
 
-class TerrainGenPool {
+class BlockPool {
 public:
-    // Sizes in steps of 8: a plain block with its control block takes 56 bytes, not 64.
+    // Sizes in steps of 8: a plain block takes 32 bytes, a shared-pointer slot 16.
     static constexpr std::size_t kGrain = 8;
     static constexpr std::size_t kClasses = 32;  // objects up to 256 bytes; larger ones use the heap
 
@@ -62,24 +63,25 @@ private:
     static inline thread_local std::size_t reserved_ = 0;
 };
 
+/// A standard allocator over the pool (single objects only; others use the heap).
 template <class T>
-class TerrainGenAllocator {
+class BlockPoolAllocator {
 public:
     using value_type = T;
-    TerrainGenAllocator() = default;
+    BlockPoolAllocator() = default;
     template <class U>
-    TerrainGenAllocator(const TerrainGenAllocator<U>&) noexcept {}
+    BlockPoolAllocator(const BlockPoolAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) {
         // Pool cells are only 8-byte aligned.
-        if (n != 1 || alignof(T) > TerrainGenPool::kGrain) return static_cast<T*>(::operator new(n * sizeof(T)));
-        return static_cast<T*>(TerrainGenPool::Allocate(sizeof(T)));
+        if (n != 1 || alignof(T) > BlockPool::kGrain) return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(BlockPool::Allocate(sizeof(T)));
     }
     void deallocate(T* p, std::size_t n) noexcept {
-        if (n != 1 || alignof(T) > TerrainGenPool::kGrain) return ::operator delete(p);
-        TerrainGenPool::Free(p, sizeof(T));
+        if (n != 1 || alignof(T) > BlockPool::kGrain) return ::operator delete(p);
+        BlockPool::Free(p, sizeof(T));
     }
     template <class U>
-    bool operator==(const TerrainGenAllocator<U>&) const noexcept {
+    bool operator==(const BlockPoolAllocator<U>&) const noexcept {
         return true;
     }
 };

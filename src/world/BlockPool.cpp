@@ -1,10 +1,10 @@
-#include "worldgen/TerrainGenAllocator.h"
+#include "world/BlockPool.h"
 
 #include <cstdlib>
 
 namespace emberloft {
 
-void* TerrainGenPool::Carve(std::size_t cls) {
+void* BlockPool::Carve(std::size_t cls) {
     constexpr std::size_t kSlab = 64 * 1024;
     const std::size_t size = cls * kGrain;
     if (left_ < size) {
