@@ -18,6 +18,7 @@
 namespace emberloft {
 
 class KeptFields;
+struct BlockCellSlot;
 
 namespace VmVoxel {
 class Chunk;
@@ -25,11 +26,12 @@ class BlockGrid;
 }  // namespace VmVoxel
 
 class Block {
-    // What BlockCell keeps: the number of cells that hold the block and, while any does
-    // and the block has shared pointers, one shared reference to it (in a pool slot;
-    // null for a block its cells own alone). First, so the kept fields pack behind them.
+    // What BlockCell keeps: the number of cells that hold the block and, while any does,
+    // the slot cells may reach it through (holding one shared reference when the block
+    // has shared pointers; null for a pool block its cells own alone). First, so the
+    // kept fields pack behind them.
     friend class BlockCell;
-    std::shared_ptr<Block>* cellHold_ = nullptr;
+    BlockCellSlot* cellSlot_ = nullptr;
     std::uint32_t cellCount_ = 0;
 
 public:

@@ -28,7 +28,62 @@ private:
     std::function<void()> onDeath_;
 };
 
-TEST(BlockCell, IsOneAddress) { EXPECT_EQ(sizeof(BlockCell), sizeof(Block*)); }
+TEST(BlockCell, IsThirtyTwoBits) { EXPECT_EQ(sizeof(BlockCell), 4u); }
+
+/// A block that knows which one it is, of a size of its own.
+template <std::size_t Pad>
+class NumberedBlock : public Block {
+public:
+    explicit NumberedBlock(int n) : number(n) {}
+    int number;
+    char pad[Pad] = {};
+};
+
+template <std::size_t Pad>
+int NumberOf(const BlockCell& c) {
+    auto* b = dynamic_cast<NumberedBlock<Pad>*>(c.get());
+    return b ? b->number : -1;
+}
+
+// Cells find their blocks again however they were stored: made in the cell (many
+// slabs' worth, of two sizes, interleaved), copied, or written as shared pointers of
+// blocks made elsewhere, including a block too big for the pool.
+TEST(BlockCell, EveryCellReadsBackItsOwnBlock) {
+    constexpr int kCount = 6000;  // several 64 KB slabs of each size
+    std::vector<BlockCell> made(kCount), copies(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        if (i % 2) made[std::size_t(i)].Create<NumberedBlock<8>>(i);
+        else made[std::size_t(i)].Create<NumberedBlock<40>>(i);
+    }
+    for (int i = 0; i < kCount; ++i) copies[std::size_t(i)] = made[std::size_t(kCount - 1 - i)];
+    std::vector<std::shared_ptr<Block>> shared;
+    std::vector<BlockCell> fromPointers(3);
+    shared.push_back(std::make_shared<NumberedBlock<8>>(-10));
+    shared.push_back(std::make_shared<NumberedBlock<400>>(-20));  // larger than any pool size
+    shared.push_back(std::shared_ptr<Block>(new NumberedBlock<8>(-30)));
+    for (std::size_t i = 0; i < shared.size(); ++i) fromPointers[i] = shared[i];
+    int wrong = 0;
+    for (int i = 0; i < kCount; ++i) {
+        const int j = kCount - 1 - i;
+        const int got = i % 2 ? NumberOf<8>(made[std::size_t(i)]) : NumberOf<40>(made[std::size_t(i)]);
+        const int copied = j % 2 ? NumberOf<8>(copies[std::size_t(i)]) : NumberOf<40>(copies[std::size_t(i)]);
+        wrong += (got != i) + (copied != j) + !(copies[std::size_t(i)] == made[std::size_t(j)]);
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(NumberOf<8>(fromPointers[0]), -10);
+    EXPECT_EQ(NumberOf<400>(fromPointers[1]), -20);
+    EXPECT_EQ(NumberOf<8>(fromPointers[2]), -30);
+    BlockCell big;
+    big.Create<NumberedBlock<400>>(-40);  // made on the heap, reached through its slot
+    EXPECT_EQ(NumberOf<400>(big), -40);
+    BlockCell bigCopy = big;
+    EXPECT_TRUE(bigCopy == big);
+    EXPECT_EQ(NumberOf<400>(bigCopy), -40);
+    for (std::size_t i = 0; i < shared.size(); ++i) {
+        EXPECT_EQ(fromPointers[i].get(), shared[i].get());
+        EXPECT_EQ(fromPointers[i].shared(), shared[i]);
+    }
+}
 
 // Each case builds cells around one block, drops references in order and says after
 // which step the block must be gone (-1: still alive at the end).
