@@ -27,7 +27,7 @@
 #include "world/Block.h"
 #include "world/Chunk.h"
 #include "world/World.h"
-#include "worldgen/TerrainGenAllocator.h"
+#include "world/BlockPool.h"
 
 using namespace emberloft;
 
@@ -70,7 +70,7 @@ static void BM_LoadedChunkMemory(benchmark::State& state) {
             BuildGameScene(host, o);
             host.RunFrame();
             const double rss0 = ResidentBytes();
-            const std::size_t pool0 = TerrainGenPool::Reserved();
+            const std::size_t pool0 = BlockPool::Reserved();
             for (int i = 0; i < 3000 && Loading::Showing(); ++i) host.RunFrame();
             // Let the last bulk rebuilds publish.
             for (int i = 0; i < 600; ++i) host.RunFrame();
@@ -97,7 +97,7 @@ static void BM_LoadedChunkMemory(benchmark::State& state) {
             state.counters["chunks"] = chunks;
             state.counters["rss_per_chunk_B"] = (rss1 - rss0) / chunks;
             state.counters["cells_B"] = cells;
-            state.counters["block_pool_per_chunk_B"] = static_cast<double>(TerrainGenPool::Reserved() - pool0) / chunks;
+            state.counters["block_pool_per_chunk_B"] = static_cast<double>(BlockPool::Reserved() - pool0) / chunks;
             state.counters["blocks_per_chunk"] = blocks / chunks;
             state.counters["mesh_lists_per_chunk_B"] = meshes / chunks;
             state.counters["collider_triangles_per_chunk"] = colliderTriangles / chunks;

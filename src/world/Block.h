@@ -5,17 +5,20 @@
 // Blocks carry no position: the meshing calls pass chunk-local cell coordinates,
 // and a cell's centre is at those integers (a full cell spans +-0.5).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "platform/core/Math.h"
 #include "world/AtlasLayout.h"
+#include "world/BlockPool.h"
 #include "world/MeshData.h"
 
 namespace emberloft {
 
 class KeptFields;
+struct BlockCellSlot;
 
 namespace VmVoxel {
 class Chunk;
@@ -23,10 +26,12 @@ class BlockGrid;
 }  // namespace VmVoxel
 
 class Block {
-    // What BlockCell keeps: while any cell holds the block, one shared reference to
-    // it and the number of such cells. First, so the kept fields pack behind them.
+    // What BlockCell keeps: the number of cells that hold the block and, while any does,
+    // the slot cells may reach it through (holding one shared reference when the block
+    // has shared pointers; null for a pool block its cells own alone). First, so the
+    // kept fields pack behind them.
     friend class BlockCell;
-    std::shared_ptr<Block> cellHold_;
+    BlockCellSlot* cellSlot_ = nullptr;
     std::uint32_t cellCount_ = 0;
 
 public:
@@ -51,6 +56,11 @@ public:
     virtual ~Block() = default;
     Block(const Block&) = delete;
     Block& operator=(const Block&) = delete;
+
+    // Blocks made with `new` (cells make theirs so) come from the block pool; the size
+    // a delete passes is the block's own, through the virtual destructor.
+    static void* operator new(std::size_t bytes) { return BlockPool::Allocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { BlockPool::Free(p, bytes); }
 
     // The overridable operations, in slot order. `chunk` is null when a cloud meshes.
     virtual bool IsWater();

@@ -262,7 +262,7 @@ Routine Chunk::BulkRebuild() {
         for (int z = 0; z < chunkSizeZ; ++z) {
             for (int y = 0; y <= std::min(BlockHeights[x][z], chunkSizeY - 1); ++y) {
                 // Hold the block: other code may rewrite the cell while it meshes.
-                std::shared_ptr<Block> block = blocks[x][y][z];
+                const BlockCell block = blocks[x][y][z];
                 if (!block) continue;
                 Route(b, *block, x, y, z);
                 if (++counter >= chunksPerFrame) {

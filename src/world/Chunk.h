@@ -36,8 +36,8 @@ public:
     static constexpr int chunkSizeY = 70;
     static constexpr int chunkSizeZ = 10;
 
-    /// The cells, [x][y][z]; an entry may be empty. A cell is one address (BlockCell),
-    /// half a shared pointer, but reads and writes as one.
+    /// The cells, [x][y][z]; an entry may be empty. A cell is 32 bits (BlockCell)
+    /// but reads and writes as a shared pointer.
     BlockCell blocks[chunkSizeX][chunkSizeY][chunkSizeZ];
     /// Per column [x][z], the highest y that meshing visits.
     int BlockHeights[chunkSizeX][chunkSizeZ] = {};

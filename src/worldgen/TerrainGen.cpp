@@ -29,22 +29,22 @@
 #include "world/BlockAir.h"
 #include "world/Chunk.h"
 #include "worldgen/Structure.h"
-#include "worldgen/TerrainGenAllocator.h"
 
 namespace emberloft {
 using VmVoxel::Chunk;
 
 namespace {
+// Generated blocks are made in their cell, owned by the cells alone (BlockCell::Create).
 template <class T>
 auto Make() {
-    return [] { return std::allocate_shared<T>(TerrainGenAllocator<T>()); };
+    return [](BlockCell& cell) { cell.Create<T>(); };
 }
 
 // A write into a known cell (null: outside the chunk); true when it wrote.
 template <class T>
 bool Put(BlockCell* cell, bool replace) {
     if (!cell || (!replace && *cell)) return false;
-    *cell = std::allocate_shared<T>(TerrainGenAllocator<T>());
+    cell->Create<T>();
     return true;
 }
 }  // namespace
@@ -70,7 +70,7 @@ void TerrainGen::SetBlock(Chunk& chunk, int x, int y, int z, Make make, bool rep
     if (!Chunk::InRange(lx, ly, lz)) return;
     auto& cell = chunk.blocks[lx][ly][lz];
     if (!replace && cell) return;
-    cell = make();
+    make(cell);
     chunk.NoteCell(lx, ly, lz);
     chunk.update = true;
 }
@@ -81,7 +81,7 @@ void TerrainGen::SetBlockIfNull(Chunk& chunk, int x, int y, int z, Make make) {
     if (!Chunk::InRange(lx, ly, lz)) return;
     auto& cell = chunk.blocks[lx][ly][lz];
     if (cell) return;
-    cell = make();
+    make(cell);
     chunk.NoteCell(lx, ly, lz);
     chunk.update = true;
 }

@@ -16,7 +16,7 @@
 #include "world/World.h"
 #include "worldgen/Structure.h"
 #include "worldgen/TerrainGen.h"
-#include "worldgen/TerrainGenAllocator.h"
+#include "world/BlockPool.h"
 
 namespace emberloft {
 namespace {
@@ -496,14 +496,14 @@ TEST_F(TerrainGenTest, GeneratedBlocksAreFreedAndTheirMemoryReused) {
 #ifdef EMBERLOFT_POOL_BYPASS
     GTEST_SKIP() << "the block pool is bypassed under AddressSanitizer";
 #else
-    std::size_t reserved = TerrainGenPool::Reserved();
+    std::size_t reserved = BlockPool::Reserved();
     for (int i = 1; i <= 20; ++i) {
         Chunk& c = NewChunk(i * 10, 0);
         gen.ChunkGen(c);
         world->DestroyChunk(i * 10, 0, 0);
         host->RunFrame();
     }
-    EXPECT_EQ(TerrainGenPool::Reserved(), reserved) << "freed cells are reused, not carved anew";
+    EXPECT_EQ(BlockPool::Reserved(), reserved) << "freed cells are reused, not carved anew";
 #endif
 }
 
