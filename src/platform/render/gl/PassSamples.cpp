@@ -25,29 +25,47 @@ const char* FramePassName(FramePass pass) {
 }
 
 PassSamples::~PassSamples() {
-    for (const auto& [q, pass] : pending_) free_.push_back(q);
+    for (const Pending& p : pending_) {
+        if (p.samples) free_.push_back(p.samples);
+        if (p.shaded) free_.push_back(p.shaded);
+    }
     if (!free_.empty()) glDeleteQueries(static_cast<GLsizei>(free_.size()), free_.data());
 }
 
 void PassSamples::Switch(FramePass pass) {
     if (!on_ || (running_ && pass == current_)) return;
     Stop();
-    unsigned q = 0;
-    if (free_.empty()) {
-        glGenQueries(1, &q);
-    } else {
-        q = free_.back();
-        free_.pop_back();
+    if (!checkedShaded_) {
+        checkedShaded_ = true;
+        shadedQueries_ = shaded_ && epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
     }
-    glBeginQuery(GL_SAMPLES_PASSED, q);
-    pending_.emplace_back(q, pass);
+    auto take = [this] {
+        unsigned q = 0;
+        if (free_.empty()) {
+            glGenQueries(1, &q);
+        } else {
+            q = free_.back();
+            free_.pop_back();
+        }
+        return q;
+    };
+    Pending p;
+    p.pass = pass;
+    if (!shadedQueries_) {
+        p.samples = take();
+        glBeginQuery(GL_SAMPLES_PASSED, p.samples);
+    } else {
+        p.shaded = take();
+        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, p.shaded);
+    }
+    pending_.push_back(p);
     running_ = true;
     current_ = pass;
 }
 
 void PassSamples::Stop() {
     if (!running_) return;
-    glEndQuery(GL_SAMPLES_PASSED);
+    glEndQuery(shadedQueries_ ? GL_FRAGMENT_SHADER_INVOCATIONS_ARB : GL_SAMPLES_PASSED);
     running_ = false;
     current_ = FramePass::Count;
 }
@@ -56,11 +74,20 @@ void PassSamples::EndFrame(std::int64_t pixels) {
     if (!on_) return;
     Stop();
     last_.fill(0);
-    for (const auto& [q, pass] : pending_) {
+    for (const Pending& p : pending_) {
+        const auto at = static_cast<std::size_t>(p.pass);
         GLuint64 n = 0;
-        glGetQueryObjectui64v(q, GL_QUERY_RESULT, &n);
-        last_[static_cast<std::size_t>(pass)] += static_cast<std::int64_t>(n);
-        free_.push_back(q);
+        if (p.samples) {
+            glGetQueryObjectui64v(p.samples, GL_QUERY_RESULT, &n);
+            last_[at] += static_cast<std::int64_t>(n);
+            free_.push_back(p.samples);
+        }
+        if (p.shaded) {
+            n = 0;
+            glGetQueryObjectui64v(p.shaded, GL_QUERY_RESULT, &n);
+            shadedTotal_[at] += static_cast<std::int64_t>(n);
+            free_.push_back(p.shaded);
+        }
     }
     pending_.clear();
     for (std::size_t i = 0; i < kPasses; ++i) total_[i] += last_[i];
@@ -70,9 +97,11 @@ void PassSamples::EndFrame(std::int64_t pixels) {
 
 std::string PassSamples::Summary() const {
     if (frames_ == 0 || pixels_ == 0) return "no frames counted";
-    std::string out = "samples per pixel:";
+    std::string out;
     double sum = 0;
     char buf[64];
+    if (!shadedQueries_) {
+    out = "samples per pixel:";
     for (std::size_t i = 0; i < kPasses; ++i) {
         const double share = static_cast<double>(total_[i]) / static_cast<double>(pixels_);
         sum += share;
@@ -80,6 +109,17 @@ std::string PassSamples::Summary() const {
         out += buf;
     }
     std::snprintf(buf, sizeof buf, "; all %.3f over %lld frames", sum, static_cast<long long>(frames_));
+    return out + buf;
+    }
+    out = "fragments shaded per pixel:";
+    sum = 0;
+    for (std::size_t i = 0; i < kPasses; ++i) {
+        const double share = static_cast<double>(shadedTotal_[i]) / static_cast<double>(pixels_);
+        sum += share;
+        std::snprintf(buf, sizeof buf, " %s %.3f", FramePassName(static_cast<FramePass>(i)), share);
+        out += buf;
+    }
+    std::snprintf(buf, sizeof buf, "; all %.3f", sum);
     return out + buf;
 }
 

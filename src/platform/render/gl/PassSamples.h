@@ -1,7 +1,8 @@
 #pragma once
-// A debug count of the samples each pass of the frame writes (occlusion queries), to
-// see where the fragment work goes. Off unless switched on (EMBERLOFT_COUNT_SAMPLES=1
-// in the environment, or SetOn): the queries make the frame wait for the GPU at its end.
+// A debug count of the samples each pass of the frame writes (occlusion queries), or of
+// the fragments it shades, to see where the fragment work goes. Off unless switched on
+// (EMBERLOFT_COUNT_SAMPLES=1 for samples, 2 for shaded fragments, in the environment;
+// or SetOn): the queries make the frame wait for the GPU at its end.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -36,7 +37,11 @@ public:
     PassSamples(const PassSamples&) = delete;
     PassSamples& operator=(const PassSamples&) = delete;
 
-    void SetOn(bool on) { on_ = on; }
+    /// shaded: count the fragment shader's runs instead, where the driver can.
+    void SetOn(bool on, bool shaded = false) {
+        on_ = on;
+        shaded_ = shaded;
+    }
     bool on() const { return on_; }
     /// Counts from now into pass (ends the running count when it is another pass).
     void Switch(FramePass pass);
@@ -50,15 +55,27 @@ public:
     /// Samples of all frames counted per pass, and how many frames.
     const std::array<std::int64_t, kPasses>& total() const { return total_; }
     std::int64_t frames() const { return frames_; }
+    /// When counting shaded fragments (GL_ARB_pipeline_statistics_query): fragment
+    /// shader runs per pass, including those the depth test then throws away.
+    const std::array<std::int64_t, kPasses>& shadedTotal() const { return shadedTotal_; }
+    bool countsShaded() const { return shadedQueries_; }
     /// The mean per frame of each pass as screens' worth of pixels, on one line.
     std::string Summary() const;
 
 private:
     bool on_ = false;
+    bool shaded_ = false;
     bool running_ = false;
     FramePass current_ = FramePass::Count;
     std::vector<unsigned> free_;
-    std::vector<std::pair<unsigned, FramePass>> pending_;
+    struct Pending {
+        unsigned samples = 0, shaded = 0;
+        FramePass pass = FramePass::Count;
+    };
+    std::vector<Pending> pending_;
+    bool checkedShaded_ = false;
+    bool shadedQueries_ = false;
+    std::array<std::int64_t, kPasses> shadedTotal_{};
     std::array<std::int64_t, kPasses> last_{};
     std::array<std::int64_t, kPasses> total_{};
     std::int64_t frames_ = 0;
