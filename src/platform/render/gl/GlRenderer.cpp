@@ -50,11 +50,9 @@ out vec2 vUv;
 out vec4 vColor;
 // How much the front side faces the sun; the back side's is its negative. Per vertex:
 // exact for flat faces, whose vertices share one normal.
-#if LIT && !SUN_PER_VERTEX
+#if LIT
 out float vSunFacing;
 #endif
-uniform vec3 uAmbient;
-uniform vec3 uSunColor;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
 #if POINT_LIGHTS || FOG
@@ -66,30 +64,18 @@ void main() {
     vNormal = normal;
 #endif
     float len = length(normal);
-    float sunFacing = dot(len > 1e-5 ? normal / len : vec3(0.0, 1.0, 0.0), -uSunDir);
+    vSunFacing = dot(len > 1e-5 ? normal / len : vec3(0.0, 1.0, 0.0), -uSunDir);
 #endif
     vUv = aUv * uUvScale + uUvOffset;
-#if SUN_PER_VERTEX
-    // Only front sides are drawn: the sun's and the ambient light go into the colour.
-    vColor = vec4(aColor.rgb * (uAmbient + uSunColor * max(sunFacing, 0.0)), aColor.a);
-#else
-#if LIT
-    vSunFacing = sunFacing;
-#endif
     vColor = aColor;
-#endif
     gl_Position = uViewProj * w;
 }
 )";
 
 // Built once per case that is drawn (see ShaderDefines): KIND 0 opaque, 1 cutout, 2
 // water, 3 transparent, 4 unlit; POINT_LIGHTS when point lights reach the draw; FOG when
-// the fog applies to it; SUN_PER_VERTEX when only front sides are drawn and no point
-// light reaches: then the sun's and the ambient light are the same over each flat face
-// and are worked out per vertex. The software rasteriser runs every branch of an if for
-// every pixel whatever the condition, and shades a texel times the vertex colour far
-// faster than a texel times a light worked out per pixel, so what a draw does not need
-// is left out of the build.
+// the fog applies to it. The software rasteriser runs every branch of an if for every
+// pixel whatever the condition, so what a draw does not need is left out of the build.
 constexpr const char* kFragment = R"(#version 330 core
 #if POINT_LIGHTS || FOG
 in vec3 vWorld;
@@ -99,7 +85,7 @@ in vec3 vNormal;
 #endif
 in vec2 vUv;
 in vec4 vColor;
-#if LIT && !SUN_PER_VERTEX
+#if LIT
 in float vSunFacing;
 #endif
 out vec4 fragColor;
@@ -130,7 +116,7 @@ void main() {
 #if KIND == 1
     if (c.a < uCutoff) discard;
 #endif
-#if LIT && !SUN_PER_VERTEX
+#if LIT
     vec3 light = uAmbient + uSunColor * max(gl_FrontFacing ? vSunFacing : -vSunFacing, 0.0);
 #if POINT_LIGHTS
     // The normal per pixel only for point lights, which most draws have none of.
@@ -147,10 +133,10 @@ void main() {
     }
 #endif
     c.rgb *= light;
-#endif
 #if FOG
     float f = clamp((length(vWorld - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     c.rgb = mix(c.rgb, uFogColor, f);
+#endif
 #endif
 #if KIND == 0 || KIND == 1
     c.a = 1.0;
@@ -160,14 +146,13 @@ void main() {
 )";
 
 /// The lines that choose a build of the world shaders, put after their first line.
-std::string WithDefines(const char* source, int kind, bool pointLights, bool fog, bool oneSided) {
+std::string WithDefines(const char* source, int kind, bool pointLights, bool fog) {
     const std::string s = source;
     const std::size_t afterVersion = s.find('\n') + 1;
     const bool lit = kind != 4;
     const std::string defines = "#define KIND " + std::to_string(kind) + "\n#define LIT " + (lit ? "1" : "0") +
                                 "\n#define POINT_LIGHTS " + (lit && pointLights ? "1" : "0") + "\n#define FOG " +
-                                (lit && fog ? "1" : "0") + "\n#define SUN_PER_VERTEX " +
-                                (lit && !pointLights && oneSided ? "1" : "0") + "\n";
+                                (lit && fog ? "1" : "0") + "\n";
     return s.substr(0, afterVersion) + defines + s.substr(afterVersion);
 }
 
@@ -238,7 +223,7 @@ std::vector<int> GroupFaces(const std::vector<Vector3>& vs, const std::vector<in
 
 GlRenderer::GlRenderer() {
     // The most common build is made now: if it fails the driver can't draw the world.
-    ok_ = Shader(0, false, true, true) != nullptr;
+    ok_ = Shader(0, false, true) != nullptr;
     if (const char* count = std::getenv("EMBERLOFT_COUNT_SAMPLES")) samples_.SetOn(count[0] == '1' || count[0] == '2', count[0] == '2');
     post_ = std::make_unique<PostEffects>();
     sky_ = std::make_unique<SkyPass>();
@@ -271,18 +256,15 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(1, &white_);
 }
 
-GlRenderer::ShaderBuild* GlRenderer::Shader(int kind, bool pointLights, bool fog, bool oneSided) {
-    // Unlit kinds have neither lights nor fog: one build; with point lights the sides don't matter.
-    if (kind == 4) pointLights = fog = oneSided = false;
-    if (pointLights) oneSided = false;
-    ShaderBuild& b =
-        shaders_[static_cast<std::size_t>(kind * 8 + (oneSided ? 4 : 0) + (pointLights ? 2 : 0) + (fog ? 1 : 0))];
+GlRenderer::ShaderBuild* GlRenderer::Shader(int kind, bool pointLights, bool fog) {
+    // Unlit kinds have neither lights nor fog: one build.
+    if (kind == 4) pointLights = fog = false;
+    ShaderBuild& b = shaders_[static_cast<std::size_t>(kind * 4 + (pointLights ? 2 : 0) + (fog ? 1 : 0))];
     if (!b.tried) {
         b.tried = true;
         auto program = std::make_unique<GlProgram>();
         std::string error;
-        if (program->Build(WithDefines(kVertex, kind, pointLights, fog, oneSided),
-                           WithDefines(kFragment, kind, pointLights, fog, oneSided),
+        if (program->Build(WithDefines(kVertex, kind, pointLights, fog), WithDefines(kFragment, kind, pointLights, fog),
                            &error))
             b.program = std::move(program);
         else
@@ -631,9 +613,7 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
         GpuMesh* gm = Upload(d.renderer->mesh, inset);
         if (!gm || gm->indexCount == 0) return;
         const int kind = KindOf(m.shader);
-        // Water is seen from below too (swimming).
-        const int wantCull = (m.doubleSided || m.shader == ShaderKind::Water) ? 0 : 1;
-        ShaderBuild* build = Shader(kind, d.lightCount > 0, fogOn && m.fog, wantCull == 1);
+        ShaderBuild* build = Shader(kind, d.lightCount > 0, fogOn && m.fog);
         if (!build) return;
         GlProgram& p = *build->program;
         const bool programChanged = &p != current;
@@ -667,6 +647,8 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
             depthState = wantDepth;
             glDepthMask(wantDepth ? GL_TRUE : GL_FALSE);
         }
+        // Water is seen from below too (swimming).
+        int wantCull = (m.doubleSided || m.shader == ShaderKind::Water) ? 0 : 1;
         if (wantCull != cullState) {
             cullState = wantCull;
             if (wantCull) glEnable(GL_CULL_FACE);

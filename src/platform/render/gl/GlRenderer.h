@@ -119,12 +119,11 @@ private:
         std::int64_t sharedSetFor = -1;  // the camera draw whose shared uniforms it holds
     };
     static constexpr int kShaderKinds = 5;
-    /// The build for a kind (0..4), with or without point lights and fog, for draws of
-    /// front sides only or of both; null if it failed.
-    ShaderBuild* Shader(int kind, bool pointLights, bool fog, bool oneSided);
+    /// The build for a kind (0..4), with or without point lights and fog; null if it failed.
+    ShaderBuild* Shader(int kind, bool pointLights, bool fog);
 
     bool ok_ = false;
-    std::array<ShaderBuild, kShaderKinds * 8> shaders_{};
+    std::array<ShaderBuild, kShaderKinds * 4> shaders_{};
     std::int64_t cameraDraws_ = 0;
     std::unique_ptr<PostEffects> post_;
     std::unique_ptr<SkyPass> sky_;
