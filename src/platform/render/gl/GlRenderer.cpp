@@ -38,62 +38,39 @@ uniform mat3 uNormalMat;
 uniform vec2 uUvScale;
 uniform vec2 uUvOffset;
 uniform vec3 uSunDir;
-// Only what the fragment shader's build reads is passed on: every value handed to the
-// fragments costs the software rasteriser work per triangle and per pixel.
-#if POINT_LIGHTS || FOG
 out vec3 vWorld;
-#endif
-#if POINT_LIGHTS
 out vec3 vNormal;
-#endif
 out vec2 vUv;
 out vec4 vColor;
 // How much the front side faces the sun; the back side's is its negative. Per vertex:
 // exact for flat faces, whose vertices share one normal.
-#if LIT
 out float vSunFacing;
-#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-#if POINT_LIGHTS || FOG
     vWorld = w.xyz;
-#endif
-#if LIT
-    vec3 normal = uNormalMat * aNormal;
-#if POINT_LIGHTS
-    vNormal = normal;
-#endif
-    float len = length(normal);
-    vSunFacing = dot(len > 1e-5 ? normal / len : vec3(0.0, 1.0, 0.0), -uSunDir);
-#endif
+    vNormal = uNormalMat * aNormal;
+    float len = length(vNormal);
+    vSunFacing = dot(len > 1e-5 ? vNormal / len : vec3(0.0, 1.0, 0.0), -uSunDir);
     vUv = aUv * uUvScale + uUvOffset;
     vColor = aColor;
     gl_Position = uViewProj * w;
 }
 )";
 
-// Built once per case that is drawn (see ShaderDefines): KIND 0 opaque, 1 cutout, 2
-// water, 3 transparent, 4 unlit; POINT_LIGHTS when point lights reach the draw; FOG when
-// the fog applies to it. The software rasteriser runs every branch of an if for every
-// pixel whatever the condition, so what a draw does not need is left out of the build.
+// Kinds: 0 opaque, 1 cutout, 2 water, 3 transparent, 4 unlit.
 constexpr const char* kFragment = R"(#version 330 core
-#if POINT_LIGHTS || FOG
 in vec3 vWorld;
-#endif
-#if POINT_LIGHTS
 in vec3 vNormal;
-#endif
 in vec2 vUv;
 in vec4 vColor;
-#if LIT
 in float vSunFacing;
-#endif
 out vec4 fragColor;
 uniform sampler2D uTex;
 uniform bool uFlipV;
 // How often the bound tile repeats across the image the texture coordinates are for.
 uniform vec2 uTexRepeats;
 uniform vec4 uColor;
+uniform int uKind;
 uniform float uCutoff;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -102,59 +79,45 @@ uniform vec3 uPointPos[8];
 uniform vec3 uPointColor[8];
 uniform float uPointRange[8];
 uniform vec3 uEye;
+uniform bool uFogOn;
+uniform bool uMaterialFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform float uTime;
 void main() {
     vec2 uv = vUv;
-#if KIND == 2
     // The water texture repeats one seamless tile in every cell, so it can drift.
-    uv += vec2(uTime * 0.0035, uTime * 0.002);
-#endif
+    if (uKind == 2) uv += vec2(uTime * 0.0035, uTime * 0.002);
     if (uFlipV) uv.y = 1.0 - uv.y;
     vec4 c = texture(uTex, uv * uTexRepeats) * uColor * vColor;
-#if KIND == 1
-    if (c.a < uCutoff) discard;
-#endif
-#if LIT
-    vec3 light = uAmbient + uSunColor * max(gl_FrontFacing ? vSunFacing : -vSunFacing, 0.0);
-#if POINT_LIGHTS
-    // The normal per pixel only for point lights, which most draws have none of.
-    float len = length(vNormal);
-    vec3 n = len > 1e-5 ? vNormal / len : vec3(0.0, 1.0, 0.0);
-    if (!gl_FrontFacing) n = -n;
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 d = uPointPos[i] - vWorld;
-        float dist = length(d);
-        float att = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
-        // Half-wrapped so a torch also warms the faces that look past it.
-        float facing = dist > 1e-4 ? 0.35 + 0.65 * max(dot(n, d / dist), 0.0) : 1.0;
-        light += uPointColor[i] * att * att * facing;
+    if (uKind == 1 && c.a < uCutoff) discard;
+    if (uKind != 4) {
+        vec3 light = uAmbient + uSunColor * max(gl_FrontFacing ? vSunFacing : -vSunFacing, 0.0);
+        // The normal per pixel only for point lights, which most draws have none of.
+        vec3 n = vec3(0.0, 1.0, 0.0);
+        if (uPointCount > 0) {
+            float len = length(vNormal);
+            n = len > 1e-5 ? vNormal / len : n;
+            if (!gl_FrontFacing) n = -n;
+        }
+        for (int i = 0; i < uPointCount; ++i) {
+            vec3 d = uPointPos[i] - vWorld;
+            float dist = length(d);
+            float att = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
+            // Half-wrapped so a torch also warms the faces that look past it.
+            float facing = dist > 1e-4 ? 0.35 + 0.65 * max(dot(n, d / dist), 0.0) : 1.0;
+            light += uPointColor[i] * att * att * facing;
+        }
+        c.rgb *= light;
+        if (uFogOn && uMaterialFog) {
+            float f = clamp((length(vWorld - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+            c.rgb = mix(c.rgb, uFogColor, f);
+        }
     }
-#endif
-    c.rgb *= light;
-#if FOG
-    float f = clamp((length(vWorld - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
-    c.rgb = mix(c.rgb, uFogColor, f);
-#endif
-#endif
-#if KIND == 0 || KIND == 1
-    c.a = 1.0;
-#endif
+    if (uKind == 0 || uKind == 1) c.a = 1.0;
     fragColor = c;
 }
 )";
-
-/// The lines that choose a build of the world shaders, put after their first line.
-std::string WithDefines(const char* source, int kind, bool pointLights, bool fog) {
-    const std::string s = source;
-    const std::size_t afterVersion = s.find('\n') + 1;
-    const bool lit = kind != 4;
-    const std::string defines = "#define KIND " + std::to_string(kind) + "\n#define LIT " + (lit ? "1" : "0") +
-                                "\n#define POINT_LIGHTS " + (lit && pointLights ? "1" : "0") + "\n#define FOG " +
-                                (lit && fog ? "1" : "0") + "\n";
-    return s.substr(0, afterVersion) + defines + s.substr(afterVersion);
-}
 
 // Opaque materials queued before this are background.
 constexpr int kBackgroundQueueEnd = 1500;
@@ -221,9 +184,10 @@ std::vector<int> GroupFaces(const std::vector<Vector3>& vs, const std::vector<in
 
 }  // namespace
 
-GlRenderer::GlRenderer() {
-    // The most common build is made now: if it fails the driver can't draw the world.
-    ok_ = Shader(0, false, true) != nullptr;
+GlRenderer::GlRenderer() : program_(std::make_unique<GlProgram>()) {
+    std::string error;
+    ok_ = program_->Build(kVertex, kFragment, &error);
+    if (!ok_) Log::Error("GlRenderer: shaders did not build: " + error);
     if (const char* count = std::getenv("EMBERLOFT_COUNT_SAMPLES")) samples_.SetOn(count[0] == '1' || count[0] == '2', count[0] == '2');
     post_ = std::make_unique<PostEffects>();
     sky_ = std::make_unique<SkyPass>();
@@ -254,23 +218,6 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &t.tex);
     }
     glDeleteTextures(1, &white_);
-}
-
-GlRenderer::ShaderBuild* GlRenderer::Shader(int kind, bool pointLights, bool fog) {
-    // Unlit kinds have neither lights nor fog: one build.
-    if (kind == 4) pointLights = fog = false;
-    ShaderBuild& b = shaders_[static_cast<std::size_t>(kind * 4 + (pointLights ? 2 : 0) + (fog ? 1 : 0))];
-    if (!b.tried) {
-        b.tried = true;
-        auto program = std::make_unique<GlProgram>();
-        std::string error;
-        if (program->Build(WithDefines(kVertex, kind, pointLights, fog), WithDefines(kFragment, kind, pointLights, fog),
-                           &error))
-            b.program = std::move(program);
-        else
-            Log::Error("GlRenderer: shaders did not build (kind " + std::to_string(kind) + "): " + error);
-    }
-    return b.program ? &b : nullptr;
 }
 
 void GlRenderer::SetScreenSize(int w, int h) {
@@ -548,28 +495,24 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    // What all draws of this camera share, set on each build of the shaders it uses.
-    ++cameraDraws_;
+    glUseProgram(program_->id());
+    GlProgram& p = *program_;
+    glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
     const Vector3 eye = camera.sceneObject()->position();
+    glUniform3fv(p.Uniform("uEye"), 1, &eye.x);
     const Vector3 sunDir = list_.sunDirection(), sunColor = list_.hasSun() ? list_.sunColor() : Vector3(0);
+    glUniform3fv(p.Uniform("uSunDir"), 1, &sunDir.x);
+    glUniform3fv(p.Uniform("uSunColor"), 1, &sunColor.x);
     const Color& amb = RenderSettings::ambientTint();
     const Vector3 ambient = Vector3(amb.r, amb.g, amb.b) * RenderSettings::ambientStrength();
-    const bool fogOn = RenderSettings::fog();
+    glUniform3fv(p.Uniform("uAmbient"), 1, &ambient.x);
+    glUniform1i(p.Uniform("uFogOn"), RenderSettings::fog() ? 1 : 0);
     const Vector3 fogTint(RenderSettings::fogTint().r, RenderSettings::fogTint().g, RenderSettings::fogTint().b);
-    const float fogStart = RenderSettings::fogStart(), now = static_cast<float>(Time::time());
-    auto setShared = [&](GlProgram& p) {
-        glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-        glUniform3fv(p.Uniform("uEye"), 1, &eye.x);
-        glUniform3fv(p.Uniform("uSunDir"), 1, &sunDir.x);
-        glUniform3fv(p.Uniform("uSunColor"), 1, &sunColor.x);
-        glUniform3fv(p.Uniform("uAmbient"), 1, &ambient.x);
-        glUniform3fv(p.Uniform("uFogColor"), 1, &fogTint.x);
-        glUniform2f(p.Uniform("uFogRange"), fogStart, camera.farClipPlane);
-        glUniform1f(p.Uniform("uTime"), now);
-        glUniform1i(p.Uniform("uTex"), 0);
-    };
+    glUniform3fv(p.Uniform("uFogColor"), 1, &fogTint.x);
+    glUniform2f(p.Uniform("uFogRange"), RenderSettings::fogStart(), camera.farClipPlane);
+    glUniform1f(p.Uniform("uTime"), static_cast<float>(Time::time()));
+    glUniform1i(p.Uniform("uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
-    GlProgram* current = nullptr;
 
     const auto& points = list_.pointLights();
     bool blendState = false;
@@ -612,19 +555,6 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
                             1.0f / (16.0f * static_cast<float>(m.texture->height())));
         GpuMesh* gm = Upload(d.renderer->mesh, inset);
         if (!gm || gm->indexCount == 0) return;
-        const int kind = KindOf(m.shader);
-        ShaderBuild* build = Shader(kind, d.lightCount > 0, fogOn && m.fog);
-        if (!build) return;
-        GlProgram& p = *build->program;
-        const bool programChanged = &p != current;
-        if (programChanged) {
-            current = &p;
-            glUseProgram(p.id());
-            if (build->sharedSetFor != cameraDraws_) {
-                build->sharedSetFor = cameraDraws_;
-                setShared(p);
-            }
-        }
         const Range range = drawnIn(d);
         if (range != rangeState) {
             rangeState = range;
@@ -654,7 +584,7 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
             if (wantCull) glEnable(GL_CULL_FACE);
             else glDisable(GL_CULL_FACE);
         }
-        if (first || programChanged || m.texture.get() != boundTex) {
+        if (first || m.texture.get() != boundTex) {
             boundTex = m.texture.get();
             GpuTexture* gt = Prepare(m.texture);
             glBindTexture(GL_TEXTURE_2D, gt ? (gt->tile ? gt->tile : gt->tex) : white_);
@@ -664,6 +594,8 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
             glUniform2f(p.Uniform("uTexRepeats"), repeats.x, repeats.y);
         }
         first = false;
+        glUniform1i(p.Uniform("uKind"), KindOf(m.shader));
+        glUniform1i(p.Uniform("uMaterialFog"), m.fog ? 1 : 0);
         glUniform1f(p.Uniform("uCutoff"), m.alphaCutoff);
         glUniform4f(p.Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform2f(p.Uniform("uUvScale"), m.textureScale.x, m.textureScale.y);
@@ -698,7 +630,7 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
         samples_.Switch(FramePass::Sky);
         sky_->Draw(viewProj, camera.backgroundColor);
         ++stats_.drawCalls;
-        current = nullptr;
+        glUseProgram(program_->id());
         glDepthFunc(GL_LEQUAL);
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);

@@ -112,19 +112,8 @@ private:
     /// when the stereo pass can't draw, and nothing was drawn.
     bool DrawStereo(const Scene& scene, const std::vector<Camera*>& screen);
 
-    /// One build of the world shaders (see kFragment), made when first drawn with.
-    struct ShaderBuild {
-        std::unique_ptr<GlProgram> program;
-        bool tried = false;
-        std::int64_t sharedSetFor = -1;  // the camera draw whose shared uniforms it holds
-    };
-    static constexpr int kShaderKinds = 5;
-    /// The build for a kind (0..4), with or without point lights and fog; null if it failed.
-    ShaderBuild* Shader(int kind, bool pointLights, bool fog);
-
     bool ok_ = false;
-    std::array<ShaderBuild, kShaderKinds * 4> shaders_{};
-    std::int64_t cameraDraws_ = 0;
+    std::unique_ptr<GlProgram> program_;
     std::unique_ptr<PostEffects> post_;
     std::unique_ptr<SkyPass> sky_;
     std::unique_ptr<GlParticles> particles_;

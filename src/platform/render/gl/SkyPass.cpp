@@ -44,7 +44,6 @@ void main() {
     // of the far terrain fades to.
     vec3 zenith = uHorizon * vec3(0.55, 0.68, 0.92);
     vec3 colour = mix(uHorizon, zenith, pow(up, 0.6));
-#if STARS
     if (uStars > 0.0 && dir.y > 0.0) {
         // A star in a few cells of a fine grid over the sphere, round and small.
         const float cells = 140.0;
@@ -61,28 +60,18 @@ void main() {
             colour = mix(colour, vec3(1.0, 0.97, 0.9), clamp(star, 0.0, 1.0));
         }
     }
-#endif
     fragColor = vec4(colour, 1.0);
 }
 )";
-
-/// The sky's fragment shader with or without the stars.
-std::string FragmentWith(bool stars) {
-    const std::string s = kFragment;
-    const std::size_t afterVersion = s.find('\n') + 1;
-    return s.substr(0, afterVersion) + (stars ? "#define STARS 1\n" : "#define STARS 0\n") + s.substr(afterVersion);
-}
 }  // namespace
 
 SkyPass::SkyPass() : program_(std::make_unique<GlProgram>()) {
     std::string error;
-    ok_ = program_->Build(kVertex, FragmentWith(true), &error);
+    ok_ = program_->Build(kVertex, kFragment, &error);
     if (!ok_) {
         Log::Warning("SkyPass: the sky's shader did not build; the sky is one colour: " + error);
         return;
     }
-    starless_ = std::make_unique<GlProgram>();
-    if (!starless_->Build(kVertex, FragmentWith(false), &error)) starless_.reset();
     glGenVertexArrays(1, &vao_);
 }
 
@@ -107,12 +96,10 @@ void SkyPass::Draw(const Matrix4& viewProj, const Color& background) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    const float stars = StarVisibility(background);
-    GlProgram& p = stars > 0.0f || !starless_ ? *program_ : *starless_;
-    glUseProgram(p.id());
-    glUniformMatrix4fv(p.Uniform("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
-    glUniform3f(p.Uniform("uHorizon"), background.r, background.g, background.b);
-    glUniform1f(p.Uniform("uStars"), stars);
+    glUseProgram(program_->id());
+    glUniformMatrix4fv(program_->Uniform("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
+    glUniform3f(program_->Uniform("uHorizon"), background.r, background.g, background.b);
+    glUniform1f(program_->Uniform("uStars"), StarVisibility(background));
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

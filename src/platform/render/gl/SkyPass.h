@@ -27,9 +27,6 @@ public:
 
 private:
     std::unique_ptr<GlProgram> program_;
-    /// The same sky without the stars' code, for when they can't be seen (the software
-    /// rasteriser would run it for every pixel even then); null if it did not build.
-    std::unique_ptr<GlProgram> starless_;
     unsigned vao_ = 0;
     bool ok_ = false;
 };
