@@ -420,8 +420,12 @@ TEST_F(DesktopWindowTest, SamplesPerPassAddUpToTheScreen) {
         const std::int64_t sky = last[static_cast<std::size_t>(FramePass::Sky)];
         const std::int64_t opaque = last[static_cast<std::size_t>(FramePass::Opaque)];
         EXPECT_EQ(sky + opaque, pixels);
-        if (c.quads.empty()) EXPECT_EQ(opaque, 0);
-        if (c.covered) EXPECT_EQ(sky, 0);
+        if (c.quads.empty()) {
+            EXPECT_EQ(opaque, 0);
+        }
+        if (c.covered) {
+            EXPECT_EQ(sky, 0);
+        }
         if (c.quads.size() == 1 && !c.covered) {
             EXPECT_GT(opaque, 0);
             EXPECT_GT(sky, 0);
@@ -430,8 +434,11 @@ TEST_F(DesktopWindowTest, SamplesPerPassAddUpToTheScreen) {
         if (c.quads.size() == 2) {
             // How large each looks: half size over distance.
             const float far = c.quads[0].second / c.quads[0].first, near = c.quads[1].second / c.quads[1].first;
-            if (far <= near) EXPECT_EQ(opaque, oneQuad) << "the hidden quad wrote samples";
-            else EXPECT_GT(opaque, oneQuad) << "the larger quad shows around the nearer one";
+            if (far <= near) {
+                EXPECT_EQ(opaque, oneQuad) << "the hidden quad wrote samples";
+            } else {
+                EXPECT_GT(opaque, oneQuad) << "the larger quad shows around the nearer one";
+            }
         }
     }
 }
