@@ -388,6 +388,61 @@ TEST_F(DesktopWindowTest, MeshesOutsideTheViewAreNotDrawn) {
     EXPECT_EQ(desk->gl().stats().culled, 2);
 }
 
+// The debug count of samples per pass: every pixel is either the world's or the sky's,
+// once (the sky is drawn only where the world left the far plane), and an opaque quad
+// hidden behind a nearer one adds nothing (the opaque world goes front to back).
+TEST_F(DesktopWindowTest, SamplesPerPassAddUpToTheScreen) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<float, float>> quads;  // distance, half size; farthest first
+        bool covered;                                // the nearest one fills the view
+    } cases[] = {
+        {"nothing", {}, false},
+        {"one quad", {{3, 1}}, false},
+        {"a hidden quad behind", {{6, 1}, {3, 1}}, false},
+        {"a quad in front of a larger one", {{6, 3}, {3, 1}}, false},
+        {"covering the view", {{3, 100}}, true},
+    };
+    const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
+    Camera* cam = SimpleCamera({0.2f, 0.3f, 0.5f, 1});
+    cam->clearWith = CameraClear::SkyFill;
+    PassSamples& samples = desk->gl().passSamples();
+    std::int64_t oneQuad = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SceneObject*> made;
+        for (const auto& [z, size] : c.quads) made.push_back(Quad(z, {1, 1, 1, 1}, ShaderKind::Opaque, true, size)->sceneObject());
+        samples.SetOn(true);
+        Capture();
+        samples.SetOn(false);
+        for (SceneObject* o : made) host->scene().DestroyNow(o);
+        const auto& last = samples.lastFrame();
+        const std::int64_t sky = last[static_cast<std::size_t>(FramePass::Sky)];
+        const std::int64_t opaque = last[static_cast<std::size_t>(FramePass::Opaque)];
+        EXPECT_EQ(sky + opaque, pixels);
+        if (c.quads.empty()) {
+            EXPECT_EQ(opaque, 0);
+        }
+        if (c.covered) {
+            EXPECT_EQ(sky, 0);
+        }
+        if (c.quads.size() == 1 && !c.covered) {
+            EXPECT_GT(opaque, 0);
+            EXPECT_GT(sky, 0);
+            oneQuad = opaque;
+        }
+        if (c.quads.size() == 2) {
+            // How large each looks: half size over distance.
+            const float far = c.quads[0].second / c.quads[0].first, near = c.quads[1].second / c.quads[1].first;
+            if (far <= near) {
+                EXPECT_EQ(opaque, oneQuad) << "the hidden quad wrote samples";
+            } else {
+                EXPECT_GT(opaque, oneQuad) << "the larger quad shows around the nearer one";
+            }
+        }
+    }
+}
+
 // A unit cube with one colour per face (+x red, -x green, +y blue, -y yellow, +z
 // magenta, -z cyan), each face clockwise seen from outside.
 MeshRenderer* ColouredCube(Scene& scene, const Vector3& at) {

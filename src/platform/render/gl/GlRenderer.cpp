@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/core/Log.h"
@@ -187,6 +188,7 @@ GlRenderer::GlRenderer() : program_(std::make_unique<GlProgram>()) {
     std::string error;
     ok_ = program_->Build(kVertex, kFragment, &error);
     if (!ok_) Log::Error("GlRenderer: shaders did not build: " + error);
+    if (const char* count = std::getenv("EMBERLOFT_COUNT_SAMPLES")) samples_.SetOn(count[0] == '1' || count[0] == '2', count[0] == '2');
     post_ = std::make_unique<PostEffects>();
     sky_ = std::make_unique<SkyPass>();
     particles_ = std::make_unique<GlParticles>([this](const std::shared_ptr<Texture>& t) { return t ? TextureHandle(t) : 0u; });
@@ -199,6 +201,7 @@ GlRenderer::GlRenderer() : program_(std::make_unique<GlProgram>()) {
 }
 
 GlRenderer::~GlRenderer() {
+    if (samples_.frames() > 0) Log::Message("GlRenderer: " + samples_.Summary());
     post_.reset();
     sky_.reset();
     particles_.reset();
@@ -527,6 +530,20 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
         if (d.renderer->inFront) return Range::Front;
         return !d.blended && d.material->renderQueue < kBackgroundQueueEnd ? Range::Far : Range::World;
     };
+    auto passOf = [&](const DrawItem& d) {
+        const Range r = drawnIn(d);
+        if (r == Range::Front) return FramePass::Front;
+        if (r == Range::Far) return FramePass::Background;
+        switch (d.material->shader) {
+            case ShaderKind::Water: return FramePass::Water;
+            case ShaderKind::Cutout: return d.blended ? FramePass::Transparent : FramePass::Cutout;
+            case ShaderKind::Unlit:
+            case ShaderKind::UI: return d.blended ? FramePass::Transparent : FramePass::Unlit;
+            case ShaderKind::Opaque:
+            case ShaderKind::Transparent: break;
+        }
+        return d.blended ? FramePass::Transparent : FramePass::Opaque;
+    };
     Range rangeState = Range::World;
     glDepthRange(kFrontDepth, 1.0);
     auto draw = [&](const DrawItem& d) {
@@ -601,6 +618,7 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
             glUniform1fv(p.Uniform("uPointRange"), d.lightCount, lr);
         }
         glBindVertexArray(gm->vao);
+        samples_.Switch(passOf(d));
         DrawMesh(*gm, d, camera, wantCull == 1);
     };
     // The opaque world first, then the sky where it left the far plane, then the
@@ -609,6 +627,7 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     for (const DrawItem& d : items)
         if (!d.blended && drawnIn(d) == Range::World) draw(d);
     if (camera.clearWith == CameraClear::SkyFill && sky_) {
+        samples_.Switch(FramePass::Sky);
         sky_->Draw(viewProj, camera.backgroundColor);
         ++stats_.drawCalls;
         glUseProgram(program_->id());
@@ -629,8 +648,13 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     glDepthMask(GL_TRUE);
     glDepthRange(0.0, 1.0);
     glUseProgram(0);
+    samples_.Switch(FramePass::Particles);
     stats_.drawCalls += particles_->Draw(scene, camera, viewProj);
-    if (filtered) post_->Finish(filters);
+    if (filtered) {
+        samples_.Switch(FramePass::Post);
+        post_->Finish(filters);
+    }
+    samples_.Stop();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -706,7 +730,13 @@ void GlRenderer::Render(const Scene& scene) {
     }
     for (Camera* c : screen) DrawCamera(scene, *c);
     glViewport(0, 0, screenW_, screenH_);
-    if (overlay_) overlay_();
+    if (overlay_) {
+        samples_.Switch(FramePass::Overlay);
+        overlay_();
+        samples_.Stop();
+    }
+    samples_.EndFrame(static_cast<std::int64_t>(screenW_) * screenH_);
+    if (samples_.on() && frame_ % 300 == 0) Log::Message("GlRenderer: " + samples_.Summary());
     if (frame_ % 120 == 0) CollectGarbage();
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/render/Renderer.h"
+#include "platform/render/gl/PassSamples.h"
 #include "platform/render/gl/RenderList.h"
 
 namespace emberloft {
@@ -65,6 +66,8 @@ public:
     std::vector<std::uint8_t> ReadScreen(int& width, int& height) const;
     /// A GL texture name for a texture (uploaded or allocated when needed), for the UI.
     unsigned TextureHandle(const std::shared_ptr<Texture>& texture);
+    /// The debug count of samples per pass (off unless switched on).
+    PassSamples& passSamples() { return samples_; }
 
 private:
     /// The index buffer holds the faces that look along each axis together (+x, -x, +y,
@@ -125,6 +128,7 @@ private:
     std::unordered_set<std::string> warned_;
     bool stereoOn_ = false;
     std::unique_ptr<StereoPass> stereo_;
+    PassSamples samples_;
 };
 
 }  // namespace emberloft
