@@ -102,7 +102,9 @@ TEST_F(CloudFieldTest, CloudsDriftAlongTheirOwnXAxis) {
 
 TEST_F(CloudFieldTest, AtMostOneReplacementAFrameAndTheCountNeverChanges) {
     Frames(1);
-    const std::vector<SceneObject*> first = Live();
+    // Held as handles: a replacement may be built where a destroyed cloud was.
+    std::vector<ObjectRef<SceneObject>> first;
+    for (SceneObject* c : Live()) first.emplace_back(c);
     // The player jumps far away: every cloud is now too far.
     player->SetPosition({5000, 0, 5000});
     for (int frame = 1; frame <= 25; ++frame) {
@@ -111,8 +113,8 @@ TEST_F(CloudFieldTest, AtMostOneReplacementAFrameAndTheCountNeverChanges) {
         ASSERT_EQ(Live().size(), 20u);
         int old = 0;
         for (SceneObject* c : Live())
-            for (SceneObject* f : first)
-                if (c == f) ++old;
+            for (const ObjectRef<SceneObject>& f : first)
+                if (f && c == f.Get()) ++old;
         EXPECT_EQ(old, std::max(0, 20 - frame));
     }
 }
