@@ -348,22 +348,15 @@ void Chunk::Finish(Build& b) {
 // --- publishing
 
 namespace {
-// The render lists are handed over to the mesh, without copies, with the normals the
-// quads were emitted with (worked out here only for geometry added otherwise).
+// The render lists go to the mesh packed, with the normals the quads were emitted with
+// (worked out here only for geometry added otherwise). The lists stay as they are.
+// Once the GPU holds a chunk mesh nothing reads it on the CPU, so it may let its lists go.
 void Publish(MeshRenderer* r, MeshData& d) {
     if (!r) return;
     Mesh& m = *r->mesh;
-    if (!m.colors().empty()) m.SetColors({});
-    const bool normals = d.NormalsComplete();
-    m.Set(std::move(d.vertices), std::move(d.triangles), std::move(d.uv));
-    if (normals)
-        m.SetNormals(std::move(d.normals));
-    else
-        m.RecomputeNormals();
-    d.vertices.clear();
-    d.triangles.clear();
-    d.uv.clear();
-    d.normals.clear();
+    if (!d.NormalsComplete()) Mesh::ComputeNormals(d.vertices, d.triangles, d.normals);
+    m.SetPacked(d.vertices, d.triangles, d.uv, d.normals);
+    m.releaseAfterUpload = true;
 }
 }  // namespace
 

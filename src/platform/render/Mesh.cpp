@@ -13,13 +13,40 @@ std::uint64_t NextVersion() {
     static std::uint64_t v = 0;
     return ++v;
 }
+void Bounds(const Vector3* vertices, std::size_t n, Vector3& boundsMin, Vector3& boundsMax);
 }  // namespace
 
 void Mesh::Set(std::vector<Vector3> v, std::vector<int> t, std::vector<Vector2> uv) {
-    vertices_ = std::move(v);
-    triangles_ = std::move(t);
-    uv_ = std::move(uv);
+    Unpack();
+    lists_.vertices = std::move(v);
+    lists_.triangles = std::move(t);
+    lists_.uv = std::move(uv);
     VerticesChanged();
+}
+
+void Mesh::SetVertices(std::vector<Vector3> v) {
+    Unpack();
+    lists_.vertices = std::move(v);
+    VerticesChanged();
+}
+
+void Mesh::SetTriangles(std::vector<int> t) {
+    Unpack();
+    lists_.triangles = std::move(t);
+    indexCount_ = lists_.triangles.size();
+    Touch();
+}
+
+void Mesh::SetTexCoords(std::vector<Vector2> uv) {
+    Unpack();
+    lists_.uv = std::move(uv);
+    Touch();
+}
+
+void Mesh::SetNormals(std::vector<Vector3> n) {
+    Unpack();
+    lists_.normals = std::move(n);
+    Touch();
 }
 
 namespace {
@@ -125,37 +152,41 @@ void Mesh::SeparateQuadNormals(const Vector3* vertices, Vector3* normals, std::s
     QuadNormals(vertices, normals, count - count % 4);
 }
 
-void Mesh::RecomputeNormals() {
-    const std::size_t n = vertices_.size();
-    if (SeparateQuads(vertices_, triangles_)) {
-        normals_.resize(n);
-        QuadNormals(vertices_.data(), normals_.data(), n);
-        Touch();
+void Mesh::ComputeNormals(const std::vector<Vector3>& vertices, const std::vector<int>& triangles,
+                          std::vector<Vector3>& normals) {
+    const std::size_t n = vertices.size();
+    if (SeparateQuads(vertices, triangles)) {
+        normals.resize(n);
+        QuadNormals(vertices.data(), normals.data(), n);
         return;
     }
-    normals_.assign(n, Vector3(0));
-    for (std::size_t i = 0; i + 2 < triangles_.size(); i += 3) {
-        int a = triangles_[i], b = triangles_[i + 1], c = triangles_[i + 2];
+    normals.assign(n, Vector3(0));
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
         if (a < 0 || b < 0 || c < 0 || static_cast<std::size_t>(a) >= n || static_cast<std::size_t>(b) >= n ||
             static_cast<std::size_t>(c) >= n)
             continue;
         const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b), uc = static_cast<std::size_t>(c);
         // Clockwise front faces in a left-handed space: (b - a) x (c - a) points outwards.
-        Vector3 fn = glm::cross(vertices_[ub] - vertices_[ua], vertices_[uc] - vertices_[ua]);
-        normals_[ua] += fn;
-        normals_[ub] += fn;
-        normals_[uc] += fn;
+        Vector3 fn = glm::cross(vertices[ub] - vertices[ua], vertices[uc] - vertices[ua]);
+        normals[ua] += fn;
+        normals[ub] += fn;
+        normals[uc] += fn;
     }
-    for (auto& nn : normals_) nn = Math::Normalized(nn);
+    for (auto& nn : normals) nn = Math::Normalized(nn);
+}
+
+void Mesh::RecomputeNormals() {
+    Unpack();
+    ComputeNormals(lists_.vertices, lists_.triangles, lists_.normals);
     Touch();
 }
 
 void Mesh::Clear() {
-    vertices_.clear();
-    triangles_.clear();
-    uv_.clear();
-    normals_.clear();
+    Unpack();
+    lists_ = Stored{};
     colors_.clear();
+    released_ = false;
     VerticesChanged();
 }
 
@@ -163,9 +194,15 @@ void Mesh::Touch() { version_ = NextVersion(); }
 
 void Mesh::VerticesChanged() {
     Touch();
-    const std::size_t n = vertices_.size();
+    vertexCount_ = lists_.vertices.size();
+    indexCount_ = lists_.triangles.size();
+    Bounds(lists_.vertices.data(), vertexCount_, boundsMin_, boundsMax_);
+}
+
+namespace {
+void Bounds(const Vector3* vertices, std::size_t n, Vector3& boundsMin, Vector3& boundsMax) {
     if (n == 0) {
-        boundsMin_ = boundsMax_ = Vector3(0);
+        boundsMin = boundsMax = Vector3(0);
         return;
     }
     // Twelve running values (four vertices' worth of coordinates) that vector
@@ -173,7 +210,7 @@ void Mesh::VerticesChanged() {
     // are the same value, except that a zero may come out with the other sign: such an
     // axis is gone over again in the plain order.
     static_assert(sizeof(Vector3) == 3 * sizeof(float));
-    const float* f = &vertices_[0].x;
+    const float* f = &vertices[0].x;
     float lo[12], hi[12];
     for (int k = 0; k < 12; ++k) lo[k] = hi[k] = f[k % 3];
     const std::size_t blocks = n / 4;
@@ -218,8 +255,237 @@ void Mesh::VerticesChanged() {
             for (std::size_t i = 0; i < n; ++i) mx[a] = std::max(mx[a], f[i * 3 + a]);
         }
     }
-    boundsMin_ = Vector3(mn[0], mn[1], mn[2]);
-    boundsMax_ = Vector3(mx[0], mx[1], mx[2]);
+    boundsMin = Vector3(mn[0], mn[1], mn[2]);
+    boundsMax = Vector3(mx[0], mx[1], mx[2]);
+}
+}  // namespace
+
+// --- the packed form
+
+namespace {
+constexpr float kLargestCode = 65535.0f;
+
+// The finest power-of-two step (2^-shift) that still codes `largest` in 16 bits.
+int ShiftFor(float largest) {
+    int shift = 0;
+    while (shift < 24 && std::ldexp(largest, shift + 1) <= kLargestCode) ++shift;
+    return shift;
+}
+
+// Codes `count` values `stride` floats apart as value * 2^shift; false when one is not
+// a whole code in range (negative, a negative zero, a fraction finer than the step,
+// NaN). Multiplying by a power of two is exact, so a whole result decodes exactly.
+bool PackAxis(const float* values, std::size_t count, std::size_t stride, int shift, std::uint16_t* out,
+              std::size_t outStride) {
+    const float scale = std::ldexp(1.0f, shift);
+    for (std::size_t i = 0; i < count; ++i) {
+        const float v = values[i * stride];
+        const float q = v * scale;
+        if (!(q >= 0.0f && q <= kLargestCode) || std::signbit(v)) return false;
+        const auto code = static_cast<std::uint16_t>(q);
+        if (static_cast<float>(code) != q) return false;
+        out[i * outStride] = code;
+    }
+    return true;
+}
+
+// Packs the axes of a list of `Axes`-float vectors; false (and `out` empty) when any
+// value does not fit.
+template <std::size_t Axes, class V>
+bool PackList(const std::vector<V>& list, std::vector<std::uint16_t>& out, int (&shift)[Axes]) {
+    static_assert(sizeof(V) == Axes * sizeof(float));
+    out.clear();
+    const std::size_t n = list.size();
+    if (n == 0) return false;
+    const float* f = &list[0].x;
+    float largest[Axes];
+    for (std::size_t a = 0; a < Axes; ++a) largest[a] = 0.0f;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t a = 0; a < Axes; ++a) largest[a] = std::max(largest[a], f[i * Axes + a]);
+    out.resize(n * Axes);
+    for (std::size_t a = 0; a < Axes; ++a) {
+        shift[a] = ShiftFor(largest[a]);
+        if (!PackAxis(f + a, n, Axes, shift[a], out.data() + a, Axes)) {
+            out.clear();
+            out.shrink_to_fit();
+            return false;
+        }
+    }
+    return true;
+}
+
+template <std::size_t Axes, class V>
+void UnpackList(const std::vector<std::uint16_t>& codes, const int (&shift)[Axes], std::vector<V>& out) {
+    const std::size_t n = codes.size() / Axes;
+    out.resize(n);
+    float scale[Axes];
+    for (std::size_t a = 0; a < Axes; ++a) scale[a] = std::ldexp(1.0f, -shift[a]);
+    float* f = n ? &out[0].x : nullptr;
+    for (std::size_t i = 0; i < n * Axes; ++i) f[i] = static_cast<float>(codes[i]) * scale[i % Axes];
+}
+
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A byte per normal into a table of the distinct ones (by bits); false when there are
+// more than 256.
+bool PackNormals(const std::vector<Vector3>& normals, std::vector<std::uint8_t>& index, std::vector<Vector3>& table) {
+    index.resize(normals.size());
+    table.clear();
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < normals.size(); ++i) {
+        const Vector3& n = normals[i];
+        // Neighbouring vertices mostly share a face, and so a normal.
+        if (table.empty() || !SameBits(table[last], n)) {
+            std::size_t k = 0;
+            while (k < table.size() && !SameBits(table[k], n)) ++k;
+            if (k == table.size()) {
+                if (k == 256) {
+                    index.clear();
+                    table.clear();
+                    return false;
+                }
+                table.push_back(n);
+            }
+            last = k;
+        }
+        index[i] = static_cast<std::uint8_t>(last);
+    }
+    table.shrink_to_fit();
+    return true;
+}
+
+// Distinct texture-coordinate pairs by their bits: an open-addressed table kept from
+// call to call, whose slots count as empty unless stamped with the current call.
+class PairIndex {
+public:
+    static constexpr std::size_t kSlots = 2048, kMost = kSlots / 2;
+    void Begin() {
+        if (++stamp_ == 0) {
+            for (Slot& s : slots_) s.stamp = 0;
+            stamp_ = 1;
+        }
+    }
+    /// The pair's index, a new one (== `next`) when not seen; -1 when full.
+    int Find(std::uint64_t key, std::size_t next) {
+        std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 53) & (kSlots - 1);
+        while (slots_[i].stamp == stamp_) {
+            if (slots_[i].key == key) return slots_[i].index;
+            i = (i + 1) & (kSlots - 1);
+        }
+        if (next >= kMost) return -1;
+        slots_[i] = {key, stamp_, static_cast<std::uint16_t>(next)};
+        return static_cast<int>(next);
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t stamp = 0;
+        std::uint16_t index = 0;
+    };
+    Slot slots_[kSlots];
+    std::uint32_t stamp_ = 0;
+};
+
+bool PackUvs(const std::vector<Vector2>& uv, std::vector<std::uint16_t>& index, std::vector<Vector2>& table) {
+    thread_local PairIndex pairs;
+    pairs.Begin();
+    index.resize(uv.size());
+    table.clear();
+    for (std::size_t i = 0; i < uv.size(); ++i) {
+        std::uint64_t key;
+        static_assert(sizeof key == sizeof(Vector2));
+        std::memcpy(&key, &uv[i], sizeof key);
+        const int k = pairs.Find(key, table.size());
+        if (k < 0) {
+            index.clear();
+            index.shrink_to_fit();
+            table.clear();
+            table.shrink_to_fit();
+            return false;
+        }
+        if (static_cast<std::size_t>(k) == table.size()) table.push_back(uv[i]);
+        index[i] = static_cast<std::uint16_t>(k);
+    }
+    table.shrink_to_fit();
+    return true;
+}
+
+template <class T>
+std::size_t HeapBytes(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
+}
+}  // namespace
+
+void Mesh::SetPacked(const std::vector<Vector3>& v, const std::vector<int>& t, const std::vector<Vector2>& uv,
+                     const std::vector<Vector3>& n) {
+    Stored s;
+    const std::size_t count = v.size();
+    s.positionsPacked = PackList<3>(v, s.positions, s.positionShift);
+    if (!s.positionsPacked) s.vertices = v;
+    s.uvPacked = uv.size() == count && count > 0 && PackUvs(uv, s.uvIndex, s.uvTable);
+    if (!s.uvPacked) s.uv = uv;
+    s.normalsPacked = n.size() == count && count > 0 && PackNormals(n, s.normalIndex, s.normalTable);
+    if (!s.normalsPacked) s.normals = n;
+    s.trianglesPacked = !t.empty() && std::all_of(t.begin(), t.end(), [](int i) { return i >= 0 && i <= 0xFFFF; });
+    if (s.trianglesPacked) s.indices.assign(t.begin(), t.end());
+    else s.triangles = t;
+    lists_ = std::move(s);
+    colors_.clear();
+    released_ = false;
+    Touch();
+    vertexCount_ = count;
+    indexCount_ = t.size();
+    Bounds(v.data(), count, boundsMin_, boundsMax_);
+}
+
+std::vector<Vector3> Mesh::vertices() const {
+    if (!lists_.positionsPacked) return lists_.vertices;
+    std::vector<Vector3> out;
+    UnpackList<3>(lists_.positions, lists_.positionShift, out);
+    return out;
+}
+
+std::vector<Vector2> Mesh::uv() const {
+    if (!lists_.uvPacked) return lists_.uv;
+    std::vector<Vector2> out(lists_.uvIndex.size());
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = lists_.uvTable[lists_.uvIndex[i]];
+    return out;
+}
+
+std::vector<Vector3> Mesh::normals() const {
+    if (!lists_.normalsPacked) return lists_.normals;
+    std::vector<Vector3> out(lists_.normalIndex.size());
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = lists_.normalTable[lists_.normalIndex[i]];
+    return out;
+}
+
+std::vector<int> Mesh::triangles() const {
+    if (!lists_.trianglesPacked) return lists_.triangles;
+    return std::vector<int>(lists_.indices.begin(), lists_.indices.end());
+}
+
+void Mesh::Unpack() {
+    if (!lists_.positionsPacked && !lists_.uvPacked && !lists_.normalsPacked && !lists_.trianglesPacked) return;
+    Stored s;
+    s.vertices = vertices();
+    s.triangles = triangles();
+    s.uv = uv();
+    s.normals = normals();
+    lists_ = std::move(s);
+}
+
+std::size_t Mesh::ListBytes() const {
+    const Stored& s = lists_;
+    return HeapBytes(s.vertices) + HeapBytes(s.triangles) + HeapBytes(s.uv) + HeapBytes(s.normals) +
+           HeapBytes(s.positions) + HeapBytes(s.uvIndex) + HeapBytes(s.uvTable) + HeapBytes(s.normalIndex) + HeapBytes(s.normalTable) +
+           HeapBytes(s.indices) + HeapBytes(colors_);
+}
+
+void Mesh::ReleaseLists() {
+    lists_ = Stored{};
+    colors_ = {};
+    released_ = true;
 }
 
 }  // namespace emberloft

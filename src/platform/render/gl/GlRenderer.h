@@ -80,6 +80,10 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         std::uint64_t version = 0;
         int indexCount = 0;
+        int indexSize = 4;  // bytes per index
+        /// The packed vertex layout, and what its codes are multiplied by (1 for floats).
+        bool packed = false;
+        Vector3 positionScale{1.0f};
         std::array<FaceGroup, 7> groups{};
         std::int64_t lastUsed = 0;
     };
