@@ -199,6 +199,8 @@ void Chunk::SetBlocksUnmodified() {
 // --- rebuilds
 
 void Chunk::Update() {
+    // An immediate rebuild now would publish them again.
+    if (meshesToPack_ && !updateFromUser) PackMeshes();
     if (update) {
         update = false;
         UpdateChunk();
@@ -348,15 +350,25 @@ void Chunk::Finish(Build& b) {
 // --- publishing
 
 namespace {
-// The render lists go to the mesh packed, with the normals the quads were emitted with
-// (worked out here only for geometry added otherwise). The lists stay as they are.
-// Once the GPU holds a chunk mesh nothing reads it on the CPU, so it may let its lists go.
+// The render lists are handed over to the mesh, without copies, with the normals the
+// quads were emitted with (worked out here only for geometry added otherwise). Packing
+// them waits for the next frame (PackMeshes), off the rebuild; once the GPU holds a
+// chunk mesh nothing reads it on the CPU, so it may let its lists go.
 void Publish(MeshRenderer* r, MeshData& d) {
     if (!r) return;
     Mesh& m = *r->mesh;
-    if (!d.NormalsComplete()) Mesh::ComputeNormals(d.vertices, d.triangles, d.normals);
-    m.SetPacked(d.vertices, d.triangles, d.uv, d.normals);
+    if (!m.colors().empty()) m.SetColors({});
+    const bool normals = d.NormalsComplete();
+    m.Set(std::move(d.vertices), std::move(d.triangles), std::move(d.uv));
+    if (normals)
+        m.SetNormals(std::move(d.normals));
+    else
+        m.RecomputeNormals();
     m.releaseAfterUpload = true;
+    d.vertices.clear();
+    d.triangles.clear();
+    d.uv.clear();
+    d.normals.clear();
 }
 }  // namespace
 
@@ -365,8 +377,15 @@ void Chunk::FindOwnMeshes() {
     if (!col) col = FindComponent<MeshCollider>();
 }
 
+void Chunk::PackMeshes() {
+    meshesToPack_ = false;
+    for (MeshRenderer* r : {filter.Get(), waterFilter.Get(), transparentFilter.Get(), transparentNoWalkFilter.Get()})
+        if (r && r->mesh) r->mesh->Pack();
+}
+
 void Chunk::RenderMesh(MeshData& meshData, MeshData& transparentData, bool hasTransparency) {
     FindOwnMeshes();
+    meshesToPack_ = true;
     Publish(filter.Get(), meshData);
     if (MeshCollider* c = col.Get()) {
         // Walkable transparent blocks collide through the main collider; the

@@ -263,59 +263,107 @@ void Bounds(const Vector3* vertices, std::size_t n, Vector3& boundsMin, Vector3&
 // --- the packed form
 
 namespace {
-constexpr float kLargestCode = 65535.0f;
+constexpr float kLowestCode = -32768.0f, kHighestCode = 32767.0f;
 
-// The finest power-of-two step (2^-shift) that still codes `largest` in 16 bits.
-int ShiftFor(float largest) {
+// The finest power-of-two step (2^-shift) that still codes every value of [lo, hi] in
+// a signed 16-bit number.
+int ShiftFor(float lo, float hi) {
     int shift = 0;
-    while (shift < 24 && std::ldexp(largest, shift + 1) <= kLargestCode) ++shift;
+    while (shift < 24 && std::ldexp(hi, shift + 1) <= kHighestCode && std::ldexp(lo, shift + 1) >= kLowestCode) ++shift;
     return shift;
 }
 
-// Codes `count` values `stride` floats apart as value * 2^shift; false when one is not
-// a whole code in range (negative, a negative zero, a fraction finer than the step,
-// NaN). Multiplying by a power of two is exact, so a whole result decodes exactly.
-bool PackAxis(const float* values, std::size_t count, std::size_t stride, int shift, std::uint16_t* out,
-              std::size_t outStride) {
-    const float scale = std::ldexp(1.0f, shift);
-    for (std::size_t i = 0; i < count; ++i) {
-        const float v = values[i * stride];
-        const float q = v * scale;
-        if (!(q >= 0.0f && q <= kLargestCode) || std::signbit(v)) return false;
-        const auto code = static_cast<std::uint16_t>(q);
-        if (static_cast<float>(code) != q) return false;
-        out[i * outStride] = code;
-    }
-    return true;
-}
-
-// Packs the axes of a list of `Axes`-float vectors; false (and `out` empty) when any
-// value does not fit.
-template <std::size_t Axes, class V>
-bool PackList(const std::vector<V>& list, std::vector<std::uint16_t>& out, int (&shift)[Axes]) {
-    static_assert(sizeof(V) == Axes * sizeof(float));
+// Codes positions as value * 2^shift per axis, the shifts chosen from the bounds lo
+// and hi; false (and `out` empty) when a value is not a whole code in range (a
+// fraction finer than the step, a negative zero, NaN). Multiplying by a power of two
+// is exact, so a whole result decodes exactly.
+bool PackPositions(const std::vector<Vector3>& v, const Vector3& lo, const Vector3& hi, std::vector<std::int16_t>& out,
+                   int (&shift)[3]) {
     out.clear();
-    const std::size_t n = list.size();
+    const std::size_t n = v.size() * 3;
     if (n == 0) return false;
-    const float* f = &list[0].x;
-    float largest[Axes];
-    for (std::size_t a = 0; a < Axes; ++a) largest[a] = 0.0f;
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t a = 0; a < Axes; ++a) largest[a] = std::max(largest[a], f[i * Axes + a]);
-    out.resize(n * Axes);
-    for (std::size_t a = 0; a < Axes; ++a) {
-        shift[a] = ShiftFor(largest[a]);
-        if (!PackAxis(f + a, n, Axes, shift[a], out.data() + a, Axes)) {
-            out.clear();
-            out.shrink_to_fit();
-            return false;
-        }
+    float scale[3];
+    for (int a = 0; a < 3; ++a) {
+        shift[a] = ShiftFor(lo[a], hi[a]);
+        scale[a] = std::ldexp(1.0f, shift[a]);
+        if (!(lo[a] * scale[a] >= kLowestCode && hi[a] * scale[a] <= kHighestCode)) return false;
     }
-    return true;
+    out.resize(n);
+    const float* f = &v[0].x;
+    std::int16_t* o = out.data();
+    std::size_t i = 0;
+    bool exact = true;
+#if defined(__SSE2__)
+    // Four vertices (twelve values, three registers) at a time. The bounds keep every
+    // number in range; NaN converts to a code that does not convert back to it.
+    const __m128 s0 = _mm_setr_ps(scale[0], scale[1], scale[2], scale[0]);
+    const __m128 s1 = _mm_setr_ps(scale[1], scale[2], scale[0], scale[1]);
+    const __m128 s2 = _mm_setr_ps(scale[2], scale[0], scale[1], scale[2]);
+    const __m128i negativeZero = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    __m128i bad = _mm_setzero_si128();
+    for (; i + 12 <= n; i += 12) {
+        const __m128 v0 = _mm_loadu_ps(f + i), v1 = _mm_loadu_ps(f + i + 4), v2 = _mm_loadu_ps(f + i + 8);
+        const __m128 q0 = _mm_mul_ps(v0, s0), q1 = _mm_mul_ps(v1, s1), q2 = _mm_mul_ps(v2, s2);
+        const __m128i c0 = _mm_cvttps_epi32(q0), c1 = _mm_cvttps_epi32(q1), c2 = _mm_cvttps_epi32(q2);
+        bad = _mm_or_si128(bad, _mm_castps_si128(_mm_cmpneq_ps(_mm_cvtepi32_ps(c0), q0)));
+        bad = _mm_or_si128(bad, _mm_castps_si128(_mm_cmpneq_ps(_mm_cvtepi32_ps(c1), q1)));
+        bad = _mm_or_si128(bad, _mm_castps_si128(_mm_cmpneq_ps(_mm_cvtepi32_ps(c2), q2)));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(_mm_castps_si128(v0), negativeZero));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(_mm_castps_si128(v1), negativeZero));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(_mm_castps_si128(v2), negativeZero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_packs_epi32(c0, c1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o + i + 8), _mm_packs_epi32(c2, c2));
+    }
+    exact = _mm_movemask_epi8(bad) == 0;
+#endif
+    for (; exact && i < n; ++i) {
+        const float value = f[i];
+        const float q = value * scale[i % 3];
+        if (!(q >= kLowestCode && q <= kHighestCode) || (value == 0.0f && std::signbit(value))) exact = false;
+        else if (const auto code = static_cast<std::int16_t>(q); static_cast<float>(code) != q) exact = false;
+        else o[i] = code;
+    }
+    if (!exact) {
+        out.clear();
+        out.shrink_to_fit();
+    }
+    return exact;
+}
+
+// 16-bit indices; false (and `out` empty) when one is negative or past 65535.
+bool PackIndices(const std::vector<int>& t, std::vector<std::uint16_t>& out) {
+    const std::size_t n = t.size();
+    if (n == 0) return false;
+    out.resize(n);
+    std::size_t i = 0;
+    bool fits = true;
+#if defined(__SSE2__)
+    // Eight at a time: any high bit set marks one out of range; the signed saturating
+    // pack holds the values moved down by 32768, moved back by flipping the top bit.
+    const __m128i half = _mm_set1_epi32(0x8000), top = _mm_set1_epi16(static_cast<short>(0x8000));
+    __m128i high = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i + 4));
+        high = _mm_or_si128(high, _mm_or_si128(a, b));
+        const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(a, half), _mm_sub_epi32(b, half));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + i), _mm_xor_si128(packed, top));
+    }
+    fits = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(high, 16), _mm_setzero_si128())) == 0xFFFF;
+#endif
+    for (; fits && i < n; ++i) {
+        if (t[i] < 0 || t[i] > 0xFFFF) fits = false;
+        else out[i] = static_cast<std::uint16_t>(t[i]);
+    }
+    if (!fits) {
+        out.clear();
+        out.shrink_to_fit();
+    }
+    return fits;
 }
 
 template <std::size_t Axes, class V>
-void UnpackList(const std::vector<std::uint16_t>& codes, const int (&shift)[Axes], std::vector<V>& out) {
+void UnpackList(const std::vector<std::int16_t>& codes, const int (&shift)[Axes], std::vector<V>& out) {
     const std::size_t n = codes.size() / Axes;
     out.resize(n);
     float scale[Axes];
@@ -324,7 +372,12 @@ void UnpackList(const std::vector<std::uint16_t>& codes, const int (&shift)[Axes
     for (std::size_t i = 0; i < n * Axes; ++i) f[i] = static_cast<float>(codes[i]) * scale[i % Axes];
 }
 
-bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const Vector3& a, const Vector3& b) {
+    std::uint32_t x[3], y[3];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+}
 
 // A byte per normal into a table of the distinct ones (by bits); false when there are
 // more than 256.
@@ -419,24 +472,38 @@ std::size_t HeapBytes(const std::vector<T>& v) {
 
 void Mesh::SetPacked(const std::vector<Vector3>& v, const std::vector<int>& t, const std::vector<Vector2>& uv,
                      const std::vector<Vector3>& n) {
-    Stored s;
-    const std::size_t count = v.size();
-    s.positionsPacked = PackList<3>(v, s.positions, s.positionShift);
-    if (!s.positionsPacked) s.vertices = v;
-    s.uvPacked = uv.size() == count && count > 0 && PackUvs(uv, s.uvIndex, s.uvTable);
-    if (!s.uvPacked) s.uv = uv;
-    s.normalsPacked = n.size() == count && count > 0 && PackNormals(n, s.normalIndex, s.normalTable);
-    if (!s.normalsPacked) s.normals = n;
-    s.trianglesPacked = !t.empty() && std::all_of(t.begin(), t.end(), [](int i) { return i >= 0 && i <= 0xFFFF; });
-    if (s.trianglesPacked) s.indices.assign(t.begin(), t.end());
-    else s.triangles = t;
-    lists_ = std::move(s);
+    Set(v, t, uv);
+    SetNormals(n);
     colors_.clear();
-    released_ = false;
-    Touch();
-    vertexCount_ = count;
-    indexCount_ = t.size();
-    Bounds(v.data(), count, boundsMin_, boundsMax_);
+    Pack();
+}
+
+void Mesh::Pack() {
+    Stored& s = lists_;
+    if (released_) return;
+    if (!s.positionsPacked && PackPositions(s.vertices, boundsMin_, boundsMax_, s.positions, s.positionShift)) {
+        s.positionsPacked = true;
+        s.vertices = {};
+    }
+    if (!s.uvPacked && s.uv.size() == vertexCount_ && vertexCount_ > 0 && PackUvs(s.uv, s.uvIndex, s.uvTable)) {
+        s.uvPacked = true;
+        s.uv = {};
+    }
+    if (!s.normalsPacked && s.normals.size() == vertexCount_ && vertexCount_ > 0 &&
+        PackNormals(s.normals, s.normalIndex, s.normalTable)) {
+        s.normalsPacked = true;
+        s.normals = {};
+    }
+    if (!s.trianglesPacked && PackIndices(s.triangles, s.indices)) {
+        s.trianglesPacked = true;
+        s.triangles = {};
+    }
+}
+
+bool Mesh::PositionCodes(const std::vector<Vector3>& vertices, std::vector<std::int16_t>& codes, int (&shift)[3]) {
+    Vector3 lo, hi;
+    Bounds(vertices.data(), vertices.size(), lo, hi);
+    return PackPositions(vertices, lo, hi, codes, shift);
 }
 
 std::vector<Vector3> Mesh::vertices() const {
@@ -466,6 +533,8 @@ std::vector<int> Mesh::triangles() const {
 }
 
 void Mesh::Unpack() {
+    // New lists replace released ones: from now on the mesh holds what it is given.
+    released_ = false;
     if (!lists_.positionsPacked && !lists_.uvPacked && !lists_.normalsPacked && !lists_.trianglesPacked) return;
     Stored s;
     s.vertices = vertices();

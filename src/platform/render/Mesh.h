@@ -31,14 +31,24 @@ public:
     void SetTriangles(std::vector<int> t);
     void SetTexCoords(std::vector<Vector2> uv);
     void SetNormals(std::vector<Vector3> n);
-    void SetColors(std::vector<Color> c) { colors_ = std::move(c); Touch(); }
+    void SetColors(std::vector<Color> c) {
+        released_ = false;
+        colors_ = std::move(c);
+        Touch();
+    }
     /// Sets all three lists in one go (one version bump).
     void Set(std::vector<Vector3> v, std::vector<int> t, std::vector<Vector2> uv);
     /// Sets vertices, triangles, texture coordinates and normals (one per vertex, or
-    /// none) in the packed form where it holds them exactly, and as floats where not,
-    /// list by list (see Stored). Clears the colours.
+    /// none), then packs them (Pack). Clears the colours.
     void SetPacked(const std::vector<Vector3>& v, const std::vector<int>& t, const std::vector<Vector2>& uv,
                    const std::vector<Vector3>& n);
+    /// Keeps the lists in the packed form where it holds them exactly, and as floats
+    /// where not, list by list (see Stored); colours stay floats. What the lists read
+    /// does not change, so neither does the version.
+    void Pack();
+    /// The positions as the packed form codes them (signed 16-bit, a power-of-two step
+    /// per axis); false when they are not all exactly on such a step.
+    static bool PositionCodes(const std::vector<Vector3>& vertices, std::vector<std::int16_t>& codes, int (&shift)[3]);
     /// Area-weighted smooth normals per vertex from the triangles (front faces clockwise).
     /// Lists made only of separate quads (four vertices each, triangles (0, 1, 2) and
     /// (0, 2, 3)) take a shorter path with the same result.
@@ -60,8 +70,8 @@ public:
     std::uint64_t version() const { return version_; }
 
     /// How the lists are kept. Each list is either in its float vector or packed:
-    /// positions as 16-bit fixed point per axis (value = q * 2^-shift, a power-of-two
-    /// step), texture coordinates as a 16-bit index into a table of the mesh's distinct
+    /// positions as signed 16-bit fixed point per axis (value = q * 2^-shift, a
+    /// power-of-two step), texture coordinates as a 16-bit index into a table of the mesh's distinct
     /// pairs (atlas tiles are sixtieths, which no binary step holds), normals as a byte
     /// into a table of its distinct normals, triangles as 16-bit indices.
     struct Stored {
@@ -70,7 +80,7 @@ public:
         std::vector<Vector2> uv;
         std::vector<Vector3> normals;
         bool positionsPacked = false, uvPacked = false, normalsPacked = false, trianglesPacked = false;
-        std::vector<std::uint16_t> positions;  // three per vertex
+        std::vector<std::int16_t> positions;  // three per vertex
         int positionShift[3] = {0, 0, 0};
         std::vector<std::uint16_t> uvIndex;  // one per vertex, into uvTable
         std::vector<Vector2> uvTable;
@@ -86,7 +96,7 @@ public:
     /// mesh in GPU memory may then call ReleaseLists after uploading it.
     bool releaseAfterUpload = false;
     /// Frees the lists; counts, bounds and version stay, so what was uploaded is
-    /// still drawn. The next change brings lists back.
+    /// still drawn. The next change (any setter, Clear) starts from empty lists.
     void ReleaseLists();
     bool listsReleased() const { return released_; }
 

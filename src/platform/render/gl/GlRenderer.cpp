@@ -146,8 +146,8 @@ static_assert(sizeof(Vertex) == 36);
 // through the model matrix, by powers of two, so the shader sees the same values), and
 // normals that run along an axis as whole bytes.
 struct PackedVertex {
-    std::uint16_t pos[3];
-    std::uint16_t pad;
+    std::int16_t pos[3];
+    std::int16_t pad;
     float uv[2];
     std::int8_t normal[4];
     std::uint8_t color[4];
@@ -162,7 +162,7 @@ void SetVertexLayout(bool packed) {
     glEnableVertexAttribArray(3);
     if (packed) {
         const auto stride = static_cast<GLsizei>(sizeof(PackedVertex));
-        glVertexAttribPointer(0, 3, GL_UNSIGNED_SHORT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, pos)));
+        glVertexAttribPointer(0, 3, GL_SHORT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, pos)));
         glVertexAttribPointer(1, 3, GL_BYTE, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
         glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, color)));
@@ -324,9 +324,19 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh, Vecto
         for (auto& v : computed) v = Math::Normalized(v);
         normals = &computed;
     }
-    // Positions as their codes where the mesh keeps them packed, and normals that
-    // bytes hold: 24 bytes a vertex instead of 36.
-    const bool packed = st.positionsPacked && AxisNormals(*normals);
+    // Positions as fixed-point codes where they are all exactly on a binary step (as
+    // the mesh keeps them when packed), and normals that bytes hold: 24 bytes a vertex
+    // instead of 36.
+    std::vector<std::int16_t> codes;
+    int shift[3] = {0, 0, 0};
+    const std::vector<std::int16_t>* positionCodes = &st.positions;
+    bool packed = packVertices && AxisNormals(*normals);
+    if (packed && st.positionsPacked) {
+        for (int a = 0; a < 3; ++a) shift[a] = st.positionShift[a];
+    } else if (packed) {
+        packed = Mesh::PositionCodes(vs, codes, shift);
+        positionCodes = &codes;
+    }
     std::vector<Vector2> uvs(n, Vector2(0));
     for (std::size_t i = 0; i < n && i < uv.size(); ++i) uvs[i] = uv[i];
     if (uvInset != Vector2(0) && uv.size() == n) {
@@ -364,7 +374,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh, Vecto
         packedData.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
             PackedVertex& v = packedData[i];
-            std::memcpy(v.pos, &st.positions[3 * i], sizeof v.pos);
+            std::memcpy(v.pos, &(*positionCodes)[3 * i], sizeof v.pos);
             v.pad = 0;
             v.uv[0] = uvs[i].x;
             v.uv[1] = uvs[i].y;
@@ -373,7 +383,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh, Vecto
             v.normal[3] = 0;
             colorOf(i, v.color);
         }
-        for (int a = 0; a < 3; ++a) g.positionScale[a] = std::ldexp(1.0f, -st.positionShift[a]);
+        for (int a = 0; a < 3; ++a) g.positionScale[a] = std::ldexp(1.0f, -shift[a]);
     } else {
         data.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
@@ -400,8 +410,8 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh, Vecto
                  packed ? static_cast<const void*>(packedData.data()) : static_cast<const void*>(data.data()), GL_DYNAMIC_DRAW);
     glBindVertexArray(0);
     const std::vector<int> grouped = GroupFaces(vs, tris, g.groups);
-    // Short indices where the mesh keeps them so (fewer than 65536 vertices).
-    g.indexSize = st.trianglesPacked ? 2 : 4;
+    // Short indices for fewer than 65536 vertices.
+    g.indexSize = n <= 0x10000 ? 2 : 4;
     std::vector<std::uint16_t> shortIndices;
     if (g.indexSize == 2) shortIndices.assign(grouped.begin(), grouped.end());
     const std::size_t indexBytes = grouped.size() * static_cast<std::size_t>(g.indexSize);
