@@ -63,11 +63,12 @@ TEST_F(ChunkMeshPacking, PositionsPackWhereEveryCoordinateIsOnTheStep) {
         for (int x = 0; x < 10; ++x)
             for (int z = 0; z < 10; ++z) Put(ch, x, 0, z, std::make_shared<BlockGrass>());
         for (const auto& [p, make] : c.blocks) Put(ch, p.x, p.y, p.z, make());
-        // Fences pick their targets in their first build. The meshes pack in the frame after.
+        // Fences pick their targets in their first build (and ask for another one). The
+        // meshes pack in the frame after they were published.
         ch->UpdateChunkFromUser();
         ch->UpdateChunkFromUser();
         EXPECT_FALSE(OpaqueMesh(ch).stored().positionsPacked) << "packed within the rebuild";
-        Frames(1);
+        Frames(3);
         MeshRenderer* slots[4] = {ch->filter.Get(), ch->waterFilter.Get(), ch->transparentFilter.Get(),
                                   ch->transparentNoWalkFilter.Get()};
         for (int k = 0; k < 4; ++k) {

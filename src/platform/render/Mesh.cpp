@@ -372,32 +372,40 @@ void UnpackList(const std::vector<std::int16_t>& codes, const int (&shift)[Axes]
     for (std::size_t i = 0; i < n * Axes; ++i) f[i] = static_cast<float>(codes[i]) * scale[i % Axes];
 }
 
-bool SameBits(const Vector3& a, const Vector3& b) {
-    std::uint32_t x[3], y[3];
-    std::memcpy(x, &a, sizeof x);
-    std::memcpy(y, &b, sizeof y);
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
-}
+// A normal's bits, compared as two words.
+struct NormalBits {
+    std::uint64_t xy;
+    std::uint32_t z;
+    explicit NormalBits(const Vector3& n) {
+        std::memcpy(&xy, &n.x, sizeof xy);
+        std::memcpy(&z, &n.z, sizeof z);
+    }
+    bool operator==(const NormalBits& o) const { return ((xy ^ o.xy) | (z ^ o.z)) == 0; }
+};
 
 // A byte per normal into a table of the distinct ones (by bits); false when there are
 // more than 256.
 bool PackNormals(const std::vector<Vector3>& normals, std::vector<std::uint8_t>& index, std::vector<Vector3>& table) {
+    static_assert(sizeof(Vector3) == 12);
     index.resize(normals.size());
     table.clear();
+    std::vector<NormalBits> seen;
     std::size_t last = 0;
     for (std::size_t i = 0; i < normals.size(); ++i) {
-        const Vector3& n = normals[i];
+        const NormalBits n(normals[i]);
         // Neighbouring vertices mostly share a face, and so a normal.
-        if (table.empty() || !SameBits(table[last], n)) {
+        if (seen.empty() || !(seen[last] == n)) {
             std::size_t k = 0;
-            while (k < table.size() && !SameBits(table[k], n)) ++k;
-            if (k == table.size()) {
+            while (k < seen.size() && !(seen[k] == n)) ++k;
+            if (k == seen.size()) {
                 if (k == 256) {
                     index.clear();
+                    index.shrink_to_fit();
                     table.clear();
                     return false;
                 }
-                table.push_back(n);
+                seen.push_back(n);
+                table.push_back(normals[i]);
             }
             last = k;
         }
@@ -464,6 +472,12 @@ bool PackUvs(const std::vector<Vector2>& uv, std::vector<std::uint16_t>& index, 
     return true;
 }
 
+// Empties a list and gives its memory back (assigning {} would keep the capacity).
+template <class T>
+void FreeList(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
+
 template <class T>
 std::size_t HeapBytes(const std::vector<T>& v) {
     return v.capacity() * sizeof(T);
@@ -483,20 +497,20 @@ void Mesh::Pack() {
     if (released_) return;
     if (!s.positionsPacked && PackPositions(s.vertices, boundsMin_, boundsMax_, s.positions, s.positionShift)) {
         s.positionsPacked = true;
-        s.vertices = {};
+        FreeList(s.vertices);
     }
     if (!s.uvPacked && s.uv.size() == vertexCount_ && vertexCount_ > 0 && PackUvs(s.uv, s.uvIndex, s.uvTable)) {
         s.uvPacked = true;
-        s.uv = {};
+        FreeList(s.uv);
     }
     if (!s.normalsPacked && s.normals.size() == vertexCount_ && vertexCount_ > 0 &&
         PackNormals(s.normals, s.normalIndex, s.normalTable)) {
         s.normalsPacked = true;
-        s.normals = {};
+        FreeList(s.normals);
     }
     if (!s.trianglesPacked && PackIndices(s.triangles, s.indices)) {
         s.trianglesPacked = true;
-        s.triangles = {};
+        FreeList(s.triangles);
     }
 }
 
@@ -553,7 +567,7 @@ std::size_t Mesh::ListBytes() const {
 
 void Mesh::ReleaseLists() {
     lists_ = Stored{};
-    colors_ = {};
+    FreeList(colors_);
     released_ = true;
 }
 
