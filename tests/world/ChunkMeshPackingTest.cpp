@@ -1,8 +1,8 @@
-// Which chunk meshes keep their positions packed, kind by kind of shaped block: every
-// coordinate must sit on a binary fixed-point step, which stairs (thirds), fence posts
-// and torches (tenths) and water surfaces (0.3 below the top) do not. Texture
-// coordinates, normals and triangles pack for all of them. (That a packed mesh reads
-// back exactly what the blocks emitted, the rebuild equivalence tests check.)
+// Chunk meshes, kind by kind of shaped block: every list packs on the CPU; the GPU gets
+// fixed-point corners only where every coordinate sits on a binary step, which stairs
+// (thirds), fence posts and torches (tenths) and water surfaces (0.3 below the top) do
+// not. (That a packed mesh reads back exactly what the blocks emitted, the rebuild
+// equivalence tests check.)
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,12 +26,12 @@ namespace {
 using VmVoxel::Chunk;
 
 enum Slot { kOpaque, kWater, kTransparent, kNoWalk };
-// What a mesh slot should hold: nothing, packed positions, or float positions.
-enum Want { kNone, kPacked, kFloats };
+// What a mesh slot should hold: nothing, corners on a fixed-point step, or not.
+enum Want { kNone, kFixedPoint, kOffTheStep };
 
 class ChunkMeshPacking : public VoxelTest {};
 
-TEST_F(ChunkMeshPacking, PositionsPackWhereEveryCoordinateIsOnTheStep) {
+TEST_F(ChunkMeshPacking, EveryListPacksAndFixedPointCornersOnlyOnTheStep) {
     using Make = std::function<std::shared_ptr<Block>()>;
     struct Case {
         std::string name;
@@ -46,15 +46,15 @@ TEST_F(ChunkMeshPacking, PositionsPackWhereEveryCoordinateIsOnTheStep) {
     const Make door = [] { return std::make_shared<BlockDoor>(); };
     const Make ladder = [] { return std::make_shared<BlockLadder>(); };
     const Case cases[] = {
-        {"grass only", {}, {kPacked, kNone, kNone, kNone}},
-        {"stairs", {{{4, 1, 4}, stairs}}, {kFloats, kNone, kNone, kNone}},
+        {"grass only", {}, {kFixedPoint, kNone, kNone, kNone}},
+        {"stairs", {{{4, 1, 4}, stairs}}, {kOffTheStep, kNone, kNone, kNone}},
         {"fences with a diagonal", {{{4, 1, 4}, fence}, {{5, 1, 5}, fence}, {{4, 1, 5}, fence}},
-         {kPacked, kNone, kFloats, kNone}},
-        {"torch", {{{4, 1, 4}, torch}}, {kFloats, kNone, kNone, kNone}},
-        {"plant", {{{4, 1, 4}, flower}}, {kPacked, kNone, kNone, kPacked}},
-        {"water", {{{4, 1, 4}, water}}, {kPacked, kFloats, kNone, kNone}},
-        {"door", {{{4, 1, 4}, door}}, {kPacked, kNone, kNone, kPacked}},
-        {"ladder", {{{4, 1, 4}, ladder}}, {kPacked, kNone, kNone, kPacked}},
+         {kFixedPoint, kNone, kOffTheStep, kNone}},
+        {"torch", {{{4, 1, 4}, torch}}, {kOffTheStep, kNone, kNone, kNone}},
+        {"plant", {{{4, 1, 4}, flower}}, {kFixedPoint, kNone, kNone, kFixedPoint}},
+        {"water", {{{4, 1, 4}, water}}, {kFixedPoint, kOffTheStep, kNone, kNone}},
+        {"door", {{{4, 1, 4}, door}}, {kFixedPoint, kNone, kNone, kFixedPoint}},
+        {"ladder", {{{4, 1, 4}, ladder}}, {kFixedPoint, kNone, kNone, kFixedPoint}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,12 +78,14 @@ TEST_F(ChunkMeshPacking, PositionsPackWhereEveryCoordinateIsOnTheStep) {
             EXPECT_EQ(has, c.want[k] != kNone);
             if (!has) continue;
             const Mesh::Stored& s = m->stored();
-            EXPECT_EQ(s.positionsPacked, c.want[k] == kPacked);
-            EXPECT_EQ(s.positions.empty(), c.want[k] != kPacked);
-            EXPECT_EQ(s.vertices.empty(), c.want[k] == kPacked);
+            EXPECT_TRUE(s.positionsPacked);
+            EXPECT_TRUE(s.vertices.empty());
             EXPECT_TRUE(s.uvPacked);
             EXPECT_TRUE(s.normalsPacked);
             EXPECT_TRUE(s.trianglesPacked);
+            std::vector<std::int16_t> codes;
+            int shift[3];
+            EXPECT_EQ(Mesh::PositionCodes(m->vertices(), codes, shift), c.want[k] == kFixedPoint);
             // Chunk meshes may let their lists go once a GPU holds them.
             EXPECT_TRUE(m->releaseAfterUpload);
         }

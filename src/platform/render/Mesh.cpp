@@ -277,7 +277,7 @@ int ShiftFor(float lo, float hi) {
 // and hi; false (and `out` empty) when a value is not a whole code in range (a
 // fraction finer than the step, a negative zero, NaN). Multiplying by a power of two
 // is exact, so a whole result decodes exactly.
-bool PackPositions(const std::vector<Vector3>& v, const Vector3& lo, const Vector3& hi, std::vector<std::int16_t>& out,
+bool FixedPointCodes(const std::vector<Vector3>& v, const Vector3& lo, const Vector3& hi, std::vector<std::int16_t>& out,
                    int (&shift)[3]) {
     out.clear();
     const std::size_t n = v.size() * 3;
@@ -362,15 +362,6 @@ bool PackIndices(const std::vector<int>& t, std::vector<std::uint16_t>& out) {
     return fits;
 }
 
-template <std::size_t Axes, class V>
-void UnpackList(const std::vector<std::int16_t>& codes, const int (&shift)[Axes], std::vector<V>& out) {
-    const std::size_t n = codes.size() / Axes;
-    out.resize(n);
-    float scale[Axes];
-    for (std::size_t a = 0; a < Axes; ++a) scale[a] = std::ldexp(1.0f, -shift[a]);
-    float* f = n ? &out[0].x : nullptr;
-    for (std::size_t i = 0; i < n * Axes; ++i) f[i] = static_cast<float>(codes[i]) * scale[i % Axes];
-}
 
 // A normal's bits, compared as two words.
 struct NormalBits {
@@ -415,38 +406,77 @@ bool PackNormals(const std::vector<Vector3>& normals, std::vector<std::uint8_t>&
     return true;
 }
 
-// Distinct texture-coordinate pairs by their bits: an open-addressed table kept from
-// call to call, whose slots count as empty unless stamped with the current call.
-class PairIndex {
+// Empties a list and gives its memory back (assigning {} would keep the capacity).
+template <class T>
+void FreeList(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
+
+// Distinct values by their bits: an open-addressed table kept from call to call, whose
+// slots count as empty unless stamped with the current call.
+template <class Key, std::size_t Slots, std::size_t Most>
+class ValueIndex {
 public:
-    static constexpr std::size_t kSlots = 2048, kMost = kSlots / 2;
     void Begin() {
         if (++stamp_ == 0) {
             for (Slot& s : slots_) s.stamp = 0;
             stamp_ = 1;
         }
     }
-    /// The pair's index, a new one (== `next`) when not seen; -1 when full.
-    int Find(std::uint64_t key, std::size_t next) {
-        std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 53) & (kSlots - 1);
+    /// The value's index, a new one (== `next`) when not seen; -1 when Most are taken.
+    int Find(Key key, std::size_t next) {
+        std::size_t i = static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 40) & (Slots - 1);
         while (slots_[i].stamp == stamp_) {
             if (slots_[i].key == key) return slots_[i].index;
-            i = (i + 1) & (kSlots - 1);
+            i = (i + 1) & (Slots - 1);
         }
-        if (next >= kMost) return -1;
+        if (next >= Most) return -1;
         slots_[i] = {key, stamp_, static_cast<std::uint16_t>(next)};
         return static_cast<int>(next);
     }
 
 private:
+    static_assert((Slots & (Slots - 1)) == 0 && Most <= Slots / 2);
     struct Slot {
-        std::uint64_t key = 0;
+        Key key = 0;
         std::uint32_t stamp = 0;
         std::uint16_t index = 0;
     };
-    Slot slots_[kSlots];
+    Slot slots_[Slots];
     std::uint32_t stamp_ = 0;
 };
+
+using PairIndex = ValueIndex<std::uint64_t, 2048, 1024>;
+using AxisIndex = ValueIndex<std::uint32_t, 1024, 256>;
+
+// A byte per coordinate into a table of the distinct values of its axis; false (and
+// everything empty) when an axis has more than 256.
+bool PackPositions(const std::vector<Vector3>& v, std::vector<std::uint8_t>& index, std::vector<float> (&tables)[3]) {
+    thread_local AxisIndex axes[3];
+    const std::size_t n = v.size() * 3;
+    if (n == 0) return false;
+    for (int a = 0; a < 3; ++a) {
+        axes[a].Begin();
+        tables[a].clear();
+    }
+    index.resize(n);
+    const float* f = &v[0].x;
+    for (std::size_t i = 0; i < n; i += 3)
+        for (std::size_t a = 0; a < 3; ++a) {
+            std::uint32_t key;
+            std::memcpy(&key, f + i + a, sizeof key);
+            const int k = axes[a].Find(key, tables[a].size());
+            if (k < 0) {
+                FreeList(index);
+                for (auto& t : tables) FreeList(t);
+                return false;
+            }
+            if (static_cast<std::size_t>(k) == tables[a].size()) tables[a].push_back(f[i + a]);
+            index[i + a] = static_cast<std::uint8_t>(k);
+        }
+    for (auto& t : tables) t.shrink_to_fit();
+    return true;
+}
 
 bool PackUvs(const std::vector<Vector2>& uv, std::vector<std::uint16_t>& index, std::vector<Vector2>& table) {
     thread_local PairIndex pairs;
@@ -472,12 +502,6 @@ bool PackUvs(const std::vector<Vector2>& uv, std::vector<std::uint16_t>& index, 
     return true;
 }
 
-// Empties a list and gives its memory back (assigning {} would keep the capacity).
-template <class T>
-void FreeList(std::vector<T>& v) {
-    std::vector<T>().swap(v);
-}
-
 template <class T>
 std::size_t HeapBytes(const std::vector<T>& v) {
     return v.capacity() * sizeof(T);
@@ -495,7 +519,7 @@ void Mesh::SetPacked(const std::vector<Vector3>& v, const std::vector<int>& t, c
 void Mesh::Pack() {
     Stored& s = lists_;
     if (released_) return;
-    if (!s.positionsPacked && PackPositions(s.vertices, boundsMin_, boundsMax_, s.positions, s.positionShift)) {
+    if (!s.positionsPacked && PackPositions(s.vertices, s.positionIndex, s.positionTable)) {
         s.positionsPacked = true;
         FreeList(s.vertices);
     }
@@ -517,13 +541,18 @@ void Mesh::Pack() {
 bool Mesh::PositionCodes(const std::vector<Vector3>& vertices, std::vector<std::int16_t>& codes, int (&shift)[3]) {
     Vector3 lo, hi;
     Bounds(vertices.data(), vertices.size(), lo, hi);
-    return PackPositions(vertices, lo, hi, codes, shift);
+    return FixedPointCodes(vertices, lo, hi, codes, shift);
 }
 
 std::vector<Vector3> Mesh::vertices() const {
     if (!lists_.positionsPacked) return lists_.vertices;
-    std::vector<Vector3> out;
-    UnpackList<3>(lists_.positions, lists_.positionShift, out);
+    std::vector<Vector3> out(lists_.positionIndex.size() / 3);
+    const std::uint8_t* k = lists_.positionIndex.data();
+    const std::vector<float>* t = lists_.positionTable;
+    for (Vector3& p : out) {
+        p = Vector3(t[0][k[0]], t[1][k[1]], t[2][k[2]]);
+        k += 3;
+    }
     return out;
 }
 
@@ -561,7 +590,8 @@ void Mesh::Unpack() {
 std::size_t Mesh::ListBytes() const {
     const Stored& s = lists_;
     return HeapBytes(s.vertices) + HeapBytes(s.triangles) + HeapBytes(s.uv) + HeapBytes(s.normals) +
-           HeapBytes(s.positions) + HeapBytes(s.uvIndex) + HeapBytes(s.uvTable) + HeapBytes(s.normalIndex) + HeapBytes(s.normalTable) +
+           HeapBytes(s.positionIndex) + HeapBytes(s.positionTable[0]) + HeapBytes(s.positionTable[1]) +
+           HeapBytes(s.positionTable[2]) + HeapBytes(s.uvIndex) + HeapBytes(s.uvTable) + HeapBytes(s.normalIndex) + HeapBytes(s.normalTable) +
            HeapBytes(s.indices) + HeapBytes(colors_);
 }
 

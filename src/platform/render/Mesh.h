@@ -69,19 +69,20 @@ public:
     /// Grows on every change; back ends compare it with what they uploaded.
     std::uint64_t version() const { return version_; }
 
-    /// How the lists are kept. Each list is either in its float vector or packed:
-    /// positions as signed 16-bit fixed point per axis (value = q * 2^-shift, a
-    /// power-of-two step), texture coordinates as a 16-bit index into a table of the mesh's distinct
-    /// pairs (atlas tiles are sixtieths, which no binary step holds), normals as a byte
-    /// into a table of its distinct normals, triangles as 16-bit indices.
+    /// How the lists are kept. Each list is either in its float vector or packed, as
+    /// indices into tables of the mesh's distinct values (exact for any values, and
+    /// chunks have few: cell corners, thirds of stairs, tenths of posts, atlas tiles of a
+    /// sixtieth, six face normals): positions a byte per axis into a table per axis (up
+    /// to 256 values each), texture coordinates a 16-bit index into a table of pairs,
+    /// normals a byte into a table of normals, triangles as 16-bit indices.
     struct Stored {
         std::vector<Vector3> vertices;
         std::vector<int> triangles;
         std::vector<Vector2> uv;
         std::vector<Vector3> normals;
         bool positionsPacked = false, uvPacked = false, normalsPacked = false, trianglesPacked = false;
-        std::vector<std::int16_t> positions;  // three per vertex
-        int positionShift[3] = {0, 0, 0};
+        std::vector<std::uint8_t> positionIndex;  // three per vertex, into positionTable[axis]
+        std::vector<float> positionTable[3];
         std::vector<std::uint16_t> uvIndex;  // one per vertex, into uvTable
         std::vector<Vector2> uvTable;
         std::vector<std::uint8_t> normalIndex;  // one per vertex, into normalTable

@@ -71,15 +71,21 @@ TEST(MeshPacking, EachListPacksOnlyWhereItReadsBackExactly) {
         bool positions, uv, normals, triangles;
     } cases[] = {
         {"block faces", [](Lists&) {}, true, true, true, true},
-        // Signed codes: steps of 1/2048 fit below 16, 1/4096 only below 8.
-        {"fine steps", [](Lists& l) { l.v[1].x = 9.0f + 1.0f / 2048.0f; }, true, true, true, true},
-        {"too fine for the width", [](Lists& l) { l.v[1].x = 9.0f + 1.0f / 4096.0f; }, false, true, true, true},
-        {"cells centred on whole numbers", [](Lists& l) { for (Vector3& v : l.v) v -= Vector3(0.5f); }, true, true, true, true},
-        {"a water surface at 0.3", [](Lists& l) { l.v[2].y = 12.3f; }, false, true, true, true},
-        {"far below zero", [](Lists& l) { l.v[0].z = -40000.0f; }, false, true, true, true},
-        {"a negative zero", [](Lists& l) { l.v[0].x = -0.0f; }, false, true, true, true},
-        {"not a number", [](Lists& l) { l.v[3].y = std::numeric_limits<float>::quiet_NaN(); }, false, true, true, true},
-        {"far out", [](Lists& l) { l.v[3].y = 70000.0f; }, false, true, true, true},
+        // Tables hold any value to the bit, as long as an axis has at most 256.
+        {"a water surface at 0.3", [](Lists& l) { l.v[2].y = 12.3f; }, true, true, true, true},
+        {"a negative zero", [](Lists& l) { l.v[0].x = -0.0f; }, true, true, true, true},
+        {"not a number", [](Lists& l) { l.v[3].y = std::numeric_limits<float>::quiet_NaN(); }, true, true, true, true},
+        {"far out", [](Lists& l) { l.v[3].y = 70000.0f; }, true, true, true, true},
+        {"257 values along x",
+         [](Lists& l) {
+             for (std::size_t i = 0; i < 257; ++i) l.v[i].x = 0.01f * static_cast<float>(i);
+         },
+         false, true, true, true},
+        {"256 values along z",
+         [](Lists& l) {
+             for (std::size_t i = 0; i < l.v.size(); ++i) l.v[i].z = 0.01f * static_cast<float>(i % 256);
+         },
+         true, true, true, true},
         {"no texture coordinates", [](Lists& l) { l.uv.clear(); }, true, false, true, true},
         {"fewer normals than vertices", [](Lists& l) { l.n.pop_back(); }, true, true, false, true},
         {"normals of every kind",
@@ -93,11 +99,6 @@ TEST(MeshPacking, EachListPacksOnlyWhereItReadsBackExactly) {
         {"an index past 16 bits at the end", [](Lists& l) { l.t.back() = 1 << 20; }, true, true, true, false},
         {"the largest 16-bit index", [](Lists& l) { l.t[9] = 65535; }, true, true, true, true},
         {"an index of 32768", [](Lists& l) { l.t[2] = 32768; }, true, true, true, true},
-        {"a fraction in the last vertex", [](Lists& l) { l.v.back().z += 1.0f / 65536.0f; }, false, true, true, true},
-        // Vertex counts that are no multiple of four end on single values.
-        {"an odd vertex at the end", [](Lists& l) { AddVertex(l, {1.5f, 2.0f, 3.0f}); }, true, true, true, true},
-        {"a fraction in an odd last vertex", [](Lists& l) { AddVertex(l, {1.5f, 2.0f, 3.1f}); }, false, true, true, true},
-        {"a negative zero in the middle", [](Lists& l) { l.v[101].y = -0.0f; }, false, true, true, true},
     };
     for (const Case& c : cases) {
         Lists l = BlockFaces(300);
@@ -110,6 +111,51 @@ TEST(MeshPacking, EachListPacksOnlyWhereItReadsBackExactly) {
         EXPECT_EQ(s.normalsPacked, c.normals) << c.name;
         EXPECT_EQ(s.trianglesPacked, c.triangles) << c.name;
         ExpectReadsBack(m, l, c.name);
+    }
+}
+
+// The GL back end's fixed-point corners: signed 16 bits, a power-of-two step per axis
+// from the bounds, only where every coordinate is exactly on it.
+TEST(MeshPacking, FixedPointCodesOnlyWhereEveryCoordinateIsOnTheStep) {
+    struct Case {
+        std::string name;
+        std::function<void(Lists&)> change;
+        bool fits;
+        int shift[3];
+    } cases[] = {
+        // Block faces span x 0..10 (steps of 1/2048), y 0..70 (1/256), z 0..10.
+        {"block faces", [](Lists&) {}, true, {11, 8, 11}},
+        {"cells centred on whole numbers", [](Lists& l) { for (Vector3& v : l.v) v -= Vector3(0.5f); }, true, {11, 8, 11}},
+        {"fine steps", [](Lists& l) { l.v[1].x = 9.0f + 1.0f / 2048.0f; }, true, {11, 8, 11}},
+        {"too fine for the width", [](Lists& l) { l.v[1].x = 9.0f + 1.0f / 4096.0f; }, false, {}},
+        {"a water surface at 0.3", [](Lists& l) { l.v[2].y = 12.3f; }, false, {}},
+        {"stairs in thirds", [](Lists& l) { l.v[5].y = 1.0f / 3.0f; }, false, {}},
+        {"a negative zero", [](Lists& l) { l.v[0].x = -0.0f; }, false, {}},
+        {"a negative zero in the middle", [](Lists& l) { l.v[101].y = -0.0f; }, false, {}},
+        {"not a number", [](Lists& l) { l.v[3].y = std::numeric_limits<float>::quiet_NaN(); }, false, {}},
+        {"far out", [](Lists& l) { l.v[3].y = 70000.0f; }, false, {}},
+        {"far below zero", [](Lists& l) { l.v[0].z = -40000.0f; }, false, {}},
+        {"a fraction in the last vertex", [](Lists& l) { l.v.back().z += 1.0f / 65536.0f; }, false, {}},
+        // Vertex counts that are no multiple of four end on single values.
+        {"an odd vertex at the end", [](Lists& l) { AddVertex(l, {1.5f, 2.0f, 3.0f}); }, true, {11, 8, 11}},
+        {"a fraction in an odd last vertex", [](Lists& l) { AddVertex(l, {1.5f, 2.0f, 3.1f}); }, false, {}},
+    };
+    for (const Case& c : cases) {
+        Lists l = BlockFaces(300);
+        c.change(l);
+        std::vector<std::int16_t> codes;
+        int shift[3] = {-1, -1, -1};
+        const bool fits = Mesh::PositionCodes(l.v, codes, shift);
+        EXPECT_EQ(fits, c.fits) << c.name;
+        if (!fits || !c.fits) continue;
+        ASSERT_EQ(codes.size(), l.v.size() * 3) << c.name;
+        for (int a = 0; a < 3; ++a) EXPECT_EQ(shift[a], c.shift[a]) << c.name << " axis " << a;
+        // Every code times its step is the coordinate, to the bit.
+        std::vector<Vector3> back(l.v.size());
+        for (std::size_t i = 0; i < back.size(); ++i)
+            for (int a = 0; a < 3; ++a)
+                back[i][a] = static_cast<float>(codes[3 * i + static_cast<std::size_t>(a)]) * std::ldexp(1.0f, -shift[a]);
+        EXPECT_TRUE(SameBits(back, l.v)) << c.name;
     }
 }
 
@@ -151,15 +197,17 @@ TEST(MeshPacking, BoundsAndCountsAreThoseOfTheFloatLists) {
     }
 }
 
-TEST(MeshPacking, BlockFacesTakeAThirdOfTheFloatBytes) {
+TEST(MeshPacking, BlockFacesTakeSixBytesAVertexAndTwoAnIndex) {
     const Lists l = BlockFaces(550);
     Mesh packed, plain;
     packed.SetPacked(l.v, l.t, l.uv, l.n);
     plain.Set(l.v, l.t, l.uv);
     plain.SetNormals(l.n);
-    // Floats: 32 bytes a vertex and 4 an index; packed: 6 + 2 + 1 and 2, plus small tables.
+    // Floats: 32 bytes a vertex and 4 an index; packed: 3 + 2 + 1 and 2, plus small tables.
     EXPECT_EQ(plain.ListBytes(), l.v.size() * 32 + l.t.size() * 4);
-    EXPECT_LT(packed.ListBytes() * 3, plain.ListBytes());
+    // The tables: distinct axis values, atlas corners and face normals, under 2 KB here.
+    EXPECT_GE(packed.ListBytes(), l.v.size() * 6 + l.t.size() * 2);
+    EXPECT_LE(packed.ListBytes(), l.v.size() * 6 + l.t.size() * 2 + 2048);
 }
 
 TEST(MeshPacking, FloatSettersOnAPackedMeshKeepTheOtherLists) {

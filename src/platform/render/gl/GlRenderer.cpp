@@ -291,7 +291,6 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh, Vecto
 
     // Lists let go after an earlier upload: what the GPU holds is still this version.
     if (mesh->listsReleased()) return &g;
-    const Mesh::Stored& st = mesh->stored();
     const std::vector<Vector3> vs = mesh->vertices();
     const std::vector<int> tris = mesh->triangles();
     const std::vector<Vector2> uv = mesh->uv();
@@ -329,14 +328,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh, Vecto
     // instead of 36.
     std::vector<std::int16_t> codes;
     int shift[3] = {0, 0, 0};
-    const std::vector<std::int16_t>* positionCodes = &st.positions;
-    bool packed = packVertices && AxisNormals(*normals);
-    if (packed && st.positionsPacked) {
-        for (int a = 0; a < 3; ++a) shift[a] = st.positionShift[a];
-    } else if (packed) {
-        packed = Mesh::PositionCodes(vs, codes, shift);
-        positionCodes = &codes;
-    }
+    const bool packed = packVertices && AxisNormals(*normals) && Mesh::PositionCodes(vs, codes, shift);
     std::vector<Vector2> uvs(n, Vector2(0));
     for (std::size_t i = 0; i < n && i < uv.size(); ++i) uvs[i] = uv[i];
     if (uvInset != Vector2(0) && uv.size() == n) {
@@ -374,7 +366,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh, Vecto
         packedData.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
             PackedVertex& v = packedData[i];
-            std::memcpy(v.pos, &(*positionCodes)[3 * i], sizeof v.pos);
+            std::memcpy(v.pos, &codes[3 * i], sizeof v.pos);
             v.pad = 0;
             v.uv[0] = uvs[i].x;
             v.uv[1] = uvs[i].y;
