@@ -199,8 +199,11 @@ void Chunk::SetBlocksUnmodified() {
 // --- rebuilds
 
 void Chunk::Update() {
-    // An immediate rebuild now would publish them again.
-    if (meshesToPack_ && !updateFromUser) PackMeshes();
+    // An immediate rebuild now would publish them again; a frame packs a few chunks.
+    if (meshesToPack_ && !updateFromUser) {
+        World* w = world.Get();
+        if (!w || w->TakeMeshPack()) PackMeshes();
+    }
     if (update) {
         update = false;
         UpdateChunk();

@@ -93,5 +93,29 @@ TEST_F(ChunkMeshPacking, EveryListPacksAndFixedPointCornersOnlyOnTheStep) {
     }
 }
 
+// However many chunks published in one frame, the next frames pack a few of them each.
+TEST_F(ChunkMeshPacking, AFramePacksAFewChunks) {
+    world->meshPacksPerFrame = 2;
+    std::vector<Chunk*> chunks;
+    for (int i = 0; i < 5; ++i) {
+        Chunk* ch = world->CreateChunk(i * 10, 0, 0);
+        ASSERT_NE(ch, nullptr);
+        for (int x = 0; x < 10; ++x)
+            for (int z = 0; z < 10; ++z) Put(ch, x, 0, z, std::make_shared<BlockGrass>());
+        ch->UpdateChunkFromUser();
+        chunks.push_back(ch);
+    }
+    auto packed = [&] {
+        int n = 0;
+        for (Chunk* ch : chunks) n += OpaqueMesh(ch).stored().positionsPacked;
+        return n;
+    };
+    EXPECT_EQ(packed(), 0);
+    for (int want : {2, 4, 5, 5}) {
+        Frames(1);
+        EXPECT_EQ(packed(), want);
+    }
+}
+
 }  // namespace
 }  // namespace emberloft::test

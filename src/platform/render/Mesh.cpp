@@ -461,18 +461,41 @@ bool PackPositions(const std::vector<Vector3>& v, std::vector<std::uint8_t>& ind
     }
     index.resize(n);
     const float* f = &v[0].x;
+    // Most coordinates of blocks are whole or half cells: those find their index in a
+    // plain array by twice their value (a half step from -4 up); the others by their
+    // bits. Corners of neighbouring faces repeat, so each axis first tries its last value.
+    constexpr int kHalfSteps = 256, kLowest = -8;
+    std::int16_t halves[3][kHalfSteps];
+    std::memset(halves, 0xFF, sizeof halves);
+    std::uint32_t lastKey[3] = {0, 0, 0};
+    std::uint8_t lastIndex[3] = {0, 0, 0};
+    bool haveLast[3] = {false, false, false};
     for (std::size_t i = 0; i < n; i += 3)
         for (std::size_t a = 0; a < 3; ++a) {
+            const float value = f[i + a];
             std::uint32_t key;
-            std::memcpy(&key, f + i + a, sizeof key);
-            const int k = axes[a].Find(key, tables[a].size());
+            std::memcpy(&key, &value, sizeof key);
+            if (haveLast[a] && key == lastKey[a]) {
+                index[i + a] = lastIndex[a];
+                continue;
+            }
+            const float twice = value * 2.0f;
+            std::int16_t* half = nullptr;
+            if (twice >= static_cast<float>(kLowest) && twice < static_cast<float>(kLowest + kHalfSteps) && key != 0x80000000u) {
+                const int q = static_cast<int>(twice);
+                if (static_cast<float>(q) == twice) half = &halves[a][q - kLowest];
+            }
+            int k = half && *half >= 0 ? *half : axes[a].Find(key, tables[a].size());
             if (k < 0) {
                 FreeList(index);
                 for (auto& t : tables) FreeList(t);
                 return false;
             }
-            if (static_cast<std::size_t>(k) == tables[a].size()) tables[a].push_back(f[i + a]);
-            index[i + a] = static_cast<std::uint8_t>(k);
+            if (static_cast<std::size_t>(k) == tables[a].size()) tables[a].push_back(value);
+            if (half) *half = static_cast<std::int16_t>(k);
+            index[i + a] = lastIndex[a] = static_cast<std::uint8_t>(k);
+            lastKey[a] = key;
+            haveLast[a] = true;
         }
     for (auto& t : tables) t.shrink_to_fit();
     return true;
