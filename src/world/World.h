@@ -77,9 +77,11 @@ public:
     /// The shared, never-stored air that PeekBlock answers for unloaded cells.
     static Block* SharedAir();
 
-    /// Chunks that may pack their published meshes in one frame, so a frame in which
-    /// many chunks published does not pay for all of them in the next.
-    int meshPacksPerFrame = 2;
+    /// Chunks that may pack their published meshes in one frame (about 25 us each), so
+    /// a frame in which many chunks published does not pay for all of them in the next.
+    /// Fewer keep more float lists alive while the disc fills: at 2 a loaded chunk ends
+    /// about 20 KB more resident, at 4 no more than with no limit.
+    int meshPacksPerFrame = 4;
     /// Whether a chunk may pack its meshes this frame (counts it when so).
     bool TakeMeshPack();
 
