@@ -145,6 +145,28 @@ void BM_ChunkPublishOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ChunkPublishOnly)->Unit(benchmark::kMicrosecond);
 
+// Packing a published mesh (done in the chunk's next frame, off the rebuild, and only
+// where no GPU took the lists already): the opaque mesh of the same chunk.
+void BM_ChunkMeshPackOnly(benchmark::State& state) {
+    Scene3x3 s(false);
+    s.centre->UpdateChunkFromUser();
+    const Mesh& built = *s.centre->FindComponent<MeshRenderer>()->mesh;
+    const std::vector<Vector3> v = built.vertices(), n = built.normals();
+    const std::vector<int> t = built.triangles();
+    const std::vector<Vector2> uv = built.uv();
+    Mesh m;
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.Set(v, t, uv);
+        m.SetNormals(n);
+        state.ResumeTiming();
+        m.Pack();
+    }
+    state.counters["float_B"] = static_cast<double>(v.size() * 32 + t.size() * 4);
+    state.counters["packed_B"] = static_cast<double>(m.ListBytes());
+}
+BENCHMARK(BM_ChunkMeshPackOnly)->Unit(benchmark::kMicrosecond);
+
 // The yardstick for the game's mesher: a plain bitmask face-culling mesher of the same
 // cells. One bit per cell that holds a block (every block of this terrain is a full
 // cube), a row of z per (x, y) with the neighbours' border cells as its end bits, and a

@@ -42,15 +42,16 @@ double ResidentBytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
-template <class V>
-double Bytes(const V& v) {
-    return static_cast<double>(v.capacity() * sizeof(typename V::value_type));
-}
-
 double MeshBytes(MeshRenderer* r) {
     if (!r || !r->mesh) return 0;
-    const Mesh& m = *r->mesh;
-    return Bytes(m.vertices()) + Bytes(m.triangles()) + Bytes(m.uv()) + Bytes(m.normals()) + Bytes(m.colors());
+    return static_cast<double>(r->mesh->ListBytes());
+}
+
+// Meshes with vertices, and of those the ones whose positions are kept packed.
+void CountPacked(MeshRenderer* r, double& meshes, double& packed) {
+    if (!r || !r->mesh || r->mesh->vertexCount() == 0) return;
+    ++meshes;
+    if (r->mesh->stored().positionsPacked) ++packed;
 }
 
 }  // namespace
@@ -77,6 +78,8 @@ static void BM_LoadedChunkMemory(benchmark::State& state) {
             const double rss1 = ResidentBytes();
             World* world = host.scene().FindComponentInScene<World>();
             double chunks = 0, cells = 0, meshes = 0, colliderTriangles = 0, blocks = 0, colliderBytes = 0;
+            // The render meshes' CPU lists by kind: opaque, water, transparent, no-walk.
+            double kindBytes[4] = {0, 0, 0, 0}, withVertices = 0, packed = 0;
             for (auto& [pos, ref] : world->chunks) {
                 VmVoxel::Chunk* c = ref.Get();
                 if (!c) continue;
@@ -85,8 +88,13 @@ static void BM_LoadedChunkMemory(benchmark::State& state) {
                     for (auto& row : plane)
                         for (auto& b : row)
                             if (b) ++blocks;
-                meshes += MeshBytes(c->filter.Get()) + MeshBytes(c->waterFilter.Get()) +
-                          MeshBytes(c->transparentFilter.Get()) + MeshBytes(c->transparentNoWalkFilter.Get());
+                MeshRenderer* kinds[4] = {c->filter.Get(), c->waterFilter.Get(), c->transparentFilter.Get(),
+                                          c->transparentNoWalkFilter.Get()};
+                for (int k = 0; k < 4; ++k) {
+                    kindBytes[k] += MeshBytes(kinds[k]);
+                    meshes += MeshBytes(kinds[k]);
+                    CountPacked(kinds[k], withVertices, packed);
+                }
                 for (MeshCollider* mc : {c->col.Get(), c->transparentNoWalkCollider.Get()})
                     if (mc) {
                         colliderTriangles += static_cast<double>(mc->TriangleCount());
@@ -100,6 +108,11 @@ static void BM_LoadedChunkMemory(benchmark::State& state) {
             state.counters["block_pool_per_chunk_B"] = static_cast<double>(BlockPool::Reserved() - pool0) / chunks;
             state.counters["blocks_per_chunk"] = blocks / chunks;
             state.counters["mesh_lists_per_chunk_B"] = meshes / chunks;
+            state.counters["mesh_opaque_per_chunk_B"] = kindBytes[0] / chunks;
+            state.counters["mesh_water_per_chunk_B"] = kindBytes[1] / chunks;
+            state.counters["mesh_transparent_per_chunk_B"] = kindBytes[2] / chunks;
+            state.counters["mesh_nowalk_per_chunk_B"] = kindBytes[3] / chunks;
+            state.counters["meshes_packed_share"] = withVertices > 0 ? packed / withVertices : 0;
             state.counters["collider_triangles_per_chunk"] = colliderTriangles / chunks;
             state.counters["collider_lists_per_chunk_B"] = colliderBytes / chunks;
             state.counters["sizeof_block_B"] = sizeof(Block);

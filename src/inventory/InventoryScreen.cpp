@@ -105,7 +105,7 @@ bool BuildOwnModelIcon(SceneObject& root, const std::string& path, int layer, fl
     Vector3 lo(1e9f), hi(-1e9f);
     const auto renderers = model->FindComponentsBelow<MeshRenderer>();
     for (MeshRenderer* r : renderers) {
-        if (!r->mesh || r->mesh->vertices().empty()) continue;
+        if (!r->mesh || r->mesh->vertexCount() == 0) continue;
         const Matrix4 toRoot = root.worldToLocalMatrix() * r->sceneObject()->localToWorldMatrix();
         const Vector3 a = r->mesh->boundsMin(), b = r->mesh->boundsMax();
         for (int corner = 0; corner < 8; ++corner) {

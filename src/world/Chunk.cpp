@@ -199,6 +199,11 @@ void Chunk::SetBlocksUnmodified() {
 // --- rebuilds
 
 void Chunk::Update() {
+    // An immediate rebuild now would publish them again; a frame packs a few chunks.
+    if (meshesToPack_ && !updateFromUser) {
+        World* w = world.Get();
+        if (!w || w->TakeMeshPack()) PackMeshes();
+    }
     if (update) {
         update = false;
         UpdateChunk();
@@ -347,7 +352,9 @@ void Chunk::Finish(Build& b) {
 
 namespace {
 // The render lists are handed over to the mesh, without copies, with the normals the
-// quads were emitted with (worked out here only for geometry added otherwise).
+// quads were emitted with (worked out here only for geometry added otherwise). Packing
+// them waits for the next frame (PackMeshes), off the rebuild; once the GPU holds a
+// chunk mesh nothing reads it on the CPU, so it may let its lists go.
 void Publish(MeshRenderer* r, MeshData& d) {
     if (!r) return;
     Mesh& m = *r->mesh;
@@ -358,6 +365,7 @@ void Publish(MeshRenderer* r, MeshData& d) {
         m.SetNormals(std::move(d.normals));
     else
         m.RecomputeNormals();
+    m.releaseAfterUpload = true;
     d.vertices.clear();
     d.triangles.clear();
     d.uv.clear();
@@ -389,8 +397,15 @@ void Chunk::FindOwnMeshes() {
     if (!col) col = FindComponent<MeshCollider>();
 }
 
+void Chunk::PackMeshes() {
+    meshesToPack_ = false;
+    for (MeshRenderer* r : {filter.Get(), waterFilter.Get(), transparentFilter.Get(), transparentNoWalkFilter.Get()})
+        if (r && r->mesh) r->mesh->Pack();
+}
+
 void Chunk::RenderMesh(MeshData& meshData, MeshData& transparentData, bool hasTransparency) {
     FindOwnMeshes();
+    meshesToPack_ = true;
     if (MeshCollider* c = col.Get()) {
         // Walkable transparent blocks collide through the main collider; the
         // sub-object sits at local zero, so both lists are already in our space

@@ -141,6 +141,8 @@ private:
     Block* PeekOutside(int x, int y, int z);
     SceneObject* CreateSubObject(const Template& t, const char* fallbackName, bool withCollider);
     void FindOwnMeshes();
+    /// Packs the render meshes' lists (those a GPU has not taken already).
+    void PackMeshes();
     /// Neighbour chunks of the same layer, refreshed at the start of a (resumed) rebuild step.
     void CacheNeighbours();
     void DropNeighbourCache() { neighboursCached_ = false; }
@@ -161,6 +163,8 @@ private:
     const SolidSides* rebuildSides_ = nullptr;
     // Sizes of the last build, so the next one reserves once instead of growing.
     std::size_t quadHint_[4] = {};
+    /// Meshes were published since the last PackMeshes.
+    bool meshesToPack_ = false;
 };
 
 }  // namespace VmVoxel

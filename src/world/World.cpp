@@ -2,6 +2,7 @@
 
 #include "platform/core/HostContext.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
@@ -208,6 +209,16 @@ void World::DefaultChunkTemplate(SceneObject& root) {
     c->transparentNoWalkChunkTemplate = {
         "Chunk/TransparentNoWalk",
         [](SceneObject& o) { MeshChild(o, "TransparentNoWalk", ShaderKind::Cutout, 2450, true); }};
+}
+
+bool World::TakeMeshPack() {
+    if (meshPackFrame_ != Time::frameCount()) {
+        meshPackFrame_ = Time::frameCount();
+        meshPacksTaken_ = 0;
+    }
+    if (meshPacksTaken_ >= meshPacksPerFrame) return false;
+    ++meshPacksTaken_;
+    return true;
 }
 
 }  // namespace emberloft

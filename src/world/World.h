@@ -1,6 +1,7 @@
 #pragma once
 // The scene component that owns every loaded chunk, keyed by its origin, and
 // carries block reads and writes across chunk borders.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -75,6 +76,18 @@ public:
     static void DefaultChunkTemplate(SceneObject& root);
     /// The shared, never-stored air that PeekBlock answers for unloaded cells.
     static Block* SharedAir();
+
+    /// Chunks that may pack their published meshes in one frame (about 25 us each), so
+    /// a frame in which many chunks published does not pay for all of them in the next.
+    /// Fewer keep more float lists alive while the disc fills: at 2 a loaded chunk ends
+    /// about 20 KB more resident, at 4 no more than with no limit.
+    int meshPacksPerFrame = 4;
+    /// Whether a chunk may pack its meshes this frame (counts it when so).
+    bool TakeMeshPack();
+
+private:
+    std::int64_t meshPackFrame_ = -1;
+    int meshPacksTaken_ = 0;
 };
 
 }  // namespace emberloft

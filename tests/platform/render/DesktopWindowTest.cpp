@@ -333,13 +333,19 @@ TEST_F(DesktopWindowTest, MeshesUploadOnlyWhenTheyChange) {
     Capture(0);
     const RenderStats& st = desk->gl().stats();
     EXPECT_EQ(st.meshUploads, 1);
-    EXPECT_EQ(st.lastMeshUploadBytes, 4 * 36 + 6 * 4) << "four vertices of 36 bytes and six indices";
+    EXPECT_EQ(st.lastMeshUploadBytes, 4 * 24 + 6 * 2)
+        << "four vertices of 24 bytes (fixed-point corners, axis normals) and six short indices";
     Capture(0);
     EXPECT_EQ(desk->gl().stats().meshUploads, 0);
     EXPECT_EQ(desk->gl().stats().drawCalls, 1);
     q->mesh->RecomputeNormals();
     Capture(0);
     EXPECT_EQ(desk->gl().stats().meshUploads, 1);
+    // Corners off every binary step (tenths) go as floats.
+    q->mesh->SetVertices({{-1.1f, -1, 0}, {-1.1f, 1, 0}, {1, 1, 0}, {1, -1, 0}});
+    Capture(0);
+    EXPECT_EQ(desk->gl().stats().meshUploads, 1);
+    EXPECT_EQ(desk->gl().stats().lastMeshUploadBytes, 4 * 36 + 6 * 2) << "four vertices of 36 bytes and six short indices";
 
     // Textures likewise: once, then again only after their pixels changed.
     auto tex = std::make_shared<Texture>(4, 4);

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -142,6 +143,47 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 36);
 
+// A packed mesh's vertex: its position codes as they are (the draw scales them back
+// through the model matrix, by powers of two, so the shader sees the same values), and
+// normals that run along an axis as whole bytes.
+struct PackedVertex {
+    std::int16_t pos[3];
+    std::int16_t pad;
+    float uv[2];
+    std::int8_t normal[4];
+    std::uint8_t color[4];
+};
+static_assert(sizeof(PackedVertex) == 24);
+
+// Points the bound vertex array's attributes at the bound buffer in one layout or the other.
+void SetVertexLayout(bool packed) {
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glEnableVertexAttribArray(3);
+    if (packed) {
+        const auto stride = static_cast<GLsizei>(sizeof(PackedVertex));
+        glVertexAttribPointer(0, 3, GL_SHORT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, pos)));
+        glVertexAttribPointer(1, 3, GL_BYTE, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+        return;
+    }
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+}
+
+// Whether every normal runs along an axis or is zero: components of -1, 0 and 1 only,
+// which bytes hold exactly.
+bool AxisNormals(const std::vector<Vector3>& normals) {
+    for (const Vector3& n : normals)
+        for (int a = 0; a < 3; ++a)
+            if (n[a] != 0.0f && n[a] != 1.0f && n[a] != -1.0f) return false;
+    return true;
+}
+
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 /// The triangles reordered so those facing exactly along one axis come together, and
@@ -241,14 +283,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh, Vecto
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+        SetVertexLayout(false);
         glBindVertexArray(0);
         it = meshes_.emplace(mesh.get(), g).first;
     }
@@ -257,10 +292,12 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh, Vecto
     if (g.version == mesh->version()) return &g;
     g.version = mesh->version();
 
-    const auto& vs = mesh->vertices();
-    const auto& tris = mesh->triangles();
-    const auto& uv = mesh->uv();
-    const auto& ns = mesh->normals();
+    // Lists let go after an earlier upload: what the GPU holds is still this version.
+    if (mesh->listsReleased()) return &g;
+    const std::vector<Vector3> vs = mesh->vertices();
+    const std::vector<int> tris = mesh->triangles();
+    const std::vector<Vector2> uv = mesh->uv();
+    const std::vector<Vector3> ns = mesh->normals();
     const auto& cs = mesh->colors();
     const std::size_t n = vs.size();
     // Indices that point past the vertices would make the GPU read out of bounds.
@@ -289,25 +326,14 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh, Vecto
         for (auto& v : computed) v = Math::Normalized(v);
         normals = &computed;
     }
-    std::vector<Vertex> data(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        Vertex& v = data[i];
-        std::memcpy(v.pos, &vs[i].x, sizeof v.pos);
-        const Vector3& nn = (*normals)[i];
-        v.normal[0] = nn.x;
-        v.normal[1] = nn.y;
-        v.normal[2] = nn.z;
-        v.uv[0] = i < uv.size() ? uv[i].x : 0.0f;
-        v.uv[1] = i < uv.size() ? uv[i].y : 0.0f;
-        if (i < cs.size()) {
-            v.color[0] = ToByte(cs[i].r);
-            v.color[1] = ToByte(cs[i].g);
-            v.color[2] = ToByte(cs[i].b);
-            v.color[3] = ToByte(cs[i].a);
-        } else {
-            std::memset(v.color, 255, sizeof v.color);
-        }
-    }
+    // Positions as fixed-point codes where they are all exactly on a binary step (as
+    // the mesh keeps them when packed), and normals that bytes hold: 24 bytes a vertex
+    // instead of 36.
+    std::vector<std::int16_t> codes;
+    int shift[3] = {0, 0, 0};
+    const bool packed = packVertices && AxisNormals(*normals) && Mesh::PositionCodes(vs, codes, shift);
+    std::vector<Vector2> uvs(n, Vector2(0));
+    for (std::size_t i = 0; i < n && i < uv.size(); ++i) uvs[i] = uv[i];
     if (uvInset != Vector2(0) && uv.size() == n) {
         // Faces of an atlas run exactly to their tile's edges; the rounding of the
         // interpolation can then land a pixel at an edge or corner on the next tile's
@@ -322,24 +348,79 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh, Vecto
                 if (moved[k]) continue;
                 moved[k] = true;
                 const Vector2 towards = glm::sign(centre - uv[k]);
-                data[k].uv[0] += towards.x * uvInset.x;
-                data[k].uv[1] += towards.y * uvInset.y;
+                uvs[k].x += towards.x * uvInset.x;
+                uvs[k].y += towards.y * uvInset.y;
             }
         }
     }
-    glBindVertexArray(0);
+    auto colorOf = [&](std::size_t i, std::uint8_t* out) {
+        if (i < cs.size()) {
+            out[0] = ToByte(cs[i].r);
+            out[1] = ToByte(cs[i].g);
+            out[2] = ToByte(cs[i].b);
+            out[3] = ToByte(cs[i].a);
+        } else {
+            std::memset(out, 255, 4);
+        }
+    };
+    std::vector<Vertex> data;
+    std::vector<PackedVertex> packedData;
+    if (packed) {
+        packedData.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            PackedVertex& v = packedData[i];
+            std::memcpy(v.pos, &codes[3 * i], sizeof v.pos);
+            v.pad = 0;
+            v.uv[0] = uvs[i].x;
+            v.uv[1] = uvs[i].y;
+            const Vector3& nn = (*normals)[i];
+            for (int a = 0; a < 3; ++a) v.normal[a] = static_cast<std::int8_t>(nn[a]);
+            v.normal[3] = 0;
+            colorOf(i, v.color);
+        }
+        for (int a = 0; a < 3; ++a) g.positionScale[a] = std::ldexp(1.0f, -shift[a]);
+    } else {
+        data.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            Vertex& v = data[i];
+            std::memcpy(v.pos, &vs[i].x, sizeof v.pos);
+            const Vector3& nn = (*normals)[i];
+            v.normal[0] = nn.x;
+            v.normal[1] = nn.y;
+            v.normal[2] = nn.z;
+            v.uv[0] = uvs[i].x;
+            v.uv[1] = uvs[i].y;
+            colorOf(i, v.color);
+        }
+        g.positionScale = Vector3(1.0f);
+    }
+    glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vertex)), data.data(), GL_DYNAMIC_DRAW);
+    if (packed != g.packed) {
+        g.packed = packed;
+        SetVertexLayout(packed);
+    }
+    const std::size_t vertexBytes = packed ? packedData.size() * sizeof(PackedVertex) : data.size() * sizeof(Vertex);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes),
+                 packed ? static_cast<const void*>(packedData.data()) : static_cast<const void*>(data.data()), GL_DYNAMIC_DRAW);
+    glBindVertexArray(0);
     const std::vector<int> grouped = GroupFaces(vs, tris, g.groups);
+    // Short indices for fewer than 65536 vertices.
+    g.indexSize = n <= 0x10000 ? 2 : 4;
+    std::vector<std::uint16_t> shortIndices;
+    if (g.indexSize == 2) shortIndices.assign(grouped.begin(), grouped.end());
+    const std::size_t indexBytes = grouped.size() * static_cast<std::size_t>(g.indexSize);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(grouped.size() * sizeof(int)), grouped.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes),
+                 g.indexSize == 2 ? static_cast<const void*>(shortIndices.data()) : static_cast<const void*>(grouped.data()),
                  GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     g.indexCount = static_cast<int>(tris.size());
-    std::int64_t bytes = static_cast<std::int64_t>(data.size() * sizeof(Vertex) + tris.size() * sizeof(int));
+    std::int64_t bytes = static_cast<std::int64_t>(vertexBytes + indexBytes);
     stats_.bytesUploaded += bytes;
     stats_.lastMeshUploadBytes = bytes;
     ++stats_.meshUploads;
+    if (mesh->releaseAfterUpload) mesh->ReleaseLists();
     return &g;
 }
 
@@ -600,7 +681,11 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
         glUniform4f(p.Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform2f(p.Uniform("uUvScale"), m.textureScale.x, m.textureScale.y);
         glUniform2f(p.Uniform("uUvOffset"), m.textureOffset.x, m.textureOffset.y);
-        glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, &d.model[0][0]);
+        // A packed mesh's position codes scale back by powers of two: exactly the stored values.
+        Matrix4 model = d.model;
+        if (gm->packed)
+            for (int a = 0; a < 3; ++a) model[a] *= gm->positionScale[a];
+        glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, &model[0][0]);
         const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
         glUniformMatrix3fv(p.Uniform("uNormalMat"), 1, GL_FALSE, &normalMat[0][0]);
         Vector3 lp[RenderList::kMaxLightsPerDraw], lc[RenderList::kMaxLightsPerDraw];
@@ -694,14 +779,16 @@ void GlRenderer::DrawMesh(const GpuMesh& gm, const DrawItem& d, const Camera& ca
             counts[runs - 1] += f.count;
         } else {
             counts[runs] = f.count;
-            offsets[runs] = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(f.first) * sizeof(int));
+            offsets[runs] = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(f.first) *
+                                                          static_cast<std::uintptr_t>(gm.indexSize));
             ++runs;
         }
         runEnd = f.first + f.count;
         stats_.triangles += f.count / 3;
     }
-    if (runs == 1) glDrawElements(GL_TRIANGLES, counts[0], GL_UNSIGNED_INT, offsets[0]);
-    else if (runs > 1) glMultiDrawElements(GL_TRIANGLES, counts, GL_UNSIGNED_INT, offsets, runs);
+    const GLenum type = gm.indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    if (runs == 1) glDrawElements(GL_TRIANGLES, counts[0], type, offsets[0]);
+    else if (runs > 1) glMultiDrawElements(GL_TRIANGLES, counts, type, offsets, runs);
     if (runs > 0) ++stats_.drawCalls;
 }
 

@@ -62,6 +62,10 @@ public:
     bool stereo() const { return stereoOn_; }
 
     const RenderStats& stats() const { return stats_; }
+    /// Meshes whose corners sit on a binary fixed-point step and whose normals run along
+    /// the axes go up as 24-byte vertices (the same values reach the shaders); off, every
+    /// mesh uploaded from now on goes as floats (to compare pictures).
+    bool packVertices = true;
     /// The screen's pixels as RGBA, row 0 at the top.
     std::vector<std::uint8_t> ReadScreen(int& width, int& height) const;
     /// A GL texture name for a texture (uploaded or allocated when needed), for the UI.
@@ -83,6 +87,10 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         std::uint64_t version = 0;
         int indexCount = 0;
+        int indexSize = 4;  // bytes per index
+        /// The packed vertex layout, and what its codes are multiplied by (1 for floats).
+        bool packed = false;
+        Vector3 positionScale{1.0f};
         std::array<FaceGroup, 7> groups{};
         std::int64_t lastUsed = 0;
     };
