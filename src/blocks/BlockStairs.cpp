@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/render/Mesh.h"
+
 namespace emberloft {
 
 namespace {
@@ -33,19 +35,41 @@ const ShapeQuad kShape[kQuads] = {
     {Direction::west, {{kA, kC, kD}, {kA, kD, kD}, {kA, kD, kC}, {kA, kC, kC}}},
 };
 
+// Whether a quad is a rectangle with its edges along the axes: each edge changes
+// exactly one coordinate, and neighbouring edges change different ones. Moving such
+// a quad keeps every corner difference's sign and zeros (the cell offsets are far
+// larger than the rounding), so its normals come out the same bits in every cell.
+bool AxisRectangle(const Vector3 (&p)[4]) {
+    int axis[4];
+    for (int e = 0; e < 4; ++e) {
+        const Vector3 &a = p[e], &b = p[(e + 1) % 4];
+        const int changed = int(a.x != b.x) + int(a.y != b.y) + int(a.z != b.z);
+        if (changed != 1) return false;
+        axis[e] = a.x != b.x ? 0 : (a.y != b.y ? 1 : 2);
+    }
+    return axis[0] != axis[1] && axis[1] != axis[2] && axis[2] != axis[3] && axis[3] != axis[0];
+}
+
 // The shape's corners turned by a quarter turn, worked out once by the very
 // expression a build would use (qAngle * P, qAngle from yRot), so the sums with the
-// cell's centre come out the same to the bit.
+// cell's centre come out the same to the bit; with the normals of the quads that
+// stay axis rectangles once turned (the others are worked out per build).
 struct TurnedShape {
     Vector3 corners[kQuads][4];
+    Vector3 normals[kQuads][4];
+    bool fixedNormals[kQuads];
 };
 const TurnedShape* Quarter(int yRot) {
     static const std::array<TurnedShape, 4> turned = [] {
         std::array<TurnedShape, 4> t{};
         for (int q = 0; q < 4; ++q) {
             const Quaternion r = Math::RotationAbout(static_cast<float>(q * 90), Vec3::up);
-            for (int i = 0; i < kQuads; ++i)
-                for (int k = 0; k < 4; ++k) t[std::size_t(q)].corners[i][k] = r * kShape[i].corners[k];
+            for (int i = 0; i < kQuads; ++i) {
+                TurnedShape& s = t[std::size_t(q)];
+                for (int k = 0; k < 4; ++k) s.corners[i][k] = r * kShape[i].corners[k];
+                s.fixedNormals[i] = AxisRectangle(s.corners[i]);
+                Mesh::SeparateQuadNormals(s.corners[i], s.normals[i], 4);
+            }
         }
         return t;
     }();
@@ -64,7 +88,10 @@ void BlockStairs::AddTurnedQuads(MeshData& meshData, int first, int count, int x
     if (const TurnedShape* t = Quarter(yRot)) {
         for (int i = first; i < first + count; ++i) {
             const Vector3(&p)[4] = t->corners[i];
-            AddFace(meshData, kShape[i].tile, c + p[0], c + p[1], c + p[2], c + p[3]);
+            if (t->fixedNormals[i])
+                AddFace(meshData, kShape[i].tile, c + p[0], c + p[1], c + p[2], c + p[3], t->normals[i]);
+            else
+                AddFace(meshData, kShape[i].tile, c + p[0], c + p[1], c + p[2], c + p[3]);
         }
         return;
     }

@@ -29,6 +29,12 @@ void Block::AddFace(MeshData& meshData, Direction direction, const Vector3& c0, 
     meshData.AppendQuad(c0, c1, c2, c3, uvs.data(), normals);
 }
 
+void Block::AddFace(MeshData& meshData, Direction direction, const Vector3& c0, const Vector3& c1,
+                    const Vector3& c2, const Vector3& c3, const Vector3* normals) {
+    const std::array<Vector2, 4> uvs = FaceUVs(direction);
+    meshData.AppendQuad(c0, c1, c2, c3, uvs.data(), normals);
+}
+
 namespace {
 // The normals of the plain cube's six faces, by direction, as Mesh works them out. For
 // any axis-aligned face of that layout the corners' differences have the same signs
@@ -48,10 +54,8 @@ struct BoxFaceNormals {
         for (int d = 0; d < 6; ++d) Mesh::SeparateQuadNormals(faces[d], n[d], 4);
     }
 };
-const BoxFaceNormals& BoxNormals() {
-    static const BoxFaceNormals normals;
-    return normals;
-}
+// Built before main, so a face reads it without a first-use test.
+const BoxFaceNormals kBoxNormals;
 }  // namespace
 
 void Block::AddBoxFace(MeshData& meshData, float h, float v, Direction direction, const Vector3& c0,
@@ -59,7 +63,7 @@ void Block::AddBoxFace(MeshData& meshData, float h, float v, Direction direction
     // Written so that a NaN extent also takes the general path.
     if (!(h >= kBoxFaceMinHalf && v >= kBoxFaceMinHalf)) return AddFace(meshData, direction, c0, c1, c2, c3);
     const std::array<Vector2, 4> uvs = FaceUVs(direction);
-    meshData.AppendQuad(c0, c1, c2, c3, uvs.data(), BoxNormals().n[static_cast<int>(direction)]);
+    meshData.AppendQuad(c0, c1, c2, c3, uvs.data(), kBoxNormals.n[static_cast<int>(direction)]);
 }
 
 // Corners run clockwise seen from outside the face: (0, 1, 2) and (0, 2, 3).

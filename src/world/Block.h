@@ -108,6 +108,9 @@ protected:
     /// Appends the four corners, the quad's triangles, the face's UVs and the quad's normals.
     void AddFace(MeshData& meshData, Direction direction, const Vector3& c0, const Vector3& c1, const Vector3& c2,
                  const Vector3& c3);
+    /// The same with the quad's four normals given (worked out once for a fixed shape).
+    void AddFace(MeshData& meshData, Direction direction, const Vector3& c0, const Vector3& c1, const Vector3& c2,
+                 const Vector3& c3, const Vector3* normals);
     /// The same for a face of an axis-aligned box of half extents h (x and z) and v (y)
     /// whose corners are laid out as the plain cube's face of that direction (or a card
     /// through the cell facing that way): its normals are fixed by the direction and

@@ -2,7 +2,9 @@
 // torches, wall torch, ladder, doors and trapdoor.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -132,6 +134,29 @@ TEST(StairsMesh, CornersAreTheCellPlusTheTurnedCornerAndTilesFollowTheFaceOperat
             // Everything drawn also collides, exactly as drawn.
             EXPECT_EQ(m.colliderVertices, m.vertices);
             EXPECT_EQ(m.colliderTriangles, m.triangles);
+        }
+}
+
+// Whatever shortcut a build takes for the normals of the turned shape, they are, to
+// the bit, what the mesh works out from the corners: in every turn (an odd angle
+// included) and in cells near and far from the chunk's origin.
+TEST(StairsMesh, NormalsAreExactlyThoseOfTheCornersInEveryTurnAndCell) {
+    const Vector3Int cells[] = {{0, 0, 0}, {3, 7, 2}, {9, 127, 9}, {0, 255, 5}, {-1, 40, 10}};
+    for (int yRot : {0, 90, 180, 270, 45})
+        for (const Vector3Int& c : cells) {
+            SCOPED_TRACE(testing::Message() << "yRot " << yRot << " cell " << c.x << "," << c.y << "," << c.z);
+            BlockStairs s;
+            s.yRot = yRot;
+            MeshData m;
+            s.BlockData(nullptr, c.x, c.y, c.z, m);
+            ASSERT_EQ(Quads(m), std::size(kStairQuads));
+            ASSERT_TRUE(m.NormalsComplete());
+            std::vector<Vector3> want(m.vertices.size());
+            Mesh::SeparateQuadNormals(m.vertices.data(), want.data(), want.size());
+            for (std::size_t i = 0; i < want.size(); ++i)
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(m.normals[i][k]), std::bit_cast<std::uint32_t>(want[i][k]))
+                        << "vertex " << i << " axis " << k;
         }
 }
 
