@@ -796,7 +796,7 @@ void GlRenderer::Render(const Scene& scene) {
     ++frame_;
     stats_ = RenderStats{};
     std::vector<Camera*> screen;
-    for (Camera* c : scene.FindComponentsInScene<Camera>()) {
+    for (Camera* c : Camera::InScene(scene)) {  // their own short list, not a scan of every component
         if (c->renderTarget) {
             if (c->isSwitchedOn() || HasDrawRequest(*c)) DrawCamera(scene, *c);
         } else if (c->isSwitchedOn()) {
