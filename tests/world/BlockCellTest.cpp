@@ -85,18 +85,29 @@ TEST(BlockCell, EveryCellReadsBackItsOwnBlock) {
     }
 }
 
+using P = std::shared_ptr<Block>&;
+using C = std::vector<BlockCell>&;
+
+struct LifetimeCase {
+    const char* name;
+    std::function<void(P, C)> build;
+    std::vector<std::function<void(P, C)>> drops;
+    int goneAfter;  // index into drops
+};
+
+// Builds the case's cells, then checks after each drop whether the block has ended.
+void RunDrops(const LifetimeCase& k, P p, C cells, const int& deaths) {
+    k.build(p, cells);
+    for (std::size_t i = 0; i < k.drops.size(); ++i) {
+        k.drops[i](p, cells);
+        EXPECT_EQ(deaths, static_cast<int>(i) >= k.goneAfter && k.goneAfter >= 0 ? 1 : 0) << "after drop " << i;
+    }
+}
+
 // Each case builds cells around one block, drops references in order and says after
 // which step the block must be gone (-1: still alive at the end).
 TEST(BlockCell, TheBlockLivesWhileACellOrAPointerHoldsIt) {
-    struct Case {
-        const char* name;
-        std::function<void(std::shared_ptr<Block>&, std::vector<BlockCell>&)> build;
-        std::vector<std::function<void(std::shared_ptr<Block>&, std::vector<BlockCell>&)>> drops;
-        int goneAfter;  // index into drops
-    };
-    using P = std::shared_ptr<Block>&;
-    using C = std::vector<BlockCell>&;
-    const Case cases[] = {
+    const LifetimeCase cases[] = {
         {"one cell, pointer dropped first", [](P p, C c) { c[0] = p; },
          {[](P p, C) { p.reset(); }, [](P, C c) { c[0].reset(); }}, 1},
         {"one cell, cell emptied first", [](P p, C c) { c[0] = p; },
@@ -114,31 +125,19 @@ TEST(BlockCell, TheBlockLivesWhileACellOrAPointerHoldsIt) {
         {"never dropped", [](P p, C c) { c[0] = p; c[1] = p; },
          {[](P p, C) { p.reset(); }, [](P, C c) { c[0].reset(); }}, -1},
     };
-    for (const Case& k : cases) {
+    for (const LifetimeCase& k : cases) {
         SCOPED_TRACE(k.name);
         int deaths = 0;
         std::shared_ptr<Block> p = std::make_shared<DyingBlock>(&deaths);
         std::vector<BlockCell> cells(2);
-        k.build(p, cells);
-        for (std::size_t i = 0; i < k.drops.size(); ++i) {
-            k.drops[i](p, cells);
-            EXPECT_EQ(deaths, static_cast<int>(i) >= k.goneAfter && k.goneAfter >= 0 ? 1 : 0) << "after drop " << i;
-        }
+        RunDrops(k, p, cells, deaths);
     }
 }
 
 // The same for a block made in a cell, which has no shared-pointer owner until a cell
 // is asked for one: it must end exactly when the last cell or pointer lets it go.
 TEST(BlockCell, ABlockMadeInACellLivesWhileACellOrAPointerHoldsIt) {
-    struct Case {
-        const char* name;
-        std::function<void(std::shared_ptr<Block>&, std::vector<BlockCell>&)> build;
-        std::vector<std::function<void(std::shared_ptr<Block>&, std::vector<BlockCell>&)>> drops;
-        int goneAfter;  // index into drops
-    };
-    using P = std::shared_ptr<Block>&;
-    using C = std::vector<BlockCell>&;
-    const Case cases[] = {
+    const LifetimeCase cases[] = {
         {"alone in its cell", [](P, C) {}, {[](P, C c) { c[0].reset(); }}, 0},
         {"overwritten by another block", [](P, C) {}, {[](P, C c) { c[0] = std::make_shared<Block>(); }}, 0},
         {"copied to a second cell", [](P, C c) { c[1] = c[0]; },
@@ -157,17 +156,13 @@ TEST(BlockCell, ABlockMadeInACellLivesWhileACellOrAPointerHoldsIt) {
         {"never dropped", [](P p, C c) { c[1] = c[0]; p = c[1].shared(); },
          {[](P p, C) { p.reset(); }, [](P, C c) { c[0].reset(); }}, -1},
     };
-    for (const Case& k : cases) {
+    for (const LifetimeCase& k : cases) {
         SCOPED_TRACE(k.name);
         int deaths = 0;
         std::shared_ptr<Block> p;
         std::vector<BlockCell> cells(2);
         cells[0].Create<DyingBlock>(&deaths);
-        k.build(p, cells);
-        for (std::size_t i = 0; i < k.drops.size(); ++i) {
-            k.drops[i](p, cells);
-            EXPECT_EQ(deaths, static_cast<int>(i) >= k.goneAfter && k.goneAfter >= 0 ? 1 : 0) << "after drop " << i;
-        }
+        RunDrops(k, p, cells, deaths);
     }
 }
 
