@@ -461,42 +461,89 @@ bool PackPositions(const std::vector<Vector3>& v, std::vector<std::uint8_t>& ind
     }
     index.resize(n);
     const float* f = &v[0].x;
+    std::uint8_t* out = index.data();
     // Most coordinates of blocks are whole or half cells: those find their index in a
-    // plain array by twice their value (a half step from -4 up); the others by their
-    // bits. Corners of neighbouring faces repeat, so each axis first tries its last value.
+    // plain array by twice their value (a half step from -4 up), per axis; the others,
+    // and values seen for the first time, by their bits.
     constexpr int kHalfSteps = 256, kLowest = -8;
-    std::int16_t halves[3][kHalfSteps];
+    std::int16_t halves[3 * kHalfSteps];
     std::memset(halves, 0xFF, sizeof halves);
-    std::uint32_t lastKey[3] = {0, 0, 0};
-    std::uint8_t lastIndex[3] = {0, 0, 0};
-    bool haveLast[3] = {false, false, false};
-    for (std::size_t i = 0; i < n; i += 3)
-        for (std::size_t a = 0; a < 3; ++a) {
-            const float value = f[i + a];
-            std::uint32_t key;
-            std::memcpy(&key, &value, sizeof key);
-            if (haveLast[a] && key == lastKey[a]) {
-                index[i + a] = lastIndex[a];
-                continue;
-            }
-            const float twice = value * 2.0f;
-            std::int16_t* half = nullptr;
-            if (twice >= static_cast<float>(kLowest) && twice < static_cast<float>(kLowest + kHalfSteps) && key != 0x80000000u) {
-                const int q = static_cast<int>(twice);
-                if (static_cast<float>(q) == twice) half = &halves[a][q - kLowest];
-            }
-            int k = half && *half >= 0 ? *half : axes[a].Find(key, tables[a].size());
-            if (k < 0) {
-                FreeList(index);
-                for (auto& t : tables) FreeList(t);
-                return false;
-            }
-            if (static_cast<std::size_t>(k) == tables[a].size()) tables[a].push_back(value);
-            if (half) *half = static_cast<std::int16_t>(k);
-            index[i + a] = lastIndex[a] = static_cast<std::uint8_t>(k);
-            lastKey[a] = key;
-            haveLast[a] = true;
+    // The index of coordinate i (of axis a); false when an axis has too many values.
+    // Runs of one value off the half steps (a water surface) reuse the axis's last.
+    std::uint32_t lastKey[3] = {};
+    int lastIndex[3] = {-1, -1, -1};
+    auto slow = [&](std::size_t i, std::size_t a) {
+        const float value = f[i];
+        std::uint32_t key;
+        std::memcpy(&key, &value, sizeof key);
+        if (lastIndex[a] >= 0 && key == lastKey[a]) {
+            out[i] = static_cast<std::uint8_t>(lastIndex[a]);
+            return true;
         }
+        const float twice = value * 2.0f;
+        std::int16_t* half = nullptr;
+        if (twice >= static_cast<float>(kLowest) && twice < static_cast<float>(kLowest + kHalfSteps) && key != 0x80000000u) {
+            const int q = static_cast<int>(twice);
+            if (static_cast<float>(q) == twice) half = &halves[a * kHalfSteps + static_cast<std::size_t>(q - kLowest)];
+        }
+        const int k = half && *half >= 0 ? *half : axes[a].Find(key, tables[a].size());
+        if (k < 0) return false;
+        if (static_cast<std::size_t>(k) == tables[a].size()) tables[a].push_back(value);
+        if (half) *half = static_cast<std::int16_t>(k);
+        out[i] = static_cast<std::uint8_t>(k);
+        lastKey[a] = key;
+        lastIndex[a] = k;
+        return true;
+    };
+    std::size_t i = 0;
+    bool ok = true;
+#if defined(__SSE2__)
+    // Four vertices (twelve coordinates, axes x y z x | y z x y | z x y z) at a time:
+    // where all twelve are half steps in range, each reads its slot in `halves`
+    // directly, and only a slot not yet filled takes the slow path (in order, so the
+    // tables come out as the plain loop would make them).
+    const __m128i offset[3] = {_mm_setr_epi32(-kLowest, kHalfSteps - kLowest, 2 * kHalfSteps - kLowest, -kLowest),
+                               _mm_setr_epi32(kHalfSteps - kLowest, 2 * kHalfSteps - kLowest, -kLowest, kHalfSteps - kLowest),
+                               _mm_setr_epi32(2 * kHalfSteps - kLowest, -kLowest, kHalfSteps - kLowest, 2 * kHalfSteps - kLowest)};
+    const __m128 two = _mm_set1_ps(2.0f);
+    const __m128i negativeZero = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    const __m128i outOfRange = _mm_set1_epi32(~(kHalfSteps - 1));
+    alignas(16) std::int32_t slot[12];
+    for (; ok && i + 12 <= n; i += 12) {
+        int good = 0xFFFF;
+        for (int j = 0; j < 3; ++j) {
+            const __m128 value = _mm_loadu_ps(f + i + 4 * static_cast<std::size_t>(j));
+            const __m128 twice = _mm_mul_ps(value, two);
+            const __m128i q = _mm_cvttps_epi32(twice);
+            const __m128i at = _mm_add_epi32(q, offset[j]);
+            // Whole, not -0, and from kLowest up to kLowest + kHalfSteps (exclusive).
+            const __m128i whole = _mm_castps_si128(_mm_cmpeq_ps(_mm_cvtepi32_ps(q), twice));
+            const __m128i notNegativeZero = _mm_xor_si128(_mm_cmpeq_epi32(_mm_castps_si128(value), negativeZero),
+                                                          _mm_set1_epi32(-1));
+            const __m128i inRange =
+                _mm_cmpeq_epi32(_mm_and_si128(_mm_sub_epi32(q, _mm_set1_epi32(kLowest)), outOfRange), _mm_setzero_si128());
+            good &= _mm_movemask_epi8(_mm_and_si128(whole, _mm_and_si128(notNegativeZero, inRange)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(slot + 4 * j), at);
+        }
+        if (good != 0xFFFF) {
+            for (std::size_t k = 0; ok && k < 12; ++k) ok = slow(i + k, (i + k) % 3);
+            continue;
+        }
+        for (std::size_t k = 0; k < 12; ++k) {
+            const std::int16_t known = halves[slot[k]];
+            if (known >= 0)
+                out[i + k] = static_cast<std::uint8_t>(known);
+            else if (!(ok = slow(i + k, k % 3)))
+                break;
+        }
+    }
+#endif
+    for (; ok && i < n; ++i) ok = slow(i, i % 3);
+    if (!ok) {
+        FreeList(index);
+        for (auto& t : tables) FreeList(t);
+        return false;
+    }
     for (auto& t : tables) t.shrink_to_fit();
     return true;
 }
@@ -507,6 +554,14 @@ bool PackUvs(const std::vector<Vector2>& uv, std::vector<std::uint16_t>& index, 
     index.resize(uv.size());
     table.clear();
     for (std::size_t i = 0; i < uv.size(); ++i) {
+        // Quads of one tile follow each other (a block's sides, a row of tops): four
+        // values the same as the four before have their indices.
+        if ((i & 3) == 0 && i >= 4 && i + 4 <= uv.size() &&
+            std::memcmp(&uv[i], &uv[i - 4], 4 * sizeof(Vector2)) == 0) {
+            std::memcpy(&index[i], &index[i - 4], 4 * sizeof(std::uint16_t));
+            i += 3;
+            continue;
+        }
         std::uint64_t key;
         static_assert(sizeof key == sizeof(Vector2));
         std::memcpy(&key, &uv[i], sizeof key);
