@@ -32,11 +32,26 @@ struct Chunk::Build {
 
     explicit Build(const std::size_t (&hint)[4]) {
         for (int i = 0; i < 4; ++i) {
-            data[i].ReserveQuads(hint[i]);
-            data[i].ColliderFollowsRender();
+            MeshData& d = data[i];
+            // The collision lists follow the render lists, so only those need room.
+            d.ColliderFollowsRender();
+            const std::size_t quads = hint[i] ? hint[i] : std::max(recentQuads[i], kFirstQuads[i]);
+            d.vertices.reserve(quads * 4);
+            d.uv.reserve(quads * 4);
+            d.normals.reserve(quads * 4);
+            d.triangles.reserve(quads * 6);
         }
     }
+
+    /// Sizes of the last build of any chunk: a chunk's first build reserves about what
+    /// its neighbours took instead of growing its lists from nothing. Only capacity
+    /// depends on it.
+    static thread_local std::size_t recentQuads[4];
+    /// At least this much for a first build: about an opaque mesh of open ground.
+    static constexpr std::size_t kFirstQuads[4] = {512, 32, 16, 32};
 };
+
+thread_local std::size_t Chunk::Build::recentQuads[4] = {};
 
 Chunk::~Chunk() {
     // Stop the rebuild routines while this chunk's members still exist.
@@ -266,10 +281,21 @@ Routine Chunk::BulkRebuild() {
     for (int x = 0; x < chunkSizeX; ++x) {
         for (int z = 0; z < chunkSizeZ; ++z) {
             for (int y = 0; y <= std::min(BlockHeights[x][z], chunkSizeY - 1); ++y) {
-                // Hold the block: other code may rewrite the cell while it meshes.
-                const BlockCell block = blocks[x][y][z];
-                if (!block) continue;
-                Route(b, *block, x, y, z);
+                // The cell's entry settles most cells without touching the block: a buried
+                // full cube adds nothing (as in the immediate rebuild), and a block that
+                // goes to the opaque mesh needs no routing questions. Both still count.
+                const std::uint8_t c = cellSides_[x][y][z];
+                if ((c & SolidSides::kOpaque) && (c & SolidSides::kSolidAll) && sides.Covers(x, y, z) &&
+                    sides.Enclosed(x, y, z)) {
+                } else {
+                    // Hold the block: other code may rewrite the cell while it meshes.
+                    const BlockCell block = blocks[x][y][z];
+                    if (!block) continue;
+                    if (c & SolidSides::kOpaque)
+                        b.cur[kOpaque] = &block->BlockData(this, x, y, z, *b.cur[kOpaque]);
+                    else
+                        Route(b, *block, x, y, z);
+                }
                 if (++counter >= chunksPerFrame) {
                     counter = 0;
                     rebuildSides_ = nullptr;
@@ -324,7 +350,12 @@ void Chunk::UpdateChunkFromUser() {
 void Chunk::Finish(Build& b) {
     // The collision lists are not written out: the colliders read them where they
     // stand (the render lists, mostly), before publishing hands those over.
-    for (int i = 0; i < 4; ++i) quadHint_[i] = b.cur[i]->vertices.size() / 4 + 8;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t quads = b.cur[i]->vertices.size() / 4;
+        quadHint_[i] = quads + 8;
+        // Some room over the last chunk's, so a slightly larger one does not regrow.
+        Build::recentQuads[i] = quads + quads / 8 + 8;
+    }
     RenderMesh(*b.cur[kOpaque], *b.cur[kTransparent], b.foundTransparent);
     if (b.foundWater) {
         RenderWater(*b.cur[kWater]);
