@@ -13,8 +13,6 @@
 
 namespace emberloft {
 
-bool Block::IsWater() { return false; }
-bool Block::IsTransparent() { return false; }
 bool Block::ShouldCollide() { return true; }
 bool Block::IsGrass() { return false; }
 bool Block::IsFlammable() { return false; }
@@ -295,7 +293,6 @@ std::array<Vector2, 4> Block::FaceUVs(Direction direction) {
             Vector2{L, B}};
 }
 
-bool Block::IsSolid(Direction) { return true; }
 Block::Tile Block::TexturePosition(Direction) { return Atlas::Plain; }
 void Block::OnDestroy() {}
 

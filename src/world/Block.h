@@ -63,8 +63,10 @@ public:
     static void operator delete(void* p, std::size_t bytes) noexcept { BlockPool::Free(p, bytes); }
 
     // The overridable operations, in slot order. `chunk` is null when a cloud meshes.
-    virtual bool IsWater();
-    virtual bool IsTransparent();
+    // The plain answers are inline, so code that knows a block's kind exactly asks them
+    // without a call (SolidSides::ExactCellByte).
+    virtual bool IsWater() { return false; }
+    virtual bool IsTransparent() { return false; }
     virtual bool ShouldCollide();
     /// A small plant: a block the player places into this cell replaces it.
     virtual bool IsGrass();
@@ -87,7 +89,7 @@ public:
     /// Whether the block covers its whole side, so the neighbour there may omit its face.
     /// Chunks keep this answer (and IsWater, IsTransparent) per cell when the cell is
     /// written: it must not change while the block sits in a cell.
-    virtual bool IsSolid(Direction direction);
+    virtual bool IsSolid(Direction) { return true; }
     virtual Tile TexturePosition(Direction direction);
     /// Called when the player path removes the block from its cell.
     virtual void OnDestroy();

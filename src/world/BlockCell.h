@@ -65,24 +65,26 @@ public:
     void reset() { ReleaseBlock(Decode(std::exchange(code_, 0))); }
 
     /// Puts a new T into the cell, owned by its cells (no shared-pointer owner until one
-    /// is asked for), and lets the old block go.
+    /// is asked for), and lets the old block go. Returns the new block.
     template <class T, class... Args>
-    void Create(Args&&... args) {
+    T& Create(Args&&... args) {
         static_assert(std::is_base_of_v<Block, T>);
         static_assert(alignof(T) <= BlockPool::kGrain, "pool cells are 8-byte aligned");
         bool pooled = false;
         void* memory = BlockPool::Allocate(sizeof(T), pooled);
-        Block* b;
+        T* made;
         try {
-            b = ::new (memory) T(std::forward<Args>(args)...);
+            made = ::new (memory) T(std::forward<Args>(args)...);
         } catch (...) {
             BlockPool::Free(memory, sizeof(T));
             throw;
         }
         // Deleted as any block is: through its virtual destructor and Block's operator delete.
+        Block* b = made;
         b->cellCount_ = 1;
         const std::uint32_t code = pooled ? BlockPool::CodeOf(b) << 1 : SlotCode(b->cellSlot_ = NewSlot(b, nullptr));
         ReleaseBlock(Decode(std::exchange(code_, code)));
+        return *made;
     }
 
     Block* get() const { return Decode(code_); }

@@ -134,6 +134,7 @@ protected:
     void Update() override;
 
 private:
+    friend class SolidSides;  // writes entries for kinds it knows exactly (CreateInCell)
     struct Build;  // the four mesh data and the notes of one rebuild
     Routine BulkRebuild();
     void Route(Build& b, Block& block, int x, int y, int z);

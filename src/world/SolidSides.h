@@ -31,6 +31,29 @@ public:
     /// fire; 0 for an empty cell. Defined beside Block's own operations, so asking a
     /// plain block costs no call.
     static std::uint8_t CellByte(Block* b);
+    /// The same for a block whose kind is exactly T (not one derived from it): T's own
+    /// answers, asked without virtual calls, so for most kinds this folds to a constant.
+    template <class T>
+    static std::uint8_t ExactCellByte(T& b) {
+        using D = Block::Direction;
+        unsigned m = 0;
+        for (int d = 0; d < 6; ++d)
+            if (b.T::IsSolid(static_cast<D>(d))) m |= 1u << d;
+        if (m == kAllFaces) m |= kSolidAll;
+        if (!b.isFire && !b.T::IsWater() && !b.T::IsTransparent()) m |= kOpaque;
+        return static_cast<std::uint8_t>(m);
+    }
+    /// Puts a new T into cell (x, y, z) of the chunk (BlockCell::Create) and writes its
+    /// entry with ExactCellByte: for writers that know the kind they make, such as the
+    /// terrain generator. Returns the new block.
+    template <class T>
+    static T& CreateInCell(Chunk& chunk, int x, int y, int z) {
+        const std::size_t ux = std::size_t(x), uy = std::size_t(y), uz = std::size_t(z);
+        T& b = chunk.blocks[ux][uy][uz].template Create<T>();
+        chunk.cellSides_[ux][uy][uz] = ExactCellByte(b);
+        chunk.cellSidesStamp_ = Chunk::NextCellSidesStamp();
+        return b;
+    }
 
     /// Copies the entries for y in [0, top] from the centre chunk chunks[1][1] and the
     /// ring from its side neighbours chunks[0][1] (west), [2][1] (east), [1][0] (south)

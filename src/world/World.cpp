@@ -66,7 +66,7 @@ Chunk* World::CreateChunk(int x, int y, int z) {
     chunks[key] = c;
     if (generator) generator->ChunkGen(*c);
     // Everything generated counts as not changed; only later writes and the save are.
-    c->SetBlocksUnmodified();
+    if (!generator || !generator->MakesUnchangedBlocks()) c->SetBlocksUnmodified();
     if (loader) loader->Load(*c);
     return c;
 }

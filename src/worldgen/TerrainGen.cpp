@@ -28,24 +28,40 @@
 #include "world/Block.h"
 #include "world/BlockAir.h"
 #include "world/Chunk.h"
+#include "world/SolidSides.h"
 #include "worldgen/Structure.h"
 
 namespace emberloft {
 using VmVoxel::Chunk;
 
 namespace {
-// Generated blocks are made in their cell, owned by the cells alone (BlockCell::Create).
+using VmVoxel::SolidSides;
+
+// Generated blocks are made in their cell, owned by the cells alone, with the cell's
+// entry worked out for their kind (SolidSides::CreateInCell).
 template <class T>
-auto Make() {
-    return [](BlockCell& cell) { cell.Create<T>(); };
+void MakeIn(Chunk& chunk, int lx, int ly, int lz, bool unchanged) {
+    T& b = SolidSides::CreateInCell<T>(chunk, lx, ly, lz);
+    if (unchanged) b.changed = false;
 }
 
-// A write into a known cell (null: outside the chunk); true when it wrote.
+// Writes into one column at world heights (ignored outside the chunk); true when it wrote.
+struct ColumnWriter {
+    Chunk& chunk;
+    int lx, lz;
+    bool inside, unchanged;
+    template <class T>
+    bool Put(int y, bool replace) {
+        const int ly = y - chunk.worldPos.y;
+        if (!inside || !Chunk::InRangeY(ly) || (!replace && chunk.blocks[lx][ly][lz])) return false;
+        MakeIn<T>(chunk, lx, ly, lz, unchanged);
+        return true;
+    }
+};
+
 template <class T>
-bool Put(BlockCell* cell, bool replace) {
-    if (!cell || (!replace && *cell)) return false;
-    cell->Create<T>();
-    return true;
+auto Make() {
+    return [](Chunk& chunk, int lx, int ly, int lz, bool unchanged) { MakeIn<T>(chunk, lx, ly, lz, unchanged); };
 }
 }  // namespace
 
@@ -68,10 +84,8 @@ template <class Make>
 void TerrainGen::SetBlock(Chunk& chunk, int x, int y, int z, Make make, bool replace) {
     int lx = x - chunk.worldPos.x, ly = y - chunk.worldPos.y, lz = z - chunk.worldPos.z;
     if (!Chunk::InRange(lx, ly, lz)) return;
-    auto& cell = chunk.blocks[lx][ly][lz];
-    if (!replace && cell) return;
-    make(cell);
-    chunk.NoteCell(lx, ly, lz);
+    if (!replace && chunk.blocks[lx][ly][lz]) return;
+    make(chunk, lx, ly, lz, makeUnchanged);
     chunk.update = true;
 }
 
@@ -79,10 +93,8 @@ template <class Make>
 void TerrainGen::SetBlockIfNull(Chunk& chunk, int x, int y, int z, Make make) {
     int lx = x - chunk.worldPos.x, ly = y - chunk.worldPos.y, lz = z - chunk.worldPos.z;
     if (!Chunk::InRange(lx, ly, lz)) return;
-    auto& cell = chunk.blocks[lx][ly][lz];
-    if (cell) return;
-    make(cell);
-    chunk.NoteCell(lx, ly, lz);
+    if (chunk.blocks[lx][ly][lz]) return;
+    make(chunk, lx, ly, lz, makeUnchanged);
     chunk.update = true;
 }
 
@@ -146,46 +158,40 @@ void TerrainGen::ChunkColumnGen(Chunk& chunk, int x, int z) {
 void TerrainGen::FillColumn(Chunk& chunk, int x, int z, const Column& c) {
     const int height = c.height;
     auto& engine = Random::Engine();
-    // The column's own cells are addressed directly: x and z are fixed, so only the
-    // height can leave the chunk (and a column outside it only draws its numbers).
+    // x and z are fixed, so only the height can leave the chunk (and a column outside
+    // it only draws its numbers).
     const int lx = x - chunk.worldPos.x, lz = z - chunk.worldPos.z;
     const bool inside = Chunk::InRangeX(lx) && Chunk::InRangeZ(lz);
-    // Cells of one column lie chunkSizeZ apart.
-    BlockCell* const bottom = inside ? &chunk.blocks[lx][0][lz] : nullptr;
+    ColumnWriter col{chunk, lx, lz, inside, makeUnchanged};
     bool wrote = false;
-    auto cell = [&](int y) -> BlockCell* {
-        const int ly = y - chunk.worldPos.y;
-        return bottom && Chunk::InRangeY(ly) ? bottom + ly * Chunk::chunkSizeZ : nullptr;
-    };
     for (int y = chunk.worldPos.y; y <= height; ++y) {
         // r uniform in -2..1: the top two bits of one draw (this runs for every cell).
         int r = static_cast<int>(static_cast<std::uint32_t>(engine()) >> 30) - 2;
-        BlockCell* at = cell(y);
         if (y < height) {
-            if (y < sandHeight) wrote |= Put<BlockSand>(at, false);
-            else if (c.lava) wrote |= Put<BlockLava>(at, true);
-            else if (y < lowerStoneHeight + r) wrote |= Put<BlockGravel>(at, true);
-            else if (y < lowerGravelMudHeight + r) wrote |= Put<BlockRockyEarth>(at, true);
-            else if (y < mudHeight + r) wrote |= Put<Block>(at, false);
-            else if (y < gravelMudHeight + r) wrote |= Put<BlockRockyEarth>(at, false);
-            else wrote |= Put<BlockGravel>(at, false);
+            if (y < sandHeight) wrote |= col.Put<BlockSand>(y, false);
+            else if (c.lava) wrote |= col.Put<BlockLava>(y, true);
+            else if (y < lowerStoneHeight + r) wrote |= col.Put<BlockGravel>(y, true);
+            else if (y < lowerGravelMudHeight + r) wrote |= col.Put<BlockRockyEarth>(y, true);
+            else if (y < mudHeight + r) wrote |= col.Put<Block>(y, false);
+            else if (y < gravelMudHeight + r) wrote |= col.Put<BlockRockyEarth>(y, false);
+            else wrote |= col.Put<BlockGravel>(y, false);
             continue;
         }
         if (height < sandHeight) {
-            wrote |= Put<BlockSand>(at, true);
+            wrote |= col.Put<BlockSand>(y, true);
         } else if (c.lava) {
-            if (Random::RangeInclusive(0, 29) == 9) wrote |= Put<BlockLavaSmoke>(at, true);
-            else wrote |= Put<BlockLava>(at, true);
+            if (Random::RangeInclusive(0, 29) == 9) wrote |= col.Put<BlockLavaSmoke>(y, true);
+            else wrote |= col.Put<BlockLava>(y, true);
         } else if (height < lowerStoneHeight + r) {
-            wrote |= Put<BlockGravelGrass>(at, true);
+            wrote |= col.Put<BlockGravelGrass>(y, true);
         } else if (height < lowerGravelMudHeight + r) {
-            wrote |= Put<BlockSnowGrass>(at, true);
+            wrote |= col.Put<BlockSnowGrass>(y, true);
         } else if (height < mudHeight + r) {
-            wrote |= Put<BlockGrass>(at, true);
+            wrote |= col.Put<BlockGrass>(y, true);
         } else if (height < gravelMudHeight + r) {
-            wrote |= Put<BlockSnowGrass>(at, true);
+            wrote |= col.Put<BlockSnowGrass>(y, true);
         } else {
-            wrote |= Put<BlockSnow>(at, true);
+            wrote |= col.Put<BlockSnow>(y, true);
         }
         if (c.lava) continue;
         const int t = c.t;
@@ -206,12 +212,9 @@ void TerrainGen::FillColumn(Chunk& chunk, int x, int z, const Column& c) {
     // above it.
     const int water = static_cast<int>(waterHeight);
     for (int y = std::max(0, std::max(height + 1, chunk.worldPos.y)); y <= water; ++y) {
-        if (y == water) wrote |= Put<BlockWater>(cell(y), false);
-        else wrote |= Put<BlockAir>(cell(y), false);
+        if (y == water) wrote |= col.Put<BlockWater>(y, false);
+        else wrote |= col.Put<BlockAir>(y, false);
     }
-    // The column's cells were stored through pointers: their sides once, here.
-    if (wrote && inside)
-        chunk.NoteColumn(lx, lz, 0, std::max(height, water) - chunk.worldPos.y);
     if (wrote) chunk.update = true;
 }
 

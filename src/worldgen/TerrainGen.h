@@ -38,6 +38,9 @@ public:
     int maxWormLength = 30;
     float wormChance = 0.1f;
     int minHeightForCave = 15;
+    /// Blocks come out marked unchanged (Block::changed false), for a caller that would
+    /// mark them so right after generating; otherwise they are new blocks (changed).
+    bool makeUnchanged = false;
     /// The world's single water level, shared with the world core.
     static constexpr float waterHeight = kWaterHeight;
 

@@ -8,6 +8,7 @@ namespace emberloft {
 
 void TerrainGenSource::ChunkGen(VmVoxel::Chunk& chunk) {
     TerrainGen gen;
+    gen.makeUnchanged = true;
     if (World* world = chunk.world.Get()) {
         gen.Trees = world->Trees;
         gen.PineTrees = world->PineTrees;

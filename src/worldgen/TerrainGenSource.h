@@ -8,6 +8,7 @@ namespace emberloft {
 class TerrainGenSource : public ChunkGenerator {
 public:
     void ChunkGen(VmVoxel::Chunk& chunk) override;
+    bool MakesUnchangedBlocks() const override { return true; }
 };
 
 }  // namespace emberloft

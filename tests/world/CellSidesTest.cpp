@@ -8,6 +8,7 @@
 
 #include "VoxelFixture.h"
 #include "blocks/BlockCrabGrass.h"
+#include "blocks/BlockKinds.h"
 #include "blocks/BlockFire.h"
 #include "blocks/BlockGlass.h"
 #include "blocks/BlockSand.h"
@@ -55,7 +56,47 @@ TEST(CellSidesEntry, SaysWhatTheBlockIsSolidTowardAndWhereItMeshes) {
     }
 }
 
+// Writers that know the kind they make work the entry out from the kind itself: for
+// every stored kind that gives what asking the block gives.
+TEST(CellSidesEntry, AKindsOwnAnswersGiveTheBlocksEntry) {
+    int kinds = 0;
+#define EMBERLOFT_EXACT_ENTRY(T)                                                            \
+    {                                                                                       \
+        SCOPED_TRACE(#T);                                                                   \
+        T b;                                                                                \
+        EXPECT_EQ(unsigned(SolidSides::ExactCellByte(b)), unsigned(SolidSides::CellByte(&b))); \
+        ++kinds;                                                                            \
+    }
+    EMBERLOFT_STORED_BLOCK_KINDS(EMBERLOFT_EXACT_ENTRY)
+#undef EMBERLOFT_EXACT_ENTRY
+    EXPECT_GT(kinds, 40);
+}
+
 class CellSides : public VoxelTest {};
+
+// A block made in its cell for a known kind carries its entry, whatever was there.
+TEST_F(CellSides, AKindMadeInItsCellCarriesItsEntry) {
+    Chunk* c = world->CreateChunk(0, 0, 0);
+    ASSERT_NE(c, nullptr);
+    struct Case {
+        const char* what;
+        std::function<Block&(Chunk&)> make;
+        unsigned want;
+    } cases[] = {
+        {"sand", [](Chunk& ch) -> Block& { return SolidSides::CreateInCell<BlockSand>(ch, 4, 9, 5); }, kFull},
+        {"water over it", [](Chunk& ch) -> Block& { return SolidSides::CreateInCell<BlockWater>(ch, 4, 9, 5); }, 0},
+        {"stairs", [](Chunk& ch) -> Block& { return SolidSides::CreateInCell<BlockStairs>(ch, 4, 9, 5); },
+         SolidSides::kOpaque},
+        {"a plant", [](Chunk& ch) -> Block& { return SolidSides::CreateInCell<BlockCrabGrass>(ch, 4, 9, 5); }, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Block& b = k.make(*c);
+        EXPECT_EQ(c->blocks[4][9][5].get(), &b);
+        EXPECT_EQ(unsigned(c->cellSides()[4][9][5]), k.want);
+        EXPECT_TRUE(c->CellSidesCurrent());
+    }
+}
 
 TEST_F(CellSides, EveryWritePathKeepsTheTableCurrent) {
     struct Case {

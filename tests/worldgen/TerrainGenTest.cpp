@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "blocks/BlockBark.h"
 #include "blocks/BlockObj.h"
@@ -16,6 +17,7 @@
 #include "world/World.h"
 #include "worldgen/Structure.h"
 #include "worldgen/TerrainGen.h"
+#include "worldgen/TerrainGenSource.h"
 #include "world/BlockPool.h"
 
 namespace emberloft {
@@ -474,6 +476,56 @@ TEST_F(TerrainGenTest, AGeneratedChunkIsFilledToEachColumnTop) {
                 EXPECT_EQ(KindAt(chunk, x, 10, z), "BlockWater");
             }
         }
+}
+
+// The world's source makes its blocks unchanged, so the world need not mark them after
+// generating; a plain generator makes them as new blocks. Either way the same kinds
+// land in the same cells, and each cell's entry is current.
+TEST_F(TerrainGenTest, TheWorldsSourceMakesTheSameChunkWithUnchangedBlocks) {
+    Structure::LoadDecorations(*world);
+    TerrainGenSource source;
+    EXPECT_TRUE(source.MakesUnchangedBlocks());
+    for (int x : {0, 40, -130}) {
+        SCOPED_TRACE(x);
+        Random::Seed(7u);
+        world->generator = &source;
+        Chunk& viaWorld = *world->CreateChunk(x, 0, 20);
+        EXPECT_TRUE(viaWorld.CellSidesCurrent());
+        std::vector<std::string> kinds;
+        int blocks = 0, changed = 0;
+        for (auto& plane : viaWorld.blocks)
+            for (auto& row : plane)
+                for (auto& b : row) {
+                    kinds.push_back(b ? b->ClassName() : "");
+                    if (b) ++blocks, changed += b->changed;
+                }
+        EXPECT_GT(blocks, 500);
+        EXPECT_EQ(changed, 0);
+        world->DestroyChunk(x, 0, 20);
+        host->RunFrame();
+
+        Random::Seed(7u);
+        world->generator = nullptr;
+        Chunk& plain = NewChunk(x, 20);
+        TerrainGen gen;
+        gen.Trees = world->Trees;
+        gen.PineTrees = world->PineTrees;
+        gen.Grass = world->Grass;
+        gen.Seaweed = world->Seaweed;
+        gen.ChunkGen(plain);
+        EXPECT_TRUE(plain.CellSidesCurrent());
+        std::size_t i = 0;
+        int newBlocks = 0;
+        for (auto& plane : plain.blocks)
+            for (auto& row : plane)
+                for (auto& b : row) {
+                    EXPECT_EQ(b ? b->ClassName() : "", kinds[i++]);
+                    if (b) newBlocks += b->changed;
+                }
+        EXPECT_EQ(newBlocks, blocks);
+        world->DestroyChunk(x, 0, 20);
+        host->RunFrame();
+    }
 }
 
 }  // namespace
