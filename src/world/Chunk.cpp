@@ -35,23 +35,13 @@ struct Chunk::Build {
             MeshData& d = data[i];
             // The collision lists follow the render lists, so only those need room.
             d.ColliderFollowsRender();
-            const std::size_t quads = hint[i] ? hint[i] : std::max(recentQuads[i], kFirstQuads[i]);
-            d.vertices.reserve(quads * 4);
-            d.uv.reserve(quads * 4);
-            d.normals.reserve(quads * 4);
-            d.triangles.reserve(quads * 6);
+            d.vertices.reserve(hint[i] * 4);
+            d.uv.reserve(hint[i] * 4);
+            d.normals.reserve(hint[i] * 4);
+            d.triangles.reserve(hint[i] * 6);
         }
     }
-
-    /// Sizes of the last build of any chunk: a chunk's first build reserves about what
-    /// its neighbours took instead of growing its lists from nothing. Only capacity
-    /// depends on it.
-    static thread_local std::size_t recentQuads[4];
-    /// At least this much for a first build: about an opaque mesh of open ground.
-    static constexpr std::size_t kFirstQuads[4] = {512, 32, 16, 32};
 };
-
-thread_local std::size_t Chunk::Build::recentQuads[4] = {};
 
 Chunk::~Chunk() {
     // Stop the rebuild routines while this chunk's members still exist.
@@ -250,12 +240,53 @@ void Chunk::Route(Build& b, Block& block, int x, int y, int z) {
     }
 }
 
+// Out of the routine, so the walk's state lives in registers rather than in the
+// routine's frame.
+bool Chunk::BulkStep(Build& b, const SolidSides& sides, BulkWalk& walk) {
+    int x = walk.x, z = walk.z, y = walk.y, counter = walk.counter;
+    for (; x < chunkSizeX; ++x, z = 0) {
+        for (; z < chunkSizeZ; ++z, y = 0) {
+            // The cell's entry settles most cells without touching the block: a buried full
+            // cube adds nothing (as in the immediate rebuild), and a block that goes to the
+            // opaque mesh needs no routing questions. Both still count.
+            auto buried = [&](int cy) {
+                const std::uint8_t c = cellSides_[x][cy][z];
+                return (c & SolidSides::kOpaque) && (c & SolidSides::kSolidAll) && sides.Covers(x, cy, z) &&
+                       sides.Enclosed(x, cy, z);
+            };
+            // The column's blocks that will be asked are fetched ahead, so their first
+            // reads overlap instead of each waiting for memory in turn.
+            bool ask[chunkSizeY];
+            const int top = std::min(BlockHeights[x][z], chunkSizeY - 1);
+            for (int cy = y; cy <= top; ++cy)
+                if ((ask[cy] = !buried(cy))) __builtin_prefetch(blocks[x][cy][z].get());
+            for (; y <= std::min(BlockHeights[x][z], chunkSizeY - 1); ++y) {
+                if (y <= top ? ask[y] : !buried(y)) {
+                    // Hold the block: other code may rewrite the cell while it meshes.
+                    const BlockCell block = blocks[x][y][z];
+                    if (!block) continue;
+                    if (cellSides_[x][y][z] & SolidSides::kOpaque)
+                        b.cur[kOpaque] = &block->BlockData(this, x, y, z, *b.cur[kOpaque]);
+                    else
+                        Route(b, *block, x, y, z);
+                }
+                if (++counter >= chunksPerFrame) {
+                    // The budget is spent: the next step goes on from the next cell.
+                    walk = {x, z, y + 1, 0};
+                    return true;
+                }
+            }
+        }
+    }
+    walk = {x, z, y, counter};
+    return false;
+}
+
 // Heights are clamped to the box: a bound of chunkSizeY or more must not read past the cells.
 Routine Chunk::BulkRebuild() {
     if (maxHeight >= chunkSizeY) maxHeight = chunkSizeY - 1;
     rendered = true;
     Build b(quadHint_);
-    int counter = 0;
     // Cells and neighbours may change between steps, never within one: a step gathers
     // the cell sides again unless the five chunks and their stamps are as at the last.
     SolidSides sides;
@@ -278,34 +309,13 @@ Routine Chunk::BulkRebuild() {
         rebuildSides_ = &sides;
     };
     beginStep();
-    for (int x = 0; x < chunkSizeX; ++x) {
-        for (int z = 0; z < chunkSizeZ; ++z) {
-            for (int y = 0; y <= std::min(BlockHeights[x][z], chunkSizeY - 1); ++y) {
-                // The cell's entry settles most cells without touching the block: a buried
-                // full cube adds nothing (as in the immediate rebuild), and a block that
-                // goes to the opaque mesh needs no routing questions. Both still count.
-                const std::uint8_t c = cellSides_[x][y][z];
-                if ((c & SolidSides::kOpaque) && (c & SolidSides::kSolidAll) && sides.Covers(x, y, z) &&
-                    sides.Enclosed(x, y, z)) {
-                } else {
-                    // Hold the block: other code may rewrite the cell while it meshes.
-                    const BlockCell block = blocks[x][y][z];
-                    if (!block) continue;
-                    if (c & SolidSides::kOpaque)
-                        b.cur[kOpaque] = &block->BlockData(this, x, y, z, *b.cur[kOpaque]);
-                    else
-                        Route(b, *block, x, y, z);
-                }
-                if (++counter >= chunksPerFrame) {
-                    counter = 0;
-                    rebuildSides_ = nullptr;
-                    DropNeighbourCache();
-                    co_await NextFrame{};
-                    // Neighbours may have been loaded or unloaded meanwhile.
-                    beginStep();
-                }
-            }
-        }
+    BulkWalk walk;
+    while (BulkStep(b, sides, walk)) {
+        rebuildSides_ = nullptr;
+        DropNeighbourCache();
+        co_await NextFrame{};
+        // Neighbours may have been loaded or unloaded meanwhile.
+        beginStep();
     }
     rebuildSides_ = nullptr;
     Finish(b);
@@ -350,12 +360,7 @@ void Chunk::UpdateChunkFromUser() {
 void Chunk::Finish(Build& b) {
     // The collision lists are not written out: the colliders read them where they
     // stand (the render lists, mostly), before publishing hands those over.
-    for (int i = 0; i < 4; ++i) {
-        const std::size_t quads = b.cur[i]->vertices.size() / 4;
-        quadHint_[i] = quads + 8;
-        // Some room over the last chunk's, so a slightly larger one does not regrow.
-        Build::recentQuads[i] = quads + quads / 8 + 8;
-    }
+    for (int i = 0; i < 4; ++i) quadHint_[i] = b.cur[i]->vertices.size() / 4 + 8;
     RenderMesh(*b.cur[kOpaque], *b.cur[kTransparent], b.foundTransparent);
     if (b.foundWater) {
         RenderWater(*b.cur[kWater]);

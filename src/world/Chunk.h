@@ -137,6 +137,13 @@ private:
     friend class SolidSides;  // writes entries for kinds it knows exactly (CreateInCell)
     struct Build;  // the four mesh data and the notes of one rebuild
     Routine BulkRebuild();
+    /// Where a bulk rebuild's walk (x, then z, then y) goes on, and the blocks counted so far.
+    struct BulkWalk {
+        int x = 0, z = 0, y = 0, counter = 0;
+    };
+    /// Meshes cells from the walk's place until the budget (chunksPerFrame non-empty
+    /// cells) is spent, then true with the walk at the next cell; false at the end.
+    bool BulkStep(Build& b, const SolidSides& sides, BulkWalk& walk);
     void Route(Build& b, Block& block, int x, int y, int z);
     void Finish(Build& b);
     Block* PeekOutside(int x, int y, int z);
