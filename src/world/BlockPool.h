@@ -55,6 +55,14 @@ public:
             freeCells_[cls - 1] = c->next;
             return c;
         }
+        // Fresh memory from the current slab inline (a new chunk's blocks mostly come so);
+        // Carve starts a new slab.
+        if (const std::size_t size = cls * kGrain; left_ >= size) {
+            void* out = cursor_;
+            cursor_ += size;
+            left_ -= size;
+            return out;
+        }
         return Carve(cls);
     }
     static void Free(void* p, std::size_t bytes) noexcept {

@@ -400,7 +400,14 @@ bool PackNormals(const std::vector<Vector3>& normals, std::vector<std::uint8_t>&
             }
             last = k;
         }
-        index[i] = static_cast<std::uint8_t>(last);
+        // A flat quad's four corners share one normal: when the three after this one
+        // are the same, they take its index with it.
+        std::size_t same = 1;
+        if ((i & 3) == 0 && i + 4 <= normals.size() && std::memcmp(&normals[i], &normals[i + 1], sizeof(Vector3)) == 0 &&
+            std::memcmp(&normals[i], &normals[i + 2], 2 * sizeof(Vector3)) == 0)
+            same = 4;
+        std::memset(&index[i], static_cast<int>(last), same);
+        i += same - 1;
     }
     table.shrink_to_fit();
     return true;
