@@ -58,6 +58,8 @@ struct TurnedShape {
     Vector3 corners[kQuads][4];
     Vector3 normals[kQuads][4];
     bool fixedNormals[kQuads];
+    /// At the first quad of each face's run: whether the whole run has fixed normals.
+    bool runFixed[kQuads];
 };
 const TurnedShape* Quarter(int yRot) {
     static const std::array<TurnedShape, 4> turned = [] {
@@ -69,6 +71,12 @@ const TurnedShape* Quarter(int yRot) {
                 for (int k = 0; k < 4; ++k) s.corners[i][k] = r * kShape[i].corners[k];
                 s.fixedNormals[i] = AxisRectangle(s.corners[i]);
                 Mesh::SeparateQuadNormals(s.corners[i], s.normals[i], 4);
+            }
+            TurnedShape& s = t[std::size_t(q)];
+            for (int i = 0; i < kQuads; ++i) {
+                s.runFixed[i] = true;
+                for (int j = i; j < kQuads && kShape[j].tile == kShape[i].tile; ++j)
+                    s.runFixed[i] = s.runFixed[i] && s.fixedNormals[j];
             }
         }
         return t;
@@ -86,12 +94,19 @@ const TurnedShape* Quarter(int yRot) {
 void BlockStairs::AddTurnedQuads(MeshData& meshData, int first, int count, int x, int y, int z) {
     const Vector3 c{float(x), float(y), float(z)};
     if (const TurnedShape* t = Quarter(yRot)) {
+        // A face's quads share its tile: look it up once.
+        const std::array<Vector2, 4> uvs = FaceUVs(kShape[first].tile);
+        if (t->runFixed[first]) return meshData.AppendShape(c, t->corners[first], t->normals[first], count, uvs.data());
         for (int i = first; i < first + count; ++i) {
             const Vector3(&p)[4] = t->corners[i];
-            if (t->fixedNormals[i])
-                AddFace(meshData, kShape[i].tile, c + p[0], c + p[1], c + p[2], c + p[3], t->normals[i]);
-            else
-                AddFace(meshData, kShape[i].tile, c + p[0], c + p[1], c + p[2], c + p[3]);
+            if (t->fixedNormals[i]) {
+                meshData.AppendShape(c, p, t->normals[i], 1, uvs.data());
+            } else {
+                const Vector3 q[4] = {c + p[0], c + p[1], c + p[2], c + p[3]};
+                Vector3 n[4];
+                Mesh::SeparateQuadNormals(q, n, 4);
+                meshData.AppendShape(c, p, n, 1, uvs.data());
+            }
         }
         return;
     }
@@ -102,7 +117,8 @@ void BlockStairs::AddTurnedQuads(MeshData& meshData, int first, int count, int x
 }
 
 MeshData& BlockStairs::BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) {
-    SetQuat();  // not stored, so rebuilt for every build
+    // Not stored: follows yRot, which may have been set since (worked out again only then).
+    if (quatYRot_ != yRot) SetQuat();
     meshData.useRenderDataForCol = true;
     MeshData* md = &FaceDataUp(chunk, x, y, z, meshData);
     md = &Block::FaceDataDown(chunk, x, y, z, *md);

@@ -19,7 +19,10 @@ public:
 
     BlockStairs() : yRot(PlacementYaw::FromPlayer(0)) { SetQuat(); }
 
-    void SetQuat() { qAngle = Math::RotationAbout(static_cast<float>(yRot), Vec3::up); }
+    void SetQuat() {
+        qAngle = Math::RotationAbout(static_cast<float>(yRot), Vec3::up);
+        quatYRot_ = yRot;
+    }
 
     bool IsSolid(Direction) override { return false; }
     /// Every face, unculled, in the order up, down, north, east, south, west.
@@ -40,6 +43,7 @@ public:
     }
 
 private:
+    int quatYRot_ = 0;  // the yRot qAngle was worked out for
     /// Quads first..first+count-1 of the unturned shape, each added at C + qAngle(P)
     /// with the tile of its face (quarter turns read their corners from a table).
     void AddTurnedQuads(MeshData& meshData, int first, int count, int x, int y, int z);

@@ -9,29 +9,29 @@ MeshData& PlantBlock::FaceDataDown(VmVoxel::Chunk*, int, int, int, MeshData& mes
 
 MeshData& PlantBlock::FaceDataNorth(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
     const float h = halfVoxSizeX, fx = float(x), fy = float(y), fz = float(z);
-    AddBoxFace(meshData, h, h, Direction::north, {fx + h, fy - h, fz}, {fx + h, fy + h, fz}, {fx - h, fy + h, fz},
-            {fx - h, fy - h, fz});
+    AddBoxFace(meshData, h, h, Direction::north, TileUVs(Tiles().sides), {fx + h, fy - h, fz}, {fx + h, fy + h, fz},
+               {fx - h, fy + h, fz}, {fx - h, fy - h, fz});
     return meshData;
 }
 
 MeshData& PlantBlock::FaceDataEast(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
     const float h = halfVoxSizeX, fx = float(x), fy = float(y), fz = float(z);
-    AddBoxFace(meshData, h, h, Direction::east, {fx, fy - h, fz - h}, {fx, fy + h, fz - h}, {fx, fy + h, fz + h},
-            {fx, fy - h, fz + h});
+    AddBoxFace(meshData, h, h, Direction::east, TileUVs(Tiles().sides), {fx, fy - h, fz - h}, {fx, fy + h, fz - h},
+               {fx, fy + h, fz + h}, {fx, fy - h, fz + h});
     return meshData;
 }
 
 MeshData& PlantBlock::FaceDataSouth(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
     const float h = halfVoxSizeX, fx = float(x), fy = float(y), fz = float(z);
-    AddBoxFace(meshData, h, h, Direction::south, {fx - h, fy - h, fz}, {fx - h, fy + h, fz}, {fx + h, fy + h, fz},
-            {fx + h, fy - h, fz});
+    AddBoxFace(meshData, h, h, Direction::south, TileUVs(Tiles().sides), {fx - h, fy - h, fz}, {fx - h, fy + h, fz},
+               {fx + h, fy + h, fz}, {fx + h, fy - h, fz});
     return meshData;
 }
 
 MeshData& PlantBlock::FaceDataWest(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
     const float h = halfVoxSizeX, fx = float(x), fy = float(y), fz = float(z);
-    AddBoxFace(meshData, h, h, Direction::west, {fx, fy - h, fz + h}, {fx, fy + h, fz + h}, {fx, fy + h, fz - h},
-            {fx, fy - h, fz - h});
+    AddBoxFace(meshData, h, h, Direction::west, TileUVs(Tiles().sides), {fx, fy - h, fz + h}, {fx, fy + h, fz + h},
+               {fx, fy + h, fz - h}, {fx, fy - h, fz - h});
     return meshData;
 }
 

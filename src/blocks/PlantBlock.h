@@ -18,10 +18,12 @@ public:
     bool ShouldCollide() override { return false; }
     bool IsGrass() override { return true; }
     bool IsFlammable() override { return true; }
-    Tile TexturePosition(Direction direction) override {
+    // Final, so the cards may look their tile up from Tiles() directly.
+    Tile TexturePosition(Direction direction) final {
         const Atlas::PlantTiles& tiles = Tiles();
         return direction == Direction::up || direction == Direction::down ? tiles.ends : tiles.sides;
     }
+    std::array<Vector2, 4> FaceUVs(Direction direction) final { return TileUVs(TexturePosition(direction)); }
 
     // The cards: north and south are the two sides of the card across z, east and
     // west those of the card across x, each facing like the cube face it stands for.

@@ -66,6 +66,16 @@ void Block::AddBoxFace(MeshData& meshData, float h, float v, Direction direction
     meshData.AppendQuad(c0, c1, c2, c3, uvs.data(), kBoxNormals.n[static_cast<int>(direction)]);
 }
 
+void Block::AddBoxFace(MeshData& meshData, float h, float v, Direction direction, const std::array<Vector2, 4>& uvs,
+                       const Vector3& c0, const Vector3& c1, const Vector3& c2, const Vector3& c3) {
+    if (h >= kBoxFaceMinHalf && v >= kBoxFaceMinHalf)
+        return meshData.AppendQuad(c0, c1, c2, c3, uvs.data(), kBoxNormals.n[static_cast<int>(direction)]);
+    const Vector3 corners[4] = {c0, c1, c2, c3};
+    Vector3 normals[4];
+    Mesh::SeparateQuadNormals(corners, normals, 4);
+    meshData.AppendQuad(c0, c1, c2, c3, uvs.data(), normals);
+}
+
 // Corners run clockwise seen from outside the face: (0, 1, 2) and (0, 2, 3).
 MeshData& Block::FaceDataUp(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
     const float h = halfVoxSizeX, v = halfVoxSizeY;
@@ -287,13 +297,7 @@ MeshData& Block::CloudData(VmVoxel::BlockGrid& cloud, int x, int y, int z, MeshD
     return *md;
 }
 
-std::array<Vector2, 4> Block::FaceUVs(Direction direction) {
-    const Tile t = TexturePosition(direction);
-    const float L = static_cast<float>(t.x) * tileSizeX;
-    const float B = static_cast<float>(tilesInTextureY - t.y) * tileSizeY;
-    return {Vector2{L + tileSizeX, B}, Vector2{L + tileSizeX, B + tileSizeY}, Vector2{L, B + tileSizeY},
-            Vector2{L, B}};
-}
+std::array<Vector2, 4> Block::FaceUVs(Direction direction) { return TileUVs(TexturePosition(direction)); }
 
 bool Block::IsSolid(Direction) { return true; }
 Block::Tile Block::TexturePosition(Direction) { return Atlas::Plain; }
