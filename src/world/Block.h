@@ -84,6 +84,15 @@ public:
     virtual MeshData& CloudData(VmVoxel::BlockGrid& cloud, int x, int y, int z, MeshData& meshData);
     /// Texture coordinates of a face's tile, matching the face's corners 0-3.
     virtual std::array<Vector2, 4> FaceUVs(Direction direction);
+    /// The four normals AddBoxFace gives a face of that direction.
+    static const Vector3* BoxFaceNormals(Direction direction);
+    /// The faces Block::BlockData's culled cube shows at the cell, as bits 1 << direction
+    /// (the same rule, for kinds that add their quads in other ways).
+    static unsigned CulledFaces(VmVoxel::Chunk* chunk, int x, int y, int z);
+    /// The plain cube's faces of the directions in `open` (bits 1 << direction), in the
+    /// order up, down, north, east, south, west: the lists Block's own face operations
+    /// give (whatever this kind's are), added in one step.
+    MeshData& AddCubeFaces(MeshData& meshData, unsigned open, int x, int y, int z);
     /// The texture coordinates FaceUVs gives for a face showing `tile`.
     static std::array<Vector2, 4> TileUVs(Tile tile) {
         const float L = static_cast<float>(tile.x) * tileSizeX;

@@ -329,6 +329,51 @@ TEST(MeshDataTest, AShapeAtOnceGivesTheListsOfItsQuadsOneByOne) {
     }
 }
 
+// The cube's faces added in one step give the lists of the face operations called
+// one by one in the culling order, for every set of faces, for thin boxes and for
+// boxes too thin for the fixed normals, in both modes of the collision lists.
+TEST(BlockFaces, CubeFacesAtOnceGiveTheFaceOperationsLists) {
+    using Op = MeshData& (Block::*)(VmVoxel::Chunk*, int, int, int, MeshData&);
+    const std::pair<Dir, Op> order[6] = {
+        {Dir::up, &Block::FaceDataUp},       {Dir::down, &Block::FaceDataDown},
+        {Dir::north, &Block::FaceDataNorth}, {Dir::east, &Block::FaceDataEast},
+        {Dir::south, &Block::FaceDataSouth}, {Dir::west, &Block::FaceDataWest},
+    };
+    struct Case {
+        const char* what;
+        float h, v;
+        bool following;
+    };
+    const Case cases[] = {
+        {"plain cube", 0.5f, 0.5f, true},
+        {"post", 0.1f, 0.5f, true},
+        {"post, lists of their own", 0.1f, 0.5f, false},
+        {"too thin for fixed normals", 0.005f, 0.5f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Block b;
+        b.halfVoxSizeX = c.h;
+        b.halfVoxSizeY = c.v;
+        for (unsigned open = 0; open < 64; ++open) {
+            SCOPED_TRACE(open);
+            MeshData one, all;
+            for (MeshData* md : {&one, &all})
+                if (c.following) md->ColliderFollowsRender();
+            for (const auto& [d, op] : order)
+                if (open & (1u << static_cast<int>(d))) (b.*op)(nullptr, 3, 5, -2, one);
+            b.AddCubeFaces(all, open, 3, 5, -2);
+            EXPECT_EQ(all.vertices.size(), one.vertices.size());
+            EXPECT_TRUE(SameBits(all.vertices, one.vertices));
+            EXPECT_TRUE(SameBits(all.triangles, one.triangles));
+            EXPECT_TRUE(SameBits(all.uv, one.uv));
+            EXPECT_TRUE(SameBits(all.normals, one.normals));
+            EXPECT_TRUE(SameBits(all.CollisionVertices(), one.CollisionVertices()));
+            EXPECT_TRUE(SameBits(all.CollisionTriangles(), one.CollisionTriangles()));
+        }
+    }
+}
+
 // --- culling in a chunk
 
 class BlockCulling : public VoxelTest {

@@ -1,0 +1,23 @@
+#include "blocks/CubeFacedBlock.h"
+
+namespace emberloft {
+
+MeshData& CubeFacedBlock::BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) {
+    meshData.useRenderDataForCol = true;
+    return AddFaces(chunk, x, y, z, meshData, CulledFaces(chunk, x, y, z));
+}
+
+MeshData& CubeFacedBlock::FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) {
+    TopFaceShown(chunk, x, y, z);
+    return Block::FaceDataUp(chunk, x, y, z, meshData);
+}
+
+MeshData& CubeFacedBlock::AddFaces(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData, unsigned open) {
+    constexpr unsigned kUp = 1u << static_cast<int>(Direction::up);
+    constexpr unsigned kWest = 1u << static_cast<int>(Direction::west);
+    if (open & kUp) TopFaceShown(chunk, x, y, z);
+    MeshData& md = AddCubeFaces(meshData, open & ~kWest, x, y, z);
+    return open & kWest ? FaceDataWest(chunk, x, y, z, md) : md;
+}
+
+}  // namespace emberloft
