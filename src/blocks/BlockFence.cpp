@@ -17,7 +17,10 @@ BlockFence* AsFence(const std::shared_ptr<Block>& b) { return dynamic_cast<Block
 
 MeshData& BlockFence::BlockData(VmVoxel::Chunk* c, int x, int y, int z, MeshData& meshData) {
     meshData.useRenderDataForCol = true;
-    return AddFaces(c, x, y, z, meshData, VmVoxel::SolidSides::kAllFaces);
+    // Up to south: the plain cube's, at once.
+    constexpr unsigned kWest = 1u << static_cast<int>(Direction::west);
+    MeshData& md = AddCubeFaces(meshData, VmVoxel::SolidSides::kAllFaces & ~kWest, x, y, z);
+    return FaceDataWest(c, x, y, z, md);
 }
 
 void BlockFence::Register(VmVoxel::Chunk* c, int x, int y, int z) {

@@ -13,11 +13,8 @@ MeshData& CubeFacedBlock::FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z,
 }
 
 MeshData& CubeFacedBlock::AddFaces(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData, unsigned open) {
-    constexpr unsigned kUp = 1u << static_cast<int>(Direction::up);
-    constexpr unsigned kWest = 1u << static_cast<int>(Direction::west);
-    if (open & kUp) TopFaceShown(chunk, x, y, z);
-    MeshData& md = AddCubeFaces(meshData, open & ~kWest, x, y, z);
-    return open & kWest ? FaceDataWest(chunk, x, y, z, md) : md;
+    if (open & (1u << static_cast<int>(Direction::up))) TopFaceShown(chunk, x, y, z);
+    return AddCubeFaces(meshData, open, x, y, z);
 }
 
 }  // namespace emberloft

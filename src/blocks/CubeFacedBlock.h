@@ -1,16 +1,15 @@
 #pragma once
 // Base of the kinds drawn as the plain cube's faces with something beside them (the
-// torch's flame, the models of doors, trapdoors, ladders and wall torches), and of
-// the fence's post. Their face operations are the plain cube's (the west one may be
-// a kind's own), so a build adds the open faces up to south in one step, then asks
-// for the west face. Adds no kept fields.
+// torch's flame, the models of doors, trapdoors, ladders and wall torches). Their
+// face operations are the plain cube's, so a build adds the open faces in one step.
+// Adds no kept fields.
 #include "world/Block.h"
 
 namespace emberloft {
 
 class CubeFacedBlock : public Block {
 public:
-    /// The culled cube's rule, the faces up to south at once.
+    /// The culled cube's rule, the faces at once.
     MeshData& BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
     /// TopFaceShown, then the plain top face.
     MeshData& FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) final;
@@ -26,12 +25,15 @@ public:
     MeshData& FaceDataSouth(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) final {
         return Block::FaceDataSouth(chunk, x, y, z, meshData);
     }
+    MeshData& FaceDataWest(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) final {
+        return Block::FaceDataWest(chunk, x, y, z, meshData);
+    }
 
 protected:
     /// Called whenever the top face is drawn, before it is added.
     virtual void TopFaceShown(VmVoxel::Chunk*, int, int, int) {}
-    /// The faces in `open` (bits 1 << direction) in the culling order: TopFaceShown
-    /// when the top is among them, up to south at once, then FaceDataWest.
+    /// The faces in `open` (bits 1 << direction) in the culling order, at once, after
+    /// TopFaceShown when the top is among them.
     MeshData& AddFaces(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData, unsigned open);
 };
 
