@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -126,15 +127,47 @@ struct Scene3x3 {
     }
 };
 
-/// Quads and collider triangles of the rebuilt chunk, all meshes together.
+/// A 32-bit FNV-1a digest over the bytes of lists, in order.
+struct Digest {
+    std::uint32_t h = 2166136261u;
+    template <class T>
+    void Add(const std::vector<T>& list) {
+        const std::uint64_t n = list.size();
+        Bytes(&n, sizeof n);
+        if (!list.empty()) Bytes(list.data(), list.size() * sizeof(T));
+    }
+    void Bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
+    }
+};
+
+/// Quads and collider triangles of the rebuilt chunk, all meshes together, and a
+/// digest of every published list (render lists and collider corners): a change to
+/// the meshing code that keeps it means the output stayed the same to the bit.
 void Report(benchmark::State& state, Scene3x3& s) {
     double quads = 0, tris = 0;
-    for (MeshRenderer* r : s.centre->sceneObject()->FindComponentsBelow<MeshRenderer>())
+    Digest d;
+    for (MeshRenderer* r : s.centre->sceneObject()->FindComponentsBelow<MeshRenderer>()) {
         quads += double(r->mesh->vertices().size() / 4);
-    for (MeshCollider* c : s.centre->sceneObject()->FindComponentsBelow<MeshCollider>())
+        d.Add(r->mesh->vertices());
+        d.Add(r->mesh->triangles());
+        d.Add(r->mesh->uv());
+        d.Add(r->mesh->normals());
+    }
+    for (MeshCollider* c : s.centre->sceneObject()->FindComponentsBelow<MeshCollider>()) {
         tris += double(c->TriangleCount());
+        std::vector<Vector3> corners;
+        for (int t = 0; t < int(c->TriangleCount()); ++t) {
+            Vector3 v[3];
+            c->GetWorldTriangle(t, v);
+            corners.insert(corners.end(), {v[0], v[1], v[2]});
+        }
+        d.Add(corners);
+    }
     state.counters["quads"] = quads;
     state.counters["colliderTris"] = tris;
+    state.counters["digest"] = double(d.h);
 }
 
 void BM_RebuildWithShapedBlocks(benchmark::State& state) {

@@ -5,7 +5,7 @@
 
 namespace emberloft {
 
-MeshData& BlockDoor::FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) {
+void BlockDoor::TopFaceShown(VmVoxel::Chunk* chunk, int x, int y, int z) {
     if (!doorObject) {
         // The holder sits at the middle of the cell's top face.
         const SpawnedObjects::Spawned s =
@@ -13,12 +13,11 @@ MeshData& BlockDoor::FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, Mesh
                                   {float(x), float(y) + halfVoxSizeY, float(z)}, Math::Euler(0, float(yRot), 0));
         doorObject.Reset(s.holder);
     }
-    return Block::FaceDataUp(chunk, x, y, z, meshData);
 }
 
 void BlockDoor::OnDestroy() { SpawnedObjects::Remove(doorObject); }
 
-MeshData& BlockTrapdoor::FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) {
+void BlockTrapdoor::TopFaceShown(VmVoxel::Chunk* chunk, int x, int y, int z) {
     if (!doorObject) {
         // Laid on its side (z first), then turned by yRot, at the cell's centre.
         const SpawnedObjects::Spawned s =
@@ -26,7 +25,6 @@ MeshData& BlockTrapdoor::FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, 
                                   {float(x), float(y), float(z)}, Math::Euler(0, float(yRot), 90));
         doorObject.Reset(s.holder);
     }
-    return Block::FaceDataUp(chunk, x, y, z, meshData);
 }
 
 void BlockTrapdoor::OnDestroy() { SpawnedObjects::Remove(doorObject); }

@@ -5,12 +5,13 @@
 #include "blocks/PlacementYaw.h"
 #include "platform/scene/ObjectRef.h"
 #include "platform/scene/SceneObject.h"
+#include "blocks/CubeFacedBlock.h"
 #include "world/Block.h"
 #include "world/KeptFields.h"
 
 namespace emberloft {
 
-class BlockDoor : public Block {
+class BlockDoor : public CubeFacedBlock {
 public:
     int yRot = 0;                      // kept
     ObjectRef<SceneObject> doorObject;  // transient
@@ -22,7 +23,6 @@ public:
     bool ShouldCollide() override { return false; }
     Tile TexturePosition(Direction direction) override { return StripTile(Atlas::ModelOnly, direction); }
     const char* ClassName() const override { return "BlockDoor"; }
-    MeshData& FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
     void OnDestroy() override;
     /// The model's template path.
     virtual const char* ModelPath() const { return "Objects/Door"; }
@@ -30,6 +30,9 @@ public:
         Block::Keep(k);
         k.Field("yRot", yRot);
     }
+
+protected:
+    void TopFaceShown(VmVoxel::Chunk* chunk, int x, int y, int z) override;
 };
 
 }  // namespace emberloft

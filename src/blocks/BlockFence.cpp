@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "world/SolidSides.h"
+
 namespace emberloft {
 
 namespace {
@@ -15,12 +17,10 @@ BlockFence* AsFence(const std::shared_ptr<Block>& b) { return dynamic_cast<Block
 
 MeshData& BlockFence::BlockData(VmVoxel::Chunk* c, int x, int y, int z, MeshData& meshData) {
     meshData.useRenderDataForCol = true;
-    MeshData* md = &FaceDataUp(c, x, y, z, meshData);
-    md = &FaceDataDown(c, x, y, z, *md);
-    md = &FaceDataNorth(c, x, y, z, *md);
-    md = &FaceDataEast(c, x, y, z, *md);
-    md = &FaceDataSouth(c, x, y, z, *md);
-    return FaceDataWest(c, x, y, z, *md);
+    // Up to south: the plain cube's, at once.
+    constexpr unsigned kWest = 1u << static_cast<int>(Direction::west);
+    MeshData& md = AddCubeFaces(meshData, VmVoxel::SolidSides::kAllFaces & ~kWest, x, y, z);
+    return FaceDataWest(c, x, y, z, md);
 }
 
 void BlockFence::Register(VmVoxel::Chunk* c, int x, int y, int z) {

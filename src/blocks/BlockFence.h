@@ -16,8 +16,9 @@
 namespace emberloft {
 
 // Fences hand out shared references to themselves (their neighbours link to them);
-// plain blocks do not need to, so only this kind carries the link.
-class BlockFence : public Block, public std::enable_shared_from_this<BlockFence> {
+// plain blocks do not need to, so only this kind carries the link. Final: the post's
+// faces but the west one are the plain cube's, so a build adds them in one step.
+class BlockFence final : public Block, public std::enable_shared_from_this<BlockFence> {
 public:
     // Kept. The two references always hold a BlockFence (or nothing).
     std::shared_ptr<Block> targetFence;

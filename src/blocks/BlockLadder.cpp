@@ -6,7 +6,7 @@ namespace emberloft {
 
 MeshData& BlockLadder::BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) {
     meshData.useRenderDataForCol = true;
-    MeshData& out = SpawnedObjects::AddOpenFaces(*this, chunk, x, y, z, meshData);
+    MeshData& out = AddFaces(chunk, x, y, z, meshData, SpawnedObjects::OpenFaces(chunk, x, y, z));
     if (!ladderObject) {
         const Template& t = SpawnedObjects::SharedTemplate("Objects/Ladder");
         const SpawnedObjects::Spawned s = SpawnedObjects::Spawn(chunk, t, "LADDER", {float(x), float(y), float(z)},

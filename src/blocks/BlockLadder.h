@@ -5,12 +5,13 @@
 #include "blocks/PlacementYaw.h"
 #include "platform/scene/ObjectRef.h"
 #include "platform/scene/SceneObject.h"
+#include "blocks/CubeFacedBlock.h"
 #include "world/Block.h"
 #include "world/KeptFields.h"
 
 namespace emberloft {
 
-class BlockLadder : public Block {
+class BlockLadder : public CubeFacedBlock {
 public:
     int yRot = 0;                        // kept
     ObjectRef<SceneObject> ladderObject;  // transient

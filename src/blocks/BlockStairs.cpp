@@ -58,6 +58,14 @@ struct TurnedShape {
     Vector3 corners[kQuads][4];
     Vector3 normals[kQuads][4];
     bool fixedNormals[kQuads];
+    /// At the first quad of each face's run: whether the whole run has fixed normals.
+    bool runFixed[kQuads];
+    /// Every quad BlockData adds, in its order (the plain cube's down face, of half
+    /// size 1/2, after the treads), with their normals and tiles; when all are fixed.
+    bool allFixed;
+    Vector3 whole[kQuads + 1][4];
+    Vector3 wholeNormals[kQuads + 1][4];
+    Direction wholeTiles[kQuads + 1];
 };
 const TurnedShape* Quarter(int yRot) {
     static const std::array<TurnedShape, 4> turned = [] {
@@ -69,6 +77,29 @@ const TurnedShape* Quarter(int yRot) {
                 for (int k = 0; k < 4; ++k) s.corners[i][k] = r * kShape[i].corners[k];
                 s.fixedNormals[i] = AxisRectangle(s.corners[i]);
                 Mesh::SeparateQuadNormals(s.corners[i], s.normals[i], 4);
+            }
+            TurnedShape& s = t[std::size_t(q)];
+            s.allFixed = true;
+            for (int i = 0; i < kQuads; ++i) {
+                s.runFixed[i] = true;
+                for (int j = i; j < kQuads && kShape[j].tile == kShape[i].tile; ++j)
+                    s.runFixed[i] = s.runFixed[i] && s.fixedNormals[j];
+                s.allFixed = s.allFixed && s.fixedNormals[i];
+            }
+            const Vector3 down[4] = {{kA, kA, kA}, {kD, kA, kA}, {kD, kA, kD}, {kA, kA, kD}};
+            for (int i = 0, w = 0; i < kQuads; ++i, ++w) {
+                if (i == kNorthFirst) {
+                    for (int k = 0; k < 4; ++k) {
+                        s.whole[w][k] = down[k];
+                        s.wholeNormals[w][k] = Block::BoxFaceNormals(Direction::down)[k];
+                    }
+                    s.wholeTiles[w++] = Direction::down;
+                }
+                for (int k = 0; k < 4; ++k) {
+                    s.whole[w][k] = s.corners[i][k];
+                    s.wholeNormals[w][k] = s.normals[i][k];
+                }
+                s.wholeTiles[w] = kShape[i].tile;
             }
         }
         return t;
@@ -86,12 +117,19 @@ const TurnedShape* Quarter(int yRot) {
 void BlockStairs::AddTurnedQuads(MeshData& meshData, int first, int count, int x, int y, int z) {
     const Vector3 c{float(x), float(y), float(z)};
     if (const TurnedShape* t = Quarter(yRot)) {
+        // A face's quads share its tile: look it up once.
+        const std::array<Vector2, 4> uvs = FaceUVs(kShape[first].tile);
+        if (t->runFixed[first]) return meshData.AppendShape(c, t->corners[first], t->normals[first], count, uvs.data());
         for (int i = first; i < first + count; ++i) {
             const Vector3(&p)[4] = t->corners[i];
-            if (t->fixedNormals[i])
-                AddFace(meshData, kShape[i].tile, c + p[0], c + p[1], c + p[2], c + p[3], t->normals[i]);
-            else
-                AddFace(meshData, kShape[i].tile, c + p[0], c + p[1], c + p[2], c + p[3]);
+            if (t->fixedNormals[i]) {
+                meshData.AppendShape(c, p, t->normals[i], 1, uvs.data());
+            } else {
+                const Vector3 q[4] = {c + p[0], c + p[1], c + p[2], c + p[3]};
+                Vector3 n[4];
+                Mesh::SeparateQuadNormals(q, n, 4);
+                meshData.AppendShape(c, p, n, 1, uvs.data());
+            }
         }
         return;
     }
@@ -102,8 +140,20 @@ void BlockStairs::AddTurnedQuads(MeshData& meshData, int first, int count, int x
 }
 
 MeshData& BlockStairs::BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) {
-    SetQuat();  // not stored, so rebuilt for every build
+    // Not stored: follows yRot, which may have been set since (worked out again only then).
+    if (quatYRot_ != yRot) SetQuat();
     meshData.useRenderDataForCol = true;
+    const TurnedShape* t = Quarter(yRot);
+    if (t && t->allFixed && halfVoxSizeX == 0.5f && halfVoxSizeY == 0.5f) {
+        // What the face operations below add, at once: their tiles looked up once each.
+        std::array<Vector2, 4> tiles[6];
+        for (int d = 0; d < 6; ++d) tiles[d] = FaceUVs(static_cast<Direction>(d));
+        Vector2 uvs[(kQuads + 1) * 4];
+        for (int i = 0; i <= kQuads; ++i)
+            for (int k = 0; k < 4; ++k) uvs[i * 4 + k] = tiles[static_cast<int>(t->wholeTiles[i])][std::size_t(k)];
+        meshData.AppendShapeQuads({float(x), float(y), float(z)}, t->whole[0], t->wholeNormals[0], uvs, kQuads + 1);
+        return meshData;
+    }
     MeshData* md = &FaceDataUp(chunk, x, y, z, meshData);
     md = &Block::FaceDataDown(chunk, x, y, z, *md);
     md = &FaceDataNorth(chunk, x, y, z, *md);

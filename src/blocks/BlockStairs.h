@@ -19,16 +19,24 @@ public:
 
     BlockStairs() : yRot(PlacementYaw::FromPlayer(0)) { SetQuat(); }
 
-    void SetQuat() { qAngle = Math::RotationAbout(static_cast<float>(yRot), Vec3::up); }
+    void SetQuat() {
+        qAngle = Math::RotationAbout(static_cast<float>(yRot), Vec3::up);
+        quatYRot_ = yRot;
+    }
 
     bool IsSolid(Direction) override { return false; }
-    /// Every face, unculled, in the order up, down, north, east, south, west.
+    /// Every face, unculled, in the order up, down, north, east, south, west (the
+    /// common cases at once, from a table per quarter turn).
     MeshData& BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
-    MeshData& FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
-    MeshData& FaceDataNorth(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
-    MeshData& FaceDataEast(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
-    MeshData& FaceDataSouth(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
-    MeshData& FaceDataWest(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    // Final, so BlockData may add what they add all at once.
+    MeshData& FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) final;
+    MeshData& FaceDataDown(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) final {
+        return Block::FaceDataDown(chunk, x, y, z, meshData);
+    }
+    MeshData& FaceDataNorth(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) final;
+    MeshData& FaceDataEast(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) final;
+    MeshData& FaceDataSouth(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) final;
+    MeshData& FaceDataWest(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) final;
     Tile TexturePosition(Direction direction) override { return StripTile(Atlas::Gravel, direction); }
     const char* ClassName() const override { return "BlockStairs"; }
     void Keep(KeptFields& k) override {
@@ -40,6 +48,7 @@ public:
     }
 
 private:
+    int quatYRot_ = 0;  // the yRot qAngle was worked out for
     /// Quads first..first+count-1 of the unturned shape, each added at C + qAngle(P)
     /// with the tile of its face (quarter turns read their corners from a table).
     void AddTurnedQuads(MeshData& meshData, int first, int count, int x, int y, int z);

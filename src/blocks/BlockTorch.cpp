@@ -4,7 +4,7 @@
 
 namespace emberloft {
 
-MeshData& BlockTorch::FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) {
+void BlockTorch::TopFaceShown(VmVoxel::Chunk* chunk, int x, int y, int z) {
     if (!torchLight) {
         const Template& flame = SpawnedObjects::SharedTemplate("Objects/Flame");
         const SpawnedObjects::Spawned s =
@@ -12,7 +12,6 @@ MeshData& BlockTorch::FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, Mes
         SpawnedObjects::AddTorchLight(s.holder);
         torchLight.Reset(s.holder);
     }
-    return Block::FaceDataUp(chunk, x, y, z, meshData);
 }
 
 void BlockTorch::OnDestroy() { SpawnedObjects::Remove(torchLight); }

@@ -4,11 +4,12 @@
 // covers it stays dark until that block goes.
 #include "platform/scene/ObjectRef.h"
 #include "platform/scene/SceneObject.h"
+#include "blocks/CubeFacedBlock.h"
 #include "world/Block.h"
 
 namespace emberloft {
 
-class BlockTorch : public Block {
+class BlockTorch : public CubeFacedBlock {
 public:
     ObjectRef<SceneObject> torchLight;  // transient: the flame holder with its light
 
@@ -17,8 +18,10 @@ public:
     bool IsSolid(Direction) override { return false; }
     Tile TexturePosition(Direction direction) override { return StripTile(Atlas::RockyEarth, direction); }
     const char* ClassName() const override { return "BlockTorch"; }
-    MeshData& FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
     void OnDestroy() override;
+
+protected:
+    void TopFaceShown(VmVoxel::Chunk* chunk, int x, int y, int z) override;
 };
 
 }  // namespace emberloft

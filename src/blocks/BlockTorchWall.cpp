@@ -6,7 +6,7 @@ namespace emberloft {
 
 MeshData& BlockTorchWall::BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) {
     meshData.useRenderDataForCol = true;
-    MeshData& out = SpawnedObjects::AddOpenFaces(*this, chunk, x, y, z, meshData);
+    MeshData& out = AddFaces(chunk, x, y, z, meshData, SpawnedObjects::OpenFaces(chunk, x, y, z));
     if (!wallTorchObject) {
         const Template& t = SpawnedObjects::SharedTemplate("Objects/WallTorch");
         const SpawnedObjects::Spawned s = SpawnedObjects::Spawn(chunk, t, "WALL TORCH", {float(x), float(y), float(z)},

@@ -4,12 +4,13 @@
 #include "blocks/PlacementYaw.h"
 #include "platform/scene/ObjectRef.h"
 #include "platform/scene/SceneObject.h"
+#include "blocks/CubeFacedBlock.h"
 #include "world/Block.h"
 #include "world/KeptFields.h"
 
 namespace emberloft {
 
-class BlockTrapdoor : public Block {
+class BlockTrapdoor : public CubeFacedBlock {
 public:
     int yRot = 0;                      // kept
     ObjectRef<SceneObject> doorObject;  // transient
@@ -22,12 +23,14 @@ public:
     bool IsFlammable() override { return true; }
     Tile TexturePosition(Direction direction) override { return StripTile(Atlas::ModelOnly, direction); }
     const char* ClassName() const override { return "BlockTrapdoor"; }
-    MeshData& FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
     void OnDestroy() override;
     void Keep(KeptFields& k) override {
         Block::Keep(k);
         k.Field("yRot", yRot);
     }
+
+protected:
+    void TopFaceShown(VmVoxel::Chunk* chunk, int x, int y, int z) override;
 };
 
 }  // namespace emberloft

@@ -18,19 +18,25 @@ public:
     bool ShouldCollide() override { return false; }
     bool IsGrass() override { return true; }
     bool IsFlammable() override { return true; }
-    Tile TexturePosition(Direction direction) override {
+    // Final, so the cards may look their tile up from Tiles() directly.
+    Tile TexturePosition(Direction direction) final {
         const Atlas::PlantTiles& tiles = Tiles();
         return direction == Direction::up || direction == Direction::down ? tiles.ends : tiles.sides;
     }
+    std::array<Vector2, 4> FaceUVs(Direction direction) final { return TileUVs(TexturePosition(direction)); }
 
+    /// The culled cube's rule: the up and down operations where those faces show, then
+    /// the cards of the open sides together, as their face operations add them.
+    MeshData& BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
     // The cards: north and south are the two sides of the card across z, east and
     // west those of the card across x, each facing like the cube face it stands for.
+    // Final, so BlockData may add them all at once.
     MeshData& FaceDataUp(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
     MeshData& FaceDataDown(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
-    MeshData& FaceDataNorth(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
-    MeshData& FaceDataEast(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
-    MeshData& FaceDataSouth(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
-    MeshData& FaceDataWest(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) override;
+    MeshData& FaceDataNorth(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) final;
+    MeshData& FaceDataEast(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) final;
+    MeshData& FaceDataSouth(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) final;
+    MeshData& FaceDataWest(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) final;
 
 protected:
     // A virtual rather than a member: plants fill whole meadows, and a plant block

@@ -8,6 +8,7 @@
 #include "platform/scene/Scene.h"
 #include "world/Block.h"
 #include "world/Chunk.h"
+#include "world/SolidSides.h"
 
 namespace emberloft::SpawnedObjects {
 
@@ -60,16 +61,21 @@ bool Open(VmVoxel::Chunk* chunk, int x, int y, int z, Block::Direction side) {
 }
 }  // namespace
 
-MeshData& AddOpenFaces(Block& b, VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) {
+unsigned OpenFaces(VmVoxel::Chunk* chunk, int x, int y, int z) {
     using D = Block::Direction;
-    MeshData* md = &meshData;
-    if (Open(chunk, x, y + 1, z, D::down)) md = &b.FaceDataUp(chunk, x, y, z, *md);
-    if (Open(chunk, x, y - 1, z, D::up)) md = &b.FaceDataDown(chunk, x, y, z, *md);
-    if (Open(chunk, x, y, z + 1, D::south)) md = &b.FaceDataNorth(chunk, x, y, z, *md);
-    if (Open(chunk, x + 1, y, z, D::west)) md = &b.FaceDataEast(chunk, x, y, z, *md);
-    if (Open(chunk, x, y, z - 1, D::north)) md = &b.FaceDataSouth(chunk, x, y, z, *md);
-    if (Open(chunk, x - 1, y, z, D::east)) md = &b.FaceDataWest(chunk, x, y, z, *md);
-    return *md;
+    using VmVoxel::SolidSides;
+    // During a rebuild the neighbours' sides are in a table; its bottom row looks only
+    // up, so that row asks the neighbours as every cell outside the table does.
+    const SolidSides* sides = chunk ? chunk->rebuildSides() : nullptr;
+    if (sides && y > 0 && sides->Covers(x, y, z)) return sides->OpenFaces(x, y, z);
+    unsigned open = 0;
+    if (Open(chunk, x, y + 1, z, D::down)) open |= SolidSides::Bit(D::up);
+    if (Open(chunk, x, y - 1, z, D::up)) open |= SolidSides::Bit(D::down);
+    if (Open(chunk, x, y, z + 1, D::south)) open |= SolidSides::Bit(D::north);
+    if (Open(chunk, x + 1, y, z, D::west)) open |= SolidSides::Bit(D::east);
+    if (Open(chunk, x, y, z - 1, D::north)) open |= SolidSides::Bit(D::south);
+    if (Open(chunk, x - 1, y, z, D::east)) open |= SolidSides::Bit(D::west);
+    return open;
 }
 
 void Remove(ObjectRef<SceneObject>& holder) {

@@ -41,10 +41,10 @@ Spawned Spawn(VmVoxel::Chunk* chunk, const Template& t, const char* name, const 
 /// A torch's point light on o: warm, intensity 2, range 9.
 Light* AddTorchLight(SceneObject* o);
 
-/// The six cube faces of b that are open (neighbour absent or not solid toward b),
-/// up, down, north, east, south, west, with no bottom-row rule: the kinds seen
-/// through a model draw their (clear) cube this way.
-MeshData& AddOpenFaces(Block& b, VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData);
+/// The cube faces of the cell that are open (neighbour absent or not solid toward
+/// it), as bits 1 << direction, with no bottom-row rule: the kinds seen through a
+/// model draw those faces of their (clear) cube.
+unsigned OpenFaces(VmVoxel::Chunk* chunk, int x, int y, int z);
 
 /// Destroys the holder (with everything under it) at once and empties the reference.
 void Remove(ObjectRef<SceneObject>& holder);

@@ -64,6 +64,16 @@ void Block::AddBoxFace(MeshData& meshData, float h, float v, Direction direction
     meshData.AppendQuad(c0, c1, c2, c3, uvs.data(), kBoxNormals.n[static_cast<int>(direction)]);
 }
 
+void Block::AddBoxFace(MeshData& meshData, float h, float v, Direction direction, const std::array<Vector2, 4>& uvs,
+                       const Vector3& c0, const Vector3& c1, const Vector3& c2, const Vector3& c3) {
+    if (h >= kBoxFaceMinHalf && v >= kBoxFaceMinHalf)
+        return meshData.AppendQuad(c0, c1, c2, c3, uvs.data(), kBoxNormals.n[static_cast<int>(direction)]);
+    const Vector3 corners[4] = {c0, c1, c2, c3};
+    Vector3 normals[4];
+    Mesh::SeparateQuadNormals(corners, normals, 4);
+    meshData.AppendQuad(c0, c1, c2, c3, uvs.data(), normals);
+}
+
 // Corners run clockwise seen from outside the face: (0, 1, 2) and (0, 2, 3).
 MeshData& Block::FaceDataUp(VmVoxel::Chunk*, int x, int y, int z, MeshData& meshData) {
     const float h = halfVoxSizeX, v = halfVoxSizeY;
@@ -229,6 +239,63 @@ namespace {
 }
 }  // namespace
 
+MeshData& Block::AddCubeFaces(MeshData& meshData, unsigned open, int x, int y, int z) {
+    using D = Direction;
+    static constexpr D kOrder[6] = {D::up, D::down, D::north, D::east, D::south, D::west};
+    const float h = halfVoxSizeX, v = halfVoxSizeY;
+    if (!(h >= kBoxFaceMinHalf && v >= kBoxFaceMinHalf)) {
+        // Faces that small take the general path, one by one.
+        MeshData* md = &meshData;
+        for (D d : kOrder) {
+            if (!(open & (1u << static_cast<int>(d)))) continue;
+            switch (d) {
+                case D::up: md = &Block::FaceDataUp(nullptr, x, y, z, *md); break;
+                case D::down: md = &Block::FaceDataDown(nullptr, x, y, z, *md); break;
+                case D::north: md = &Block::FaceDataNorth(nullptr, x, y, z, *md); break;
+                case D::east: md = &Block::FaceDataEast(nullptr, x, y, z, *md); break;
+                case D::south: md = &Block::FaceDataSouth(nullptr, x, y, z, *md); break;
+                case D::west: md = &Block::FaceDataWest(nullptr, x, y, z, *md); break;
+            }
+        }
+        return *md;
+    }
+    // The face operations' corners less the cell's centre, by direction: adding -h
+    // gives the bits subtracting h gives.
+    const Vector3 faces[6][4] = {
+        {{h, -v, h}, {h, v, h}, {-h, v, h}, {-h, -v, h}},      // north
+        {{h, -v, -h}, {h, v, -h}, {h, v, h}, {h, -v, h}},      // east
+        {{-h, -v, -h}, {-h, v, -h}, {h, v, -h}, {h, -v, -h}},  // south
+        {{-h, -v, h}, {-h, v, h}, {-h, v, -h}, {-h, -v, -h}},  // west
+        {{-h, v, h}, {h, v, h}, {h, v, -h}, {-h, v, -h}},      // up
+        {{-h, -v, -h}, {h, -v, -h}, {h, -v, h}, {-h, -v, h}},  // down
+    };
+    Vector3 corners[24], normals[24];
+    Vector2 uvs[24];
+    int count = 0;
+    for (D d : kOrder) {
+        const int i = static_cast<int>(d);
+        if (!(open & (1u << i))) continue;
+        const std::array<Vector2, 4> tile = FaceUVs(d);
+        for (int k = 0; k < 4; ++k) {
+            corners[count * 4 + k] = faces[i][k];
+            normals[count * 4 + k] = kBoxNormals.n[i][k];
+            uvs[count * 4 + k] = tile[std::size_t(k)];
+        }
+        ++count;
+    }
+    if (count) meshData.AppendShapeQuads({float(x), float(y), float(z)}, corners, normals, uvs, count);
+    return meshData;
+}
+
+const Vector3* Block::BoxFaceNormals(Direction direction) { return kBoxNormals.n[static_cast<int>(direction)]; }
+
+unsigned Block::CulledFaces(VmVoxel::Chunk* chunk, int x, int y, int z) {
+    // As BlockData and CulledCube: an enclosed cell's open faces are none anyway.
+    if (!chunk) return y == 0 ? kUp : SolidSides::kAllFaces;
+    const SolidSides* sides = chunk->rebuildSides();
+    return sides && sides->Covers(x, y, z) ? sides->OpenFaces(x, y, z) : AskNeighbours(chunk, x, y, z);
+}
+
 MeshData& Block::BlockData(VmVoxel::Chunk* chunk, int x, int y, int z, MeshData& meshData) {
     meshData.useRenderDataForCol = true;
     // Most cells of a rebuild are buried: settle those without a call.
@@ -285,13 +352,7 @@ MeshData& Block::CloudData(VmVoxel::BlockGrid& cloud, int x, int y, int z, MeshD
     return *md;
 }
 
-std::array<Vector2, 4> Block::FaceUVs(Direction direction) {
-    const Tile t = TexturePosition(direction);
-    const float L = static_cast<float>(t.x) * tileSizeX;
-    const float B = static_cast<float>(tilesInTextureY - t.y) * tileSizeY;
-    return {Vector2{L + tileSizeX, B}, Vector2{L + tileSizeX, B + tileSizeY}, Vector2{L, B + tileSizeY},
-            Vector2{L, B}};
-}
+std::array<Vector2, 4> Block::FaceUVs(Direction direction) { return TileUVs(TexturePosition(direction)); }
 
 Block::Tile Block::TexturePosition(Direction) { return Atlas::Plain; }
 void Block::OnDestroy() {}

@@ -86,6 +86,22 @@ public:
     virtual MeshData& CloudData(VmVoxel::BlockGrid& cloud, int x, int y, int z, MeshData& meshData);
     /// Texture coordinates of a face's tile, matching the face's corners 0-3.
     virtual std::array<Vector2, 4> FaceUVs(Direction direction);
+    /// The four normals AddBoxFace gives a face of that direction.
+    static const Vector3* BoxFaceNormals(Direction direction);
+    /// The faces Block::BlockData's culled cube shows at the cell, as bits 1 << direction
+    /// (the same rule, for kinds that add their quads in other ways).
+    static unsigned CulledFaces(VmVoxel::Chunk* chunk, int x, int y, int z);
+    /// The plain cube's faces of the directions in `open` (bits 1 << direction), in the
+    /// order up, down, north, east, south, west: the lists Block's own face operations
+    /// give (whatever this kind's are), added in one step.
+    MeshData& AddCubeFaces(MeshData& meshData, unsigned open, int x, int y, int z);
+    /// The texture coordinates FaceUVs gives for a face showing `tile`.
+    static std::array<Vector2, 4> TileUVs(Tile tile) {
+        const float L = static_cast<float>(tile.x) * tileSizeX;
+        const float B = static_cast<float>(tilesInTextureY - tile.y) * tileSizeY;
+        return {Vector2{L + tileSizeX, B}, Vector2{L + tileSizeX, B + tileSizeY}, Vector2{L, B + tileSizeY},
+                Vector2{L, B}};
+    }
     /// Whether the block covers its whole side, so the neighbour there may omit its face.
     /// Chunks keep this answer (and IsWater, IsTransparent) per cell when the cell is
     /// written: it must not change while the block sits in a cell.
@@ -120,6 +136,9 @@ protected:
     /// numbers) go through AddFace. Any other quad goes through AddFace.
     void AddBoxFace(MeshData& meshData, float h, float v, Direction direction, const Vector3& c0, const Vector3& c1,
                     const Vector3& c2, const Vector3& c3);
+    /// The same with the face's texture coordinates given (looked up once by the caller).
+    void AddBoxFace(MeshData& meshData, float h, float v, Direction direction, const std::array<Vector2, 4>& uvs,
+                    const Vector3& c0, const Vector3& c1, const Vector3& c2, const Vector3& c3);
     /// Below this a box face's corners may round together; such faces go through AddFace.
     static constexpr float kBoxFaceMinHalf = 1.0f / 64.0f;
 };

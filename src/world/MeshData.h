@@ -53,11 +53,51 @@ public:
         AppendQuad(c0, c1, c2, c3, uvs);
         Push(normals, quadNormals[0], quadNormals[1], quadNormals[2], quadNormals[3]);
     }
+    /// `count` quads of a fixed shape moved by `offset`, all with the same texture
+    /// coordinates: corners and normals four per quad. The lists are those of one
+    /// AppendQuad per quad with corners offset + corners[i] (the same sums).
+    void AppendShape(const Vector3& offset, const Vector3* corners, const Vector3* quadNormals, int count,
+                     const Vector2* uvs) {
+        AppendShapeWith(offset, corners, quadNormals, count, uvs, true);
+    }
+    /// The same with texture coordinates of their own for each quad (four per quad).
+    void AppendShapeQuads(const Vector3& offset, const Vector3* corners, const Vector3* quadNormals,
+                          const Vector2* quadUVs, int count) {
+        AppendShapeWith(offset, corners, quadNormals, count, quadUVs, false);
+    }
     /// Whether `normals` holds, for every vertex, what Mesh::RecomputeNormals would
     /// give: every addition was an AppendQuad with normals (none at all counts too).
     bool NormalsComplete() const { return normalsComplete_ && normals.size() == vertices.size(); }
 
 private:
+    static constexpr int kShapeQuads = 16;
+    static constexpr int kRangeQuads = 2;
+    /// `uvs` are one set for all quads, or four per quad.
+    void AppendShapeWith(const Vector3& offset, const Vector3* corners, const Vector3* quadNormals, int count,
+                         const Vector2* uvs, bool sharedUVs) {
+        const bool col = ColliderToo();
+        // A few quads at once are cheaper as one range per list than entry by entry.
+        if (!col && count >= kRangeQuads && count <= kShapeQuads)
+            return AppendShapeRanges(offset, corners, quadNormals, count, uvs, sharedUVs);
+        for (int q = 0; q < count; ++q, corners += 4, quadNormals += 4) {
+            const Vector3 c0 = offset + corners[0], c1 = offset + corners[1], c2 = offset + corners[2],
+                          c3 = offset + corners[3];
+            const int n = static_cast<int>(vertices.size());
+            Push(vertices, c0, c1, c2, c3);
+            PushQuadTriangles(triangles, n);
+            if (col) {
+                const int m = static_cast<int>(colliderVertices.size());
+                Push(colliderVertices, c0, c1, c2, c3);
+                PushQuadTriangles(colliderTriangles, m);
+            }
+            const Vector2* u = sharedUVs ? uvs : uvs + q * 4;
+            Push(uv, u[0], u[1], u[2], u[3]);
+            Push(normals, quadNormals[0], quadNormals[1], quadNormals[2], quadNormals[3]);
+        }
+    }
+    /// The render lists only, one range each.
+    void AppendShapeRanges(const Vector3& offset, const Vector3* corners, const Vector3* quadNormals, int count,
+                           const Vector2* uvs, bool sharedUVs);
     void AppendQuad(const Vector3& c0, const Vector3& c1, const Vector3& c2, const Vector3& c3, const Vector2* uvs) {
         // push_back inlines to a capacity test and a store; a list insert is an
         // out-of-line general insert (five of them per quad cost about 400 instructions).

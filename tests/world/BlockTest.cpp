@@ -1,6 +1,7 @@
 // Face geometry, atlas mapping, face culling and the mesh accumulator.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -265,6 +266,112 @@ TEST(MeshDataTest, CollisionListsFollowingTheRenderListsComeOutTheSame) {
     started.ColliderFollowsRender();
     quad(started);
     EXPECT_EQ(started.colliderVertices.size(), 8u);
+}
+
+// The bytes of two lists, so that -0 and 0 or two NaNs are told apart.
+template <class T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+// A fixed shape appended in one step gives exactly the lists of one AppendQuad per
+// quad at the moved corners, in every mode of the collision lists and however many
+// quads it has (the short and the long ones take other paths).
+TEST(MeshDataTest, AShapeAtOnceGivesTheListsOfItsQuadsOneByOne) {
+    const Vector2 uvs[4] = {{0.25f, 0.5f}, {0.25f, 0.75f}, {0.0f, 0.75f}, {0.0f, 0.5f}};
+    std::vector<Vector3> corners, normals;
+    for (int i = 0; i < 20 * 4; ++i) {
+        // Values whose sums with the offset round, and a negative zero.
+        corners.push_back({-0.5f + 1.0f / 3.0f * float(i % 7), i % 5 == 0 ? -0.0f : 0.1f * float(i), -1.0f / 6.0f});
+        normals.push_back({float(i % 3) - 1.0f, 0.0f, float(i % 2)});
+    }
+    const Vector3 offset{7.0f, 31.0f, -3.0f};
+    struct Case {
+        const char* what;
+        int count;
+        bool following;  // the collision lists follow the render lists
+        bool collide;    // useRenderDataForCol
+    };
+    const Case cases[] = {
+        {"one quad, following", 1, true, true},
+        {"two quads, following", 2, true, true},
+        {"three quads, following", 3, true, true},
+        {"sixteen quads, following", 16, true, true},
+        {"twenty quads, following", 20, true, true},
+        {"three quads, lists of their own", 3, false, true},
+        {"three quads, render only, following", 3, true, false},
+        {"three quads, render only, lists of their own", 3, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeshData one, all;
+        for (MeshData* md : {&one, &all}) {
+            if (c.following) md->ColliderFollowsRender();
+            // Something there already, so the indices start past it.
+            md->useRenderDataForCol = true;
+            md->AppendQuad({0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, uvs, normals.data());
+            md->useRenderDataForCol = c.collide;
+        }
+        for (int q = 0; q < c.count; ++q) {
+            const Vector3* p = corners.data() + q * 4;
+            one.AppendQuad(offset + p[0], offset + p[1], offset + p[2], offset + p[3], uvs, normals.data() + q * 4);
+        }
+        all.AppendShape(offset, corners.data(), normals.data(), c.count, uvs);
+        EXPECT_EQ(all.vertices.size(), std::size_t(4 + 4 * c.count));
+        EXPECT_TRUE(SameBits(all.vertices, one.vertices));
+        EXPECT_TRUE(SameBits(all.triangles, one.triangles));
+        EXPECT_TRUE(SameBits(all.uv, one.uv));
+        EXPECT_TRUE(SameBits(all.normals, one.normals));
+        EXPECT_EQ(all.NormalsComplete(), one.NormalsComplete());
+        EXPECT_EQ(all.CollisionFollowsRender(), one.CollisionFollowsRender());
+        EXPECT_TRUE(SameBits(all.CollisionVertices(), one.CollisionVertices()));
+        EXPECT_TRUE(SameBits(all.CollisionTriangles(), one.CollisionTriangles()));
+    }
+}
+
+// The cube's faces added in one step give the lists of the face operations called
+// one by one in the culling order, for every set of faces, for thin boxes and for
+// boxes too thin for the fixed normals, in both modes of the collision lists.
+TEST(BlockFaces, CubeFacesAtOnceGiveTheFaceOperationsLists) {
+    using Op = MeshData& (Block::*)(VmVoxel::Chunk*, int, int, int, MeshData&);
+    const std::pair<Dir, Op> order[6] = {
+        {Dir::up, &Block::FaceDataUp},       {Dir::down, &Block::FaceDataDown},
+        {Dir::north, &Block::FaceDataNorth}, {Dir::east, &Block::FaceDataEast},
+        {Dir::south, &Block::FaceDataSouth}, {Dir::west, &Block::FaceDataWest},
+    };
+    struct Case {
+        const char* what;
+        float h, v;
+        bool following;
+    };
+    const Case cases[] = {
+        {"plain cube", 0.5f, 0.5f, true},
+        {"post", 0.1f, 0.5f, true},
+        {"post, lists of their own", 0.1f, 0.5f, false},
+        {"too thin for fixed normals", 0.005f, 0.5f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Block b;
+        b.halfVoxSizeX = c.h;
+        b.halfVoxSizeY = c.v;
+        for (unsigned open = 0; open < 64; ++open) {
+            SCOPED_TRACE(open);
+            MeshData one, all;
+            for (MeshData* md : {&one, &all})
+                if (c.following) md->ColliderFollowsRender();
+            for (const auto& [d, op] : order)
+                if (open & (1u << static_cast<int>(d))) (b.*op)(nullptr, 3, 5, -2, one);
+            b.AddCubeFaces(all, open, 3, 5, -2);
+            EXPECT_EQ(all.vertices.size(), one.vertices.size());
+            EXPECT_TRUE(SameBits(all.vertices, one.vertices));
+            EXPECT_TRUE(SameBits(all.triangles, one.triangles));
+            EXPECT_TRUE(SameBits(all.uv, one.uv));
+            EXPECT_TRUE(SameBits(all.normals, one.normals));
+            EXPECT_TRUE(SameBits(all.CollisionVertices(), one.CollisionVertices()));
+            EXPECT_TRUE(SameBits(all.CollisionTriangles(), one.CollisionTriangles()));
+        }
+    }
 }
 
 // --- culling in a chunk
