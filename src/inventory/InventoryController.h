@@ -111,6 +111,11 @@ public:
     void CreatureIconPress(CreatureType type);
     void PlaceCreature(CreatureType type);
     void SetCreatureButton(CreatureType type, bool unlocked);
+    /// Draws the creature buttons' pictures still waiting for the menu's first opening
+    /// (opening draws them; the camera takes one a frame).
+    void DrawCreaturePictures();
+    /// Creature kinds whose button has no picture drawn or asked for yet.
+    const std::vector<CreatureType>& creaturePicturesWaiting() const { return picturesToDraw_; }
     void GetBlockRender(SceneObject* butt, int blockID);
     void GetCreatureRender(CreatureType type, SceneObject* sideIcon, SceneObject* butt);
     int NumberBlocksInCategory(BlockCategory category) const;
@@ -150,6 +155,7 @@ private:
     Camera* CameraFor(const BlockObj& block) const;
 
     bool created_ = false;
+    std::vector<CreatureType> picturesToDraw_;
     bool allBlocksUnlocked_ = false, allDragonsUnlocked_ = false;
     std::optional<BlockCategory> pendingVideoCategory_;
     // Where the pending videos were asked from (the flags themselves last one frame).
