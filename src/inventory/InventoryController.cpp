@@ -3,6 +3,7 @@
 // Index: creation and the menu; the hot bar and the buttons; the per-frame step; the
 // icons; the video flows.
 #include <algorithm>
+#include <optional>
 
 #include "ads/AdEmpty.h"
 #include "ads/AdMob.h"
@@ -154,6 +155,8 @@ void InventoryController::SetupInventory() {
     ponyButtons.clear();
     if (Camera* cam = renderCam.Get()) cam->SetEnabled(true);
     ObjectRef<InventoryController> self(this);
+    // Each read is a store query; nothing below changes the video counters.
+    std::optional<int> watchedIn[4];
     for (const ObjectRef<BlockObj>& ref : blockObjs) {
         BlockObj* block = ref.Get();
         if (!block) continue;
@@ -163,8 +166,11 @@ void InventoryController::SetupInventory() {
         if (!holder) button->SetActive(false);  // a kind of no category has no panel
         button->SetName(std::string(BlockObj::BlockTypeName(block->type)));
         EmptyLabel(button);
-        const int watched = Serialization::GetVideosWatched(block->category);
-        if (!block->CheckIfUnlocked()) SetColor(button, kHalfWhite);
+        const int slot = CategoryIndex(block->category);
+        if (slot >= 0 && !watchedIn[slot]) watchedIn[slot] = Serialization::GetVideosWatched(block->category);
+        const int watched = slot >= 0 ? *watchedIn[slot] : Serialization::GetVideosWatched(block->category);
+        bool unlocked = block->CheckIfUnlocked();
+        if (!unlocked) SetColor(button, kHalfWhite);
         if (RawImage* img = ImageOf(button)) {
             block->CreateMenuIcon(CameraFor(*block), img);
             if (Button* b = ButtonOf(button)) b->tintTarget = img;
@@ -181,9 +187,12 @@ void InventoryController::SetupInventory() {
         }
         button->SetLocalScale({3, 3, 3});
         blockButtons[block->type] = button;
-        if (IsAlwaysUnlocked(block->type)) Serialization::SetBlockUnlocked(*block, true);
+        if (IsAlwaysUnlocked(block->type)) {
+            Serialization::SetBlockUnlocked(*block, true);
+            unlocked = block->CheckIfUnlocked();
+        }
         InventoryVideoIcon* badges = BadgesOf(button);
-        if (block->CheckIfUnlocked()) {
+        if (unlocked) {
             if (badges) badges->HideVideoIcon();
             SetColor(button, kOpaqueWhite);
         } else if (badges) {
