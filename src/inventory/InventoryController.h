@@ -2,8 +2,9 @@
 // The block menu, the hot bar and the video flows that unlock blocks and dragons.
 //
 //  - creation (Start): the per-category video counters are initialised, the menu is built
-//    (SetupInventory: buttons per kind under their tab's panel, creature buttons, the hot
-//    bar filled for slots 3, 2, 1, 0), then the advert facades are made and their video
+//    (SetupInventory: buttons per kind under their tab's panel, creature buttons, whose
+//    pictures are drawn when the menu first opens, the hot bar filled for slots 3, 2, 1,
+//    0), then the advert facades are made and their video
 //    events subscribed (not on the tutorial's copy);
 //  - each frame: the timers, the News reminder, the "Inventory" control, the back key;
 //  - videos: PlayVideo chooses the category and asks for a "Voxel" video; VideoWatched
