@@ -175,7 +175,12 @@ void SharePictures(InventoryController* to, InventoryController* from) {
 void TutorialMenuLink::ToggleInventory() {
     InventoryController* m = menu.Get();
     if (!m || (closeOnly && !m->IsOpen())) return;
-    if (!m->IsOpen()) SharePictures(m, picturesFrom.Get());
+    if (!m->IsOpen()) {
+        // The real menu draws its pictures on its first opening: ask for them now, so the
+        // copy shows the same ones rather than drawing its own.
+        if (InventoryController* from = picturesFrom.Get()) from->DrawCreaturePictures();
+        SharePictures(m, picturesFrom.Get());
+    }
     m->ToggleInventory();
 }
 

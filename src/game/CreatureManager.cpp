@@ -209,8 +209,7 @@ RawImage* CreatureManager::CreateMenuIcon(Camera* renderCam, RawImage* rawImage,
         return rawImage;
     }
     // 256 x 256 colour; the back end gives render targets a 16-bit depth buffer.
-    rt = std::make_shared<Texture>(256, 256);
-    rt->isRenderTarget = true;
+    rt = Texture::RenderTarget(256, 256);
     rt->filter = TextureFilter::Bilinear;
     rt->name = "Icon " + KindText(creature);
     if (CameraBusy(renderCam)) {

@@ -1,5 +1,6 @@
 #include "game/CreatureMotion.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -121,18 +122,29 @@ bool SeenByAnyCamera(const MeshRenderer* renderer) {
     Scene* scene = o->scene();
     if (!scene) return false;
     // The mesh's box corners and centre in world space: seen when any falls in a view.
-    std::vector<Vector3> points;
+    std::array<Vector3, 9> points;
     const Vector3 lo = renderer->mesh ? renderer->mesh->boundsMin() : Vector3(0);
     const Vector3 hi = renderer->mesh ? renderer->mesh->boundsMax() : Vector3(0);
-    points.push_back(o->LocalToWorldPoint((lo + hi) * 0.5f));
+    points[0] = o->LocalToWorldPoint((lo + hi) * 0.5f);
     for (int i = 0; i < 8; ++i)
-        points.push_back(o->LocalToWorldPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z}));
+        points[static_cast<std::size_t>(i) + 1] =
+            o->LocalToWorldPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
     for (const ObjectRef<Camera>& ref : CamerasNow(*scene)) {
         Camera* cam = ref.Get();
         if (!cam || !cam->isSwitchedOn() || (cam->drawnLayers & Layers::Mask(o->layer())) == 0) continue;
         const Vector2 size = cam->pixelSize();
+        // The camera's matrices once for all nine points (Camera::ScreenPointOf builds them
+        // anew for each, with the same arithmetic, so the answers are the same).
+        const Matrix4 view = cam->ViewMatrix();
+        const Matrix4 viewProjection = cam->ProjectionMatrix() * view;
         for (const Vector3& p : points) {
-            const Vector3 s = cam->ScreenPointOf(p);
+            const Vector4 clip = viewProjection * Vector4(p, 1.0f);
+            Vector3 s(0);  // a point on the eye's plane
+            if (!(std::fabs(clip.w) < 1e-6f)) {
+                const Vector3 ndc = Vector3(clip) / clip.w;
+                s = {(ndc.x * 0.5f + 0.5f) * size.x, (1.0f - (ndc.y * 0.5f + 0.5f)) * size.y,
+                     Vector3(view * Vector4(p, 1.0f)).z};
+            }
             if (s.z >= cam->nearClipPlane && s.z <= cam->farClipPlane && s.x >= 0 && s.y >= 0 && s.x <= size.x &&
                 s.y <= size.y)
                 return true;

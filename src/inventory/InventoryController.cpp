@@ -3,6 +3,7 @@
 // Index: creation and the menu; the hot bar and the buttons; the per-frame step; the
 // icons; the video flows.
 #include <algorithm>
+#include <optional>
 
 #include "ads/AdEmpty.h"
 #include "ads/AdMob.h"
@@ -154,6 +155,8 @@ void InventoryController::SetupInventory() {
     ponyButtons.clear();
     if (Camera* cam = renderCam.Get()) cam->SetEnabled(true);
     ObjectRef<InventoryController> self(this);
+    // Each read is a store query; nothing below changes the video counters.
+    std::optional<int> watchedIn[4];
     for (const ObjectRef<BlockObj>& ref : blockObjs) {
         BlockObj* block = ref.Get();
         if (!block) continue;
@@ -163,8 +166,11 @@ void InventoryController::SetupInventory() {
         if (!holder) button->SetActive(false);  // a kind of no category has no panel
         button->SetName(std::string(BlockObj::BlockTypeName(block->type)));
         EmptyLabel(button);
-        const int watched = Serialization::GetVideosWatched(block->category);
-        if (!block->CheckIfUnlocked()) SetColor(button, kHalfWhite);
+        const int slot = CategoryIndex(block->category);
+        if (slot >= 0 && !watchedIn[slot]) watchedIn[slot] = Serialization::GetVideosWatched(block->category);
+        const int watched = slot >= 0 ? *watchedIn[slot] : Serialization::GetVideosWatched(block->category);
+        bool unlocked = block->CheckIfUnlocked();
+        if (!unlocked) SetColor(button, kHalfWhite);
         if (RawImage* img = ImageOf(button)) {
             block->CreateMenuIcon(CameraFor(*block), img);
             if (Button* b = ButtonOf(button)) b->tintTarget = img;
@@ -181,9 +187,12 @@ void InventoryController::SetupInventory() {
         }
         button->SetLocalScale({3, 3, 3});
         blockButtons[block->type] = button;
-        if (IsAlwaysUnlocked(block->type)) Serialization::SetBlockUnlocked(*block, true);
+        if (IsAlwaysUnlocked(block->type)) {
+            Serialization::SetBlockUnlocked(*block, true);
+            unlocked = block->CheckIfUnlocked();
+        }
         InventoryVideoIcon* badges = BadgesOf(button);
-        if (block->CheckIfUnlocked()) {
+        if (unlocked) {
             if (badges) badges->HideVideoIcon();
             SetColor(button, kOpaqueWhite);
         } else if (badges) {
@@ -191,7 +200,7 @@ void InventoryController::SetupInventory() {
         }
     }
     if (Camera* cam = renderCam.Get()) cam->SetEnabled(false);
-    if (Camera* cam = ponyRenderCam.Get()) cam->SetEnabled(true);
+    picturesToDraw_.clear();
     for (int i = 0; i < Creature::kCreatureTypeCount; ++i) {
         const auto type = static_cast<CreatureType>(i);
         SceneObject* holder = ponyBlockButtonHolder.Get();
@@ -211,9 +220,8 @@ void InventoryController::SetupInventory() {
         }
         RawImage* img = ImageOf(button);
         if (img && creatureLinks.createMenuIcon) {
-            Creature record;
-            record.Type = type;
-            creatureLinks.createMenuIcon(record, ponyRenderCam.Get(), img);
+            // Drawn when the menu first opens: each picture builds a whole creature.
+            picturesToDraw_.push_back(type);
         } else if (SceneObject* label = button->Find("Text")) {
             // Until the creature side renders icons, the button names its kind.
             if (Text* t = label->FindComponent<Text>()) t->text = SpacedName(Creature::TypeName(type));
@@ -223,7 +231,6 @@ void InventoryController::SetupInventory() {
         button->SetLocalScale({3, 3, 3});
         ponyButtons[type] = button;
     }
-    if (Camera* cam = ponyRenderCam.Get()) cam->SetEnabled(false);
     for (int pos = 3; pos >= 0; --pos)
         if (static_cast<std::size_t>(pos) < blockObjs.size()) SetSelectionButton(blockObjs[static_cast<std::size_t>(pos)].Get(), nullptr, pos);
 }
@@ -293,9 +300,28 @@ void InventoryController::SetCreatureButton(CreatureType type, bool unlocked) {
 
 bool InventoryController::IsOpen() const { return InventoryPanel && InventoryPanel->activeFlag(); }
 
+void InventoryController::DrawCreaturePictures() {
+    if (picturesToDraw_.empty()) return;
+    const std::vector<CreatureType> kinds = std::move(picturesToDraw_);
+    picturesToDraw_.clear();
+    if (!creatureLinks.createMenuIcon) return;
+    if (Camera* cam = ponyRenderCam.Get()) cam->SetEnabled(true);
+    for (CreatureType type : kinds) {
+        auto it = ponyButtons.find(type);
+        RawImage* img = it != ponyButtons.end() ? ImageOf(it->second.Get()) : nullptr;
+        // A picture given from elsewhere (the tutorial's copy takes the real menu's) stays.
+        if (!img || img->texture) continue;
+        Creature record;
+        record.Type = type;
+        creatureLinks.createMenuIcon(record, ponyRenderCam.Get(), img);
+    }
+    if (Camera* cam = ponyRenderCam.Get()) cam->SetEnabled(false);
+}
+
 void InventoryController::ToggleInventory() {
     SceneObject* panel = InventoryPanel.Get();
     const bool open = panel ? !panel->activeFlag() : false;
+    if (open) DrawCreaturePictures();
     if (panel) panel->SetActive(open);
     if (SceneObject* p = playerInteraction.Get()) p->SetActive(!open);
     GoogleAnalytics* analytics = PluginInterface::GoogleAnalyticsInstance();
@@ -332,6 +358,8 @@ void InventoryController::Update() {
         if (SceneObject* mark = exclamationMark.Get()) mark->SetActive(true);
     }
     if (Input::ButtonPressed("Inventory")) ToggleInventory();
+    // The panel may also be shown without a toggle.
+    if (!picturesToDraw_.empty() && IsOpen()) DrawCreaturePictures();
     const bool vr = vrModeOn && vrModeOn();
     if (Input::ButtonPressed("Back") && !vr && !isTutorial) {
         if (IsOpen()) {

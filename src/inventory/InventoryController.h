@@ -2,8 +2,9 @@
 // The block menu, the hot bar and the video flows that unlock blocks and dragons.
 //
 //  - creation (Start): the per-category video counters are initialised, the menu is built
-//    (SetupInventory: buttons per kind under their tab's panel, creature buttons, the hot
-//    bar filled for slots 3, 2, 1, 0), then the advert facades are made and their video
+//    (SetupInventory: buttons per kind under their tab's panel, creature buttons, whose
+//    pictures are drawn when the menu first opens, the hot bar filled for slots 3, 2, 1,
+//    0), then the advert facades are made and their video
 //    events subscribed (not on the tutorial's copy);
 //  - each frame: the timers, the News reminder, the "Inventory" control, the back key;
 //  - videos: PlayVideo chooses the category and asks for a "Voxel" video; VideoWatched
@@ -111,6 +112,11 @@ public:
     void CreatureIconPress(CreatureType type);
     void PlaceCreature(CreatureType type);
     void SetCreatureButton(CreatureType type, bool unlocked);
+    /// Draws the creature buttons' pictures still waiting for the menu's first opening
+    /// (opening draws them; the camera takes one a frame).
+    void DrawCreaturePictures();
+    /// Creature kinds whose button has no picture drawn or asked for yet.
+    const std::vector<CreatureType>& creaturePicturesWaiting() const { return picturesToDraw_; }
     void GetBlockRender(SceneObject* butt, int blockID);
     void GetCreatureRender(CreatureType type, SceneObject* sideIcon, SceneObject* butt);
     int NumberBlocksInCategory(BlockCategory category) const;
@@ -150,6 +156,7 @@ private:
     Camera* CameraFor(const BlockObj& block) const;
 
     bool created_ = false;
+    std::vector<CreatureType> picturesToDraw_;
     bool allBlocksUnlocked_ = false, allDragonsUnlocked_ = false;
     std::optional<BlockCategory> pendingVideoCategory_;
     // Where the pending videos were asked from (the flags themselves last one frame).

@@ -1,8 +1,11 @@
 #include "inventory/InventoryFixture.h"
 
+#include <set>
+
 #include "ads/AdMob.h"
 #include "ads/GoogleAnalytics.h"
 #include "platform/core/Time.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 
 namespace emberloft {
@@ -276,6 +279,58 @@ TEST_F(InventoryMenuTest, CreatureButtons) {
     EXPECT_EQ(placed.back(), "BlueDragon");
     inv->SetCreatureButton(Creature::CreatureType::BlueDragon, false);
     EXPECT_EQ(image(Creature::CreatureType::BlueDragon).r, 0.0f);
+}
+
+// Each picture builds a whole creature: none is asked for before the menu first opens
+// (by its toggle, or its panel shown directly), then every kind once, each into its own
+// button, keeping a picture given from elsewhere; later openings ask for none again.
+TEST_F(InventoryMenuTest, CreaturePicturesWaitForTheFirstOpening) {
+    const struct {
+        const char* how;
+        bool byToggle;
+    } cases[] = {{"the toggle", true}, {"the panel shown directly", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::vector<Creature::CreatureType> asked;
+        Build(kSmall, false);
+        inv->creatureLinks.createMenuIcon = [&asked](const Creature& k, Camera*, RawImage* img) {
+            asked.push_back(k.Type);
+            img->texture = Texture::RenderTarget(8, 8);
+        };
+        inv->Create();
+        Frames(3);
+        EXPECT_TRUE(asked.empty());
+        EXPECT_EQ(inv->creaturePicturesWaiting().size(), static_cast<std::size_t>(Creature::kCreatureTypeCount));
+        for (const auto& [type, button] : inv->ponyButtons) {
+            EXPECT_EQ(button->FindComponentBelow<RawImage>(true)->texture, nullptr);
+            EXPECT_EQ(button->Find("Text")->FindComponent<Text>()->text, "") << "a picture is coming, not a name";
+        }
+        RawImage* red = inv->ponyButtons[Creature::CreatureType::RedDragon]->FindComponentBelow<RawImage>(true);
+        const auto given = Texture::RenderTarget(4, 4);
+        red->texture = given;
+
+        if (c.byToggle) {
+            inv->ToggleInventory();
+        } else {
+            panel->SetActive(true);
+            Frames(1);
+        }
+        EXPECT_TRUE(inv->IsOpen());
+        EXPECT_TRUE(inv->creaturePicturesWaiting().empty());
+        const std::set<Creature::CreatureType> kinds(asked.begin(), asked.end());
+        EXPECT_EQ(asked.size(), kinds.size()) << "a kind asked twice";
+        EXPECT_EQ(asked.size(), static_cast<std::size_t>(Creature::kCreatureTypeCount) - 1);
+        EXPECT_EQ(kinds.count(Creature::CreatureType::RedDragon), 0u);
+        for (const auto& [type, button] : inv->ponyButtons)
+            EXPECT_NE(button->FindComponentBelow<RawImage>(true)->texture, nullptr) << static_cast<int>(type);
+        EXPECT_EQ(red->texture, given);
+
+        inv->ToggleInventory();
+        inv->ToggleInventory();
+        Frames(1);
+        EXPECT_EQ(asked.size(), static_cast<std::size_t>(Creature::kCreatureTypeCount) - 1) << "drawn once";
+        DestroyNow(inv->sceneObject());
+    }
 }
 
 TEST_F(InventoryMenuTest, WithoutTheCreatureSideButtonsNameTheirKinds) {

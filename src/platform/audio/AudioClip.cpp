@@ -97,8 +97,13 @@ struct Wav {
     bool isFloat = false;
 };
 
+// Returned when the header runs past the bytes given: read the whole file instead.
+constexpr const char* kPastTheHead = "the header runs past the bytes read";
+
 // The checked shape of a WAV file and where its samples are; null with the reason on a fault.
-const char* ParseWav(std::span<const std::uint8_t> bytes, Wav& wav) {
+// bytes may be only the file's head, total the whole file's size: the chunk headers must
+// then lie within the head (else kPastTheHead), and the samples' count comes from total.
+const char* ParseWav(std::span<const std::uint8_t> bytes, Wav& wav, std::size_t total) {
     const std::uint8_t* b = bytes.data();
     const std::size_t n = bytes.size();
     if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
@@ -109,13 +114,15 @@ const char* ParseWav(std::span<const std::uint8_t> bytes, Wav& wav) {
     const std::uint8_t*& pcm = wav.pcm;
     std::size_t& pcmBytes = wav.pcmBytes;
     std::size_t pos = 12;
-    while (pos + 8 <= n) {
+    while (pos + 8 <= total) {
+        if (pos + 8 > n) return kPastTheHead;
         const std::uint8_t* chunk = b + pos;
         std::size_t size = U32(chunk + 4);
         std::size_t body = pos + 8;
-        std::size_t left = n - body;
+        std::size_t left = total - body;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             if (size < 16 || size > left) return "damaged fmt chunk";
+            if (body + std::min<std::size_t>(size, 40) > n) return kPastTheHead;
             fmt.tag = U16(b + body);
             fmt.channels = U16(b + body + 2);
             fmt.frequency = static_cast<int>(std::min<std::uint32_t>(U32(b + body + 4), kMaxFrequency + 1));
@@ -153,7 +160,7 @@ const char* ParseWav(std::span<const std::uint8_t> bytes, Wav& wav) {
 std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const std::uint8_t> bytes,
                                               std::string* error) {
     Wav wav;
-    if (const char* why = ParseWav(bytes, wav)) return Fail(error, why);
+    if (const char* why = ParseWav(bytes, wav, bytes.size())) return Fail(error, why);
     const Format& fmt = wav.fmt;
     const bool isFloat = wav.isFloat;
     const std::uint8_t* pcm = wav.pcm;
@@ -191,7 +198,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const 
 std::shared_ptr<AudioClip> AudioClip::FromWavLengthOnly(std::string name, std::span<const std::uint8_t> bytes,
                                                         std::string* error) {
     Wav wav;
-    if (const char* why = ParseWav(bytes, wav)) return Fail(error, why);
+    if (const char* why = ParseWav(bytes, wav, bytes.size())) return Fail(error, why);
     auto clip = std::shared_ptr<AudioClip>(new AudioClip(std::move(name), {}, wav.fmt.channels, wav.fmt.frequency));
     clip->frames_ = wav.count / static_cast<std::size_t>(wav.fmt.channels);
     return clip;
@@ -203,16 +210,37 @@ ClipContent AudioClip::ContentForCurrentDevice() {
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path, ClipContent content) {
-    auto bytes = Resources::LoadBytes(path);
-    if (!bytes) {
-        Log::Warning("AudioClip: sound not found: " + std::string(path));
-        return nullptr;
-    }
     std::string error;
     // The clip is named after the file, without folders or extension.
     std::string name(path);
     if (auto slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
     if (auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.erase(dot);
+    if (content == ClipContent::LengthOnly) {
+        // The length is in the header: the music alone is megabytes nobody would play.
+        constexpr std::size_t kHeadBytes = 4096;
+        std::size_t total = 0;
+        auto head = Resources::LoadBytesHead(path, kHeadBytes, &total);
+        if (!head) {
+            Log::Warning("AudioClip: sound not found: " + std::string(path));
+            return nullptr;
+        }
+        Wav wav;
+        const char* why = ParseWav(*head, wav, total);
+        if (!why) {
+            auto clip = std::shared_ptr<AudioClip>(new AudioClip(std::move(name), {}, wav.fmt.channels, wav.fmt.frequency));
+            clip->frames_ = wav.count / static_cast<std::size_t>(wav.fmt.channels);
+            return clip;
+        }
+        if (why != kPastTheHead) {
+            Log::Warning("AudioClip: cannot read " + std::string(path) + ": " + why);
+            return nullptr;
+        }
+    }
+    auto bytes = Resources::LoadBytes(path);
+    if (!bytes) {
+        Log::Warning("AudioClip: sound not found: " + std::string(path));
+        return nullptr;
+    }
     auto clip = content == ClipContent::Samples ? FromWav(name, *bytes, &error)
                                                 : FromWavLengthOnly(name, *bytes, &error);
     if (!clip) Log::Warning("AudioClip: cannot read " + std::string(path) + ": " + error);

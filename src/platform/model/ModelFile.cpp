@@ -41,7 +41,7 @@ std::uint32_t ReadU32(const std::uint8_t* p) {
 }
 
 // The binary container's own lengths, checked before the JSON parser sees anything.
-bool CheckContainer(const std::vector<std::uint8_t>& b, std::string* error) {
+bool ContainerHolds(const std::vector<std::uint8_t>& b, std::string* error) {
     if (b.size() > kMaxFileBytes) return (*error = "file larger than " + std::to_string(kMaxFileBytes) + " bytes"), false;
     if (b.size() < 20) return (*error = "too short for a model file"), false;
     if (std::memcmp(b.data(), "glTF", 4) != 0) return (*error = "not a binary glTF file (wrong magic)"), false;
@@ -442,10 +442,15 @@ std::optional<ModelData> DecodeQuick(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
+bool CheckContainer(const std::vector<std::uint8_t>& bytes, std::string* error) {
+    std::string scratch;
+    return ContainerHolds(bytes, error ? error : &scratch);
+}
+
 std::optional<ModelData> Decode(const std::vector<std::uint8_t>& bytes, std::string* error) {
     std::string scratch;
     if (!error) error = &scratch;
-    if (!CheckContainer(bytes, error)) return std::nullopt;
+    if (!ContainerHolds(bytes, error)) return std::nullopt;
     // Our own files take the quick reader; anything it gives up on, or that does not
     // convert, is read again by the general reader, which also words every refusal.
     if (std::optional<ModelData> quick = DecodeQuick(bytes)) return quick;
@@ -454,13 +459,13 @@ std::optional<ModelData> Decode(const std::vector<std::uint8_t>& bytes, std::str
 
 bool QuickReads(const std::vector<std::uint8_t>& bytes) {
     std::string ignored;
-    return CheckContainer(bytes, &ignored) && DecodeQuick(bytes).has_value();
+    return ContainerHolds(bytes, &ignored) && DecodeQuick(bytes).has_value();
 }
 
 std::optional<ModelData> DecodeGeneral(const std::vector<std::uint8_t>& bytes, std::string* error) {
     std::string scratch;
     if (!error) error = &scratch;
-    if (!CheckContainer(bytes, error)) return std::nullopt;
+    if (!ContainerHolds(bytes, error)) return std::nullopt;
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(&KeepImageBytes, nullptr);
     tinygltf::Model model;

@@ -20,6 +20,9 @@ inline constexpr std::size_t kMaxFileBytes = 16u << 20;
 inline constexpr std::size_t kMaxElements = 1u << 18;
 inline constexpr std::size_t kMaxParts = 1024;
 
+/// Whether the bytes are a binary glTF container whose own lengths hold (no more is
+/// read: a file that passes may still fail to decode).
+bool CheckContainer(const std::vector<std::uint8_t>& bytes, std::string* error);
 /// The model, or nothing with *error saying why.
 std::optional<ModelData> Decode(const std::vector<std::uint8_t>& bytes, std::string* error);
 /// The same through the general glTF reader only (Decode's quick path for our own files

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -132,6 +133,57 @@ void BuildPrepared(const Prepared& p, SceneObject& root) {
     }
 }
 
+// A model file kept as read and decoded at its first instance: a scene registers every
+// model, and most (a creature of each kind) are not built while it loads, if at all.
+struct Deferred {
+    std::string path;
+    std::vector<std::uint8_t> bytes;
+    std::shared_ptr<Texture> atlas;
+    Images images = Images::Decode;
+    std::shared_ptr<const Prepared> prepared;
+    bool refused = false;
+
+    const Prepared* Get() {
+        if (!prepared && !refused) {
+            std::string error;
+            std::optional<ModelData> data = ModelFile::Decode(bytes, &error);
+            if (data) {
+                prepared = Prepare(std::move(*data), atlas, path, images);
+            } else {
+                refused = true;
+                Log::Warning("Models: " + path + " refused: " + error + "; its instances stay empty");
+            }
+            bytes = {};
+            atlas.reset();
+        }
+        return prepared.get();
+    }
+};
+
+void NoteRegistered(const std::string& path) {
+    auto& paths = Reg().paths;
+    if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+}
+
+bool RegisterDeferred(const std::string& path, std::vector<std::uint8_t> bytes, std::shared_ptr<Texture> atlas,
+                      Images images) {
+    std::string error;
+    if (!ModelFile::CheckContainer(bytes, &error)) {
+        Log::Warning("Models: " + path + " refused: " + error);
+        return false;
+    }
+    auto deferred = std::make_shared<Deferred>();
+    deferred->path = path;
+    deferred->bytes = std::move(bytes);
+    deferred->atlas = std::move(atlas);
+    deferred->images = images;
+    Resources::RegisterTemplate(path, [deferred](SceneObject& root) {
+        if (const Prepared* p = deferred->Get()) BuildPrepared(*p, root);
+    });
+    NoteRegistered(path);
+    return true;
+}
+
 }  // namespace
 
 bool Register(const std::string& path, const std::vector<std::uint8_t>& bytes, std::shared_ptr<Texture> atlas,
@@ -144,8 +196,7 @@ bool Register(const std::string& path, const std::vector<std::uint8_t>& bytes, s
     }
     std::shared_ptr<const Prepared> prepared = Prepare(std::move(*data), atlas, path, images);
     Resources::RegisterTemplate(path, [prepared](SceneObject& root) { BuildPrepared(*prepared, root); });
-    auto& paths = Reg().paths;
-    if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+    NoteRegistered(path);
     return true;
 }
 
@@ -174,7 +225,7 @@ int RegisterFolder(const std::filesystem::path& folder, std::shared_ptr<Texture>
             Log::Warning("Models: " + path + " refused: unreadable");
             continue;
         }
-        if (Register(path, bytes, atlas, images)) ++loaded;
+        if (RegisterDeferred(path, std::move(bytes), atlas, images)) ++loaded;
     }
     return loaded;
 }

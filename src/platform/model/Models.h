@@ -27,7 +27,9 @@ enum class Images { Decode, SizeOnly };
 /// refused with a log line naming it, and the template stays missing.
 bool Register(const std::string& path, const std::vector<std::uint8_t>& bytes, std::shared_ptr<Texture> atlas,
               Images images = Images::Decode);
-/// Registers every .glb below folder by its path relative to it; returns how many loaded.
+/// Registers every .glb below folder by its path relative to it; returns how many were
+/// taken. Each file is decoded at its template's first instance: a file whose container
+/// is broken is refused at once, one that fails deeper logs then and builds an empty root.
 int RegisterFolder(const std::filesystem::path& folder, std::shared_ptr<Texture> atlas,
                    Images images = Images::Decode);
 /// The paths registered by this process's model calls, in registration order.

@@ -21,7 +21,10 @@ std::shared_ptr<Texture> Texture::SizeOnly(const std::vector<std::uint8_t>& byte
     // A header alone can claim any size: no more than a decoder would sensibly hold.
     constexpr int kLargestSide = 16384;
     if (!size || size->width > kLargestSide || size->height > kLargestSide) return nullptr;
-    auto t = std::make_shared<Texture>(size->width, size->height);
+    auto t = std::make_shared<Texture>();
+    t->width_ = size->width;
+    t->height_ = size->height;
+    t->clearPending_ = true;
     t->name = name;
     return t;
 }

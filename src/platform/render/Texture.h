@@ -40,16 +40,24 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     /// Row 0 is the top row of the image.
-    std::vector<std::uint8_t>& pixels() { return pixels_; }
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    std::vector<std::uint8_t>& pixels() {
+        ClearPixelsIfPending();
+        return pixels_;
+    }
+    const std::vector<std::uint8_t>& pixels() const {
+        ClearPixelsIfPending();
+        return pixels_;
+    }
     void Resize(int w, int h) {
         width_ = w;
         height_ = h;
+        clearPending_ = false;
         pixels_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
         ++version_;
     }
     void SetPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
         if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+        ClearPixelsIfPending();
         auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
         pixels_[i] = r;
         pixels_[i + 1] = g;
@@ -61,8 +69,17 @@ public:
     std::uint64_t version() const { return version_; }
 
 private:
+    // A size-only texture's clear pixels are made when something first reads them: most
+    // runs that never draw never do, and an atlas's are megabytes.
+    void ClearPixelsIfPending() const {
+        if (!clearPending_) return;
+        clearPending_ = false;
+        pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+    }
+
     int width_ = 0, height_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable bool clearPending_ = false;
     std::uint64_t version_ = 1;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/scene/Resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -73,6 +74,27 @@ std::optional<std::vector<std::uint8_t>> LoadBytes(std::string_view path) {
     if (it != Reg().bytes.end()) return it->second;
     if (!SafeRelative(path)) return std::nullopt;
     return Files::ReadBytes(AssetsDir() / std::filesystem::path(std::string(path)));
+}
+
+std::optional<std::vector<std::uint8_t>> LoadBytesHead(std::string_view path, std::size_t count, std::size_t* size) {
+    std::size_t scratch = 0;
+    if (!size) size = &scratch;
+    if (auto it = Reg().bytes.find(path); it != Reg().bytes.end()) {
+        *size = it->second.size();
+        const auto n = static_cast<std::ptrdiff_t>(std::min(count, it->second.size()));
+        return std::vector<std::uint8_t>(it->second.begin(), it->second.begin() + n);
+    }
+    if (!SafeRelative(path)) return std::nullopt;
+    const std::filesystem::path file = AssetsDir() / std::filesystem::path(std::string(path));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    const auto whole = std::filesystem::file_size(file, ec);
+    if (ec) return std::nullopt;
+    std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uintmax_t>(count, whole)));
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()))) return std::nullopt;
+    *size = static_cast<std::size_t>(whole);
+    return head;
 }
 
 std::optional<std::string> LoadText(std::string_view path) {

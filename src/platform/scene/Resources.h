@@ -34,6 +34,9 @@ void UnregisterTemplate(std::string_view path);
 void RegisterBytes(std::string path, std::vector<std::uint8_t> bytes);
 void UnregisterBytes(std::string_view path);
 std::optional<std::vector<std::uint8_t>> LoadBytes(std::string_view path);
+/// The first count bytes of a resource (all of a shorter one), with its whole size in
+/// *size: for readers that need only a file's header.
+std::optional<std::vector<std::uint8_t>> LoadBytesHead(std::string_view path, std::size_t count, std::size_t* size);
 std::optional<std::string> LoadText(std::string_view path);
 
 /// The folder holding built-in assets: $EMBERLOFT_ASSETS, else "assets" beside the

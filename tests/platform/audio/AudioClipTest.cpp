@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/scene/Resources.h"
+#include "support/HostFixture.h"
 
 namespace emberloft {
 namespace {
@@ -265,6 +268,95 @@ TEST(AudioClip, LoadsResourcesByPathAndReportsFailures) {
 
     Resources::UnregisterBytes("test/sounds/step1.wav");
     Resources::UnregisterBytes("test/sounds/broken.wav");
+}
+
+// Loading only the length reads the head of a long file; what it gives must be what the
+// whole file gives, also when the head ends before the samples start or the file is cut.
+TEST(AudioClip, LengthOnlyFromTheHeadMatchesTheWholeFile) {
+    Bytes long16(40000, 7);           // 20000 samples: far more than the head holds
+    Bytes padding(6000, 1);           // a chunk that pushes the samples past the head
+    Bytes cutBody;
+    Tag(cutBody, "WAVE");
+    Chunk(cutBody, "fmt ", FmtBody({1, 2, 22050, 16}));
+    Tag(cutBody, "data");
+    Put32(cutBody, 900000);           // claims more than the file holds
+    cutBody.insert(cutBody.end(), 12000, 3);
+    Bytes cut;
+    Tag(cut, "RIFF");
+    Put32(cut, static_cast<std::uint32_t>(cutBody.size()));
+    cut.insert(cut.end(), cutBody.begin(), cutBody.end());
+    Bytes notWave = Wav({1, 1, 8000, 16}, long16);
+    notWave[9] = 'X';
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::size_t samples;  // 0: refused
+        int channels, frequency;
+    } cases[] = {
+        {"long mono", Wav({1, 1, 11025, 16}, long16), 20000, 1, 11025},
+        {"samples past the head", Riff({{"fmt ", FmtBody({1, 1, 8000, 16})}, {"LIST", padding}, {"data", long16}}),
+         20000, 1, 8000},
+        {"cut off stereo", cut, 3000, 2, 22050},
+        {"short", Wav({1, 1, 8000, 8}, {1, 2, 3}), 3, 1, 8000},
+        {"not a wave", notWave, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Resources::RegisterBytes("test/sounds/head.wav", c.bytes);
+        LogCapture log;
+        auto shape = AudioClip::Load("test/sounds/head.wav", ClipContent::LengthOnly);
+        auto whole = AudioClip::FromWav("head", c.bytes);
+        if (c.samples == 0) {
+            EXPECT_FALSE(shape);
+            EXPECT_FALSE(whole);
+            EXPECT_TRUE(log.Contains(LogLevel::Warning, "test/sounds/head.wav"));
+            continue;
+        }
+        ASSERT_TRUE(shape);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(shape->name(), "head");
+        EXPECT_EQ(shape->samples(), c.samples);
+        EXPECT_EQ(shape->samples(), whole->samples());
+        EXPECT_EQ(shape->channels(), c.channels);
+        EXPECT_EQ(shape->frequency(), c.frequency);
+        EXPECT_TRUE(shape->data().empty());
+    }
+    Resources::UnregisterBytes("test/sounds/head.wav");
+}
+
+TEST(Resources, TheHeadOfAResourceAndItsWholeSize) {
+    Bytes b(5000);
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(i * 7);
+    Resources::RegisterBytes("test/head.bin", b);
+    std::size_t size = 0;
+    auto head = Resources::LoadBytesHead("test/head.bin", 100, &size);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(size, 5000u);
+    EXPECT_EQ(*head, Bytes(b.begin(), b.begin() + 100));
+    head = Resources::LoadBytesHead("test/head.bin", 9000, &size);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(*head, b);
+    Resources::UnregisterBytes("test/head.bin");
+
+    // From a file in the assets folder.
+    test::TempDir dir;
+    const std::filesystem::path before = Resources::AssetsDir();
+    Resources::SetAssetsDir(dir.path());
+    std::filesystem::create_directories(dir.path() / "test");
+    std::ofstream(dir.path() / "test/head.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    size = 0;
+    head = Resources::LoadBytesHead("test/head.bin", 100, &size);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(size, 5000u);
+    EXPECT_EQ(*head, Bytes(b.begin(), b.begin() + 100));
+    head = Resources::LoadBytesHead("test/head.bin", 9000, &size);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(*head, b);
+    EXPECT_FALSE(Resources::LoadBytesHead("test/no-such-file.bin", 100, &size));
+    EXPECT_FALSE(Resources::LoadBytesHead("test", 100, &size)) << "a folder is no resource";
+    EXPECT_FALSE(Resources::LoadBytesHead("../outside.bin", 100, &size));
+    Resources::SetAssetsDir(before);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/model/ModelFile.h"
 #include "platform/model/Models.h"
 #include "platform/physics/BoxCollider.h"
@@ -426,6 +428,58 @@ TEST_F(ModelTemplateTest, OwnImagesDecodeOrKeepOnlyTheirSize) {
                       static_cast<std::ptrdiff_t>(rgba.size()),
                   !c.pixels);
     }
+}
+
+// A folder of models: every file is read at once and named by its path; a broken
+// container is refused then, the rest decode at their first instance (once).
+TEST_F(ModelTemplateTest, AFolderOfModelsDecodesEachAtItsFirstInstance) {
+    auto folder = std::make_unique<test::TempDir>();
+    const std::vector<std::uint8_t> good = ModelFile::Encode(SmallDoor());
+    std::vector<std::uint8_t> truncated = good;
+    truncated.resize(truncated.size() - 7);
+    std::vector<std::uint8_t> badJson = good;
+    std::fill(badJson.begin() + 20, badJson.begin() + 40, std::uint8_t{'x'});  // same lengths, no JSON
+    ASSERT_TRUE(ModelFile::CheckContainer(badJson, nullptr));
+    auto write = [&](const char* rel, const std::vector<std::uint8_t>& bytes) {
+        const std::filesystem::path p = folder->path() / rel;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    write("Good.glb", good);
+    write("Sub/Deep.glb", good);
+    write("Truncated.glb", truncated);
+    write("BadJson.glb", badJson);
+    write("Notes.txt", good);
+
+    LogCapture log;
+    EXPECT_EQ(Models::RegisterFolder(folder->path(), nullptr), 3);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Truncated refused"));
+    EXPECT_FALSE(log.Contains("BadJson")) << "not decoded before its first instance";
+    EXPECT_FALSE(Resources::HasTemplate("Truncated"));
+    EXPECT_FALSE(Resources::HasTemplate("Notes"));
+    for (const char* path : {"Good", "Sub/Deep", "BadJson"}) EXPECT_TRUE(Resources::HasTemplate(path)) << path;
+    // What was read is kept: the files may go.
+    folder.reset();
+
+    SceneObject* a = Instantiate("Good");
+    SceneObject* b = Instantiate("Good");
+    ASSERT_TRUE(a && b);
+    ASSERT_NE(a->Find("Hinge/Leaf"), nullptr);
+    auto* r = a->Find("Hinge/Leaf")->FindComponent<MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->mesh->vertices().size(), 4u);
+    EXPECT_EQ(b->Find("Hinge/Leaf")->FindComponent<MeshRenderer>()->mesh, r->mesh) << "decoded once, shared";
+    ASSERT_NE(Instantiate("Sub/Deep"), nullptr);
+    EXPECT_NE(Instantiate("Sub/Deep")->Find("Hinge/Leaf"), nullptr);
+
+    const std::size_t before = log.CountOf(LogLevel::Warning);
+    SceneObject* bad = Instantiate("BadJson");
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->childCount(), 0u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "BadJson refused"));
+    EXPECT_EQ(log.CountOf(LogLevel::Warning), before + 1);
+    ASSERT_NE(Instantiate("BadJson"), nullptr);
+    EXPECT_EQ(log.CountOf(LogLevel::Warning), before + 1) << "refused once";
 }
 
 TEST_F(ModelTemplateTest, RefusedFileLeavesTheTemplateMissing) {

@@ -101,6 +101,21 @@ TEST(TextureTest, SizeOnlyKeepsTheImageSizeWithoutItsPixels) {
         ASSERT_EQ(t->pixels().size(), static_cast<std::size_t>(c.w * c.h * 4));
         EXPECT_TRUE(std::all_of(t->pixels().begin(), t->pixels().end(), [](std::uint8_t v) { return v == 0; }));
     }
+    // The clear pixels are there for every way in: a pixel written first, a const reader.
+    auto written = Texture::SizeOnly(png, "w.png");
+    ASSERT_TRUE(written);
+    written->SetPixel(4, 2, 9, 8, 7, 6);
+    const Texture& view = *written;
+    ASSERT_EQ(view.pixels().size(), static_cast<std::size_t>(5 * 3 * 4));
+    const std::size_t at = (2 * 5 + 4) * 4;
+    EXPECT_EQ(std::vector<std::uint8_t>(view.pixels().begin() + at, view.pixels().end()),
+              (std::vector<std::uint8_t>{9, 8, 7, 6}));
+    EXPECT_EQ(std::count(view.pixels().begin(), view.pixels().end(), std::uint8_t{0}), 5 * 3 * 4 - 4);
+    auto resized = Texture::SizeOnly(png, "r.png");
+    resized->Resize(2, 2);
+    EXPECT_EQ(resized->pixels().size(), 16u) << "a resize replaces the pending clear pixels";
+    const Texture copy = *Texture::SizeOnly(png, "c.png");
+    EXPECT_EQ(copy.pixels().size(), static_cast<std::size_t>(5 * 3 * 4)) << "a copy keeps them pending too";
 }
 
 TEST(PngCodecTest, ScreenshotNamesNeverOverwrite) {
