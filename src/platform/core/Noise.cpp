@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace emberloft::Noise {
 namespace {
 // Our 2-D noise reads stb's volume noise at z = 0.5: the z cell is always 0 and 1, the
@@ -14,9 +18,10 @@ namespace {
 // in the same order as the general code (and so the same rounding).
 constexpr float kZ = 0.5f;
 
-struct CornerGradients {
-    float gx0, gy0, gz0;  // z cell 0 (offset +0.5)
-    float gx1, gy1, gz1;  // z cell 1 (offset -0.5)
+// x and y factors and the z term, padded to four so a corner loads in one go.
+struct alignas(16) CornerGradients {
+    float z0[4];  // z cell 0 (offset +0.5): x, y, z term, 0
+    float z1[4];  // z cell 1 (offset -0.5)
 };
 
 // stb's hash tables (public domain / MIT, Sean Barrett): its permutation (it repeats
@@ -71,7 +76,7 @@ constexpr std::array<CornerGradients, 256> BuildCorners() {
     for (int r = 0; r < 256; ++r) {
         const float* a = kBasis[kGradIndex[r]];
         const float* b = kBasis[kGradIndex[r + 1]];
-        t[static_cast<std::size_t>(r)] = {a[0], a[1], a[2] * kZ, b[0], b[1], b[2] * (kZ - 1)};
+        t[static_cast<std::size_t>(r)] = {{a[0], a[1], a[2] * kZ, 0}, {b[0], b[1], b[2] * (kZ - 1), 0}};
     }
     return t;
 }
@@ -87,14 +92,6 @@ inline int Floor(float a) {
     return (a < static_cast<float>(ai)) ? ai - 1 : ai;
 }
 
-// The corner's value blended over the two z cells (weight exactly 0.5).
-inline float Corner(unsigned r, float x, float y) {
-    const CornerGradients& g = kCorners[r];
-    const float n0 = g.gx0 * x + g.gy0 * y + g.gz0;
-    const float n1 = g.gx1 * x + g.gy1 * y + g.gz1;
-    return Lerp(n0, n1, 0.5f);
-}
-
 float SliceNoise(float x, float y) {
     const int px = Floor(x), py = Floor(y);
     const unsigned x0 = static_cast<unsigned>(px) & 255u, x1 = static_cast<unsigned>(px + 1) & 255u;
@@ -105,9 +102,35 @@ float SliceNoise(float x, float y) {
     const unsigned r0 = kRandTab[x0], r1 = kRandTab[x1];
     const unsigned r00 = kRandTab[(r0 + y0) & 255u], r01 = kRandTab[(r0 + y1) & 255u];
     const unsigned r10 = kRandTab[(r1 + y0) & 255u], r11 = kRandTab[(r1 + y1) & 255u];
-    const float n00 = Corner(r00, x, y), n01 = Corner(r01, x, y - 1);
-    const float n10 = Corner(r10, x - 1, y), n11 = Corner(r11, x - 1, y - 1);
+#if defined(__SSE2__)
+    // The four corners side by side (00, 01, 10, 11): each lane does the scalar
+    // sums in the same order, so the values are the same.
+    __m128 a0 = _mm_load_ps(kCorners[r00].z0), a1 = _mm_load_ps(kCorners[r01].z0);
+    __m128 a2 = _mm_load_ps(kCorners[r10].z0), a3 = _mm_load_ps(kCorners[r11].z0);
+    __m128 b0 = _mm_load_ps(kCorners[r00].z1), b1 = _mm_load_ps(kCorners[r01].z1);
+    __m128 b2 = _mm_load_ps(kCorners[r10].z1), b3 = _mm_load_ps(kCorners[r11].z1);
+    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+    _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+    const __m128 cx = _mm_sub_ps(_mm_set1_ps(x), _mm_setr_ps(0, 0, 1, 1));
+    const __m128 cy = _mm_sub_ps(_mm_set1_ps(y), _mm_setr_ps(0, 1, 0, 1));
+    const __m128 n0 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a0, cx), _mm_mul_ps(a1, cy)), a2);
+    const __m128 n1 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, cx), _mm_mul_ps(b1, cy)), b2);
+    const __m128 n = _mm_add_ps(n0, _mm_mul_ps(_mm_sub_ps(n1, n0), _mm_set1_ps(0.5f)));
+    // Along y: (00, 10) toward (01, 11).
+    const __m128 lo = _mm_shuffle_ps(n, n, _MM_SHUFFLE(2, 0, 2, 0)), hi = _mm_shuffle_ps(n, n, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 m = _mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), _mm_set1_ps(v)));
+    return Lerp(_mm_cvtss_f32(m), _mm_cvtss_f32(_mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 1, 1, 1))), u);
+#else
+    auto corner = [](unsigned r, float cx, float cy) {
+        const CornerGradients& g = kCorners[r];
+        const float n0 = g.z0[0] * cx + g.z0[1] * cy + g.z0[2];
+        const float n1 = g.z1[0] * cx + g.z1[1] * cy + g.z1[2];
+        return Lerp(n0, n1, 0.5f);  // the z blend weight is exactly 0.5
+    };
+    const float n00 = corner(r00, x, y), n01 = corner(r01, x, y - 1);
+    const float n10 = corner(r10, x - 1, y), n11 = corner(r11, x - 1, y - 1);
     return Lerp(Lerp(n00, n01, v), Lerp(n10, n11, v), u);
+#endif
 }
 
 // stb's noise is roughly in [-1, 1] (in practice about +-0.7 in 2-D slices);
