@@ -244,36 +244,24 @@ void Chunk::Route(Build& b, Block& block, int x, int y, int z) {
 // routine's frame.
 bool Chunk::BulkStep(Build& b, const SolidSides& sides, BulkWalk& walk) {
     int x = walk.x, z = walk.z, y = walk.y, counter = walk.counter;
-    // The cell's entry settles most cells without touching the block: a buried full
-    // cube adds nothing (as in the immediate rebuild), and a block that goes to the
-    // opaque mesh needs no routing questions. Both still count.
-    auto buried = [&](int cx, int cy, int cz) {
-        const std::uint8_t c = cellSides_[cx][cy][cz];
-        return (c & SolidSides::kOpaque) && (c & SolidSides::kSolidAll) && sides.Covers(cx, cy, cz) &&
-               sides.Enclosed(cx, cy, cz);
-    };
-    // Notes which cells of a column from `from` up will be asked, and fetches their
-    // blocks: a column ahead of its meshing, so the first reads of its blocks overlap
-    // the work on the column before instead of each waiting for memory in turn.
-    // Cells do not change within a step, so a plan made ahead stays right.
-    auto plan = [&](int cx, int cz, int from, bool* ask) {
-        const int top = std::min(BlockHeights[cx][cz], chunkSizeY - 1);
-        for (int cy = from; cy <= top; ++cy)
-            if ((ask[cy] = !buried(cx, cy, cz))) __builtin_prefetch(blocks[cx][cy][cz].get());
-        return top;
-    };
-    bool plans[2][chunkSizeY];
-    int current = 0, top = 0;
-    bool planned = false;  // the next column's plan is in plans[current] already
     for (; x < chunkSizeX; ++x, z = 0) {
         for (; z < chunkSizeZ; ++z, y = 0) {
-            const bool* ask = plans[current];
-            if (!planned) top = plan(x, z, y, plans[current]);
-            const int nx = z + 1 < chunkSizeZ ? x : x + 1, nz = z + 1 < chunkSizeZ ? z + 1 : 0;
-            int nextTop = 0;
-            if ((planned = nx < chunkSizeX)) nextTop = plan(nx, nz, 0, plans[current ^ 1]);
+            // The cell's entry settles most cells without touching the block: a buried full
+            // cube adds nothing (as in the immediate rebuild), and a block that goes to the
+            // opaque mesh needs no routing questions. Both still count.
+            auto buried = [&](int cy) {
+                const std::uint8_t c = cellSides_[x][cy][z];
+                return (c & SolidSides::kOpaque) && (c & SolidSides::kSolidAll) && sides.Covers(x, cy, z) &&
+                       sides.Enclosed(x, cy, z);
+            };
+            // The column's blocks that will be asked are fetched ahead, so their first
+            // reads overlap instead of each waiting for memory in turn.
+            bool ask[chunkSizeY];
+            const int top = std::min(BlockHeights[x][z], chunkSizeY - 1);
+            for (int cy = y; cy <= top; ++cy)
+                if ((ask[cy] = !buried(cy))) __builtin_prefetch(blocks[x][cy][z].get());
             for (; y <= std::min(BlockHeights[x][z], chunkSizeY - 1); ++y) {
-                if (y <= top ? ask[y] : !buried(x, y, z)) {
+                if (y <= top ? ask[y] : !buried(y)) {
                     // Hold the block: other code may rewrite the cell while it meshes.
                     const BlockCell block = blocks[x][y][z];
                     if (!block) continue;
@@ -288,8 +276,6 @@ bool Chunk::BulkStep(Build& b, const SolidSides& sides, BulkWalk& walk) {
                     return true;
                 }
             }
-            current ^= 1;
-            top = nextTop;
         }
     }
     walk = {x, z, y, counter};
