@@ -536,6 +536,19 @@ bool PackPositions(const std::vector<Vector3>& v, std::vector<std::uint8_t>& ind
             for (std::size_t k = 0; ok && k < 12; ++k) ok = slow(i + k, (i + k) % 3);
             continue;
         }
+        // Every slot filled (the usual case): the twelve indices go out in one store.
+        const __m128i known0 = _mm_setr_epi16(halves[slot[0]], halves[slot[1]], halves[slot[2]], halves[slot[3]],
+                                              halves[slot[4]], halves[slot[5]], halves[slot[6]], halves[slot[7]]);
+        const __m128i known1 =
+            _mm_setr_epi16(halves[slot[8]], halves[slot[9]], halves[slot[10]], halves[slot[11]], 0, 0, 0, 0);
+        if ((_mm_movemask_epi8(_mm_or_si128(known0, known1)) & 0xAAAA) == 0) {
+            // Indices are 0 to 255, so the unsigned narrowing keeps them.
+            const __m128i bytes = _mm_packus_epi16(known0, known1);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), bytes);
+            const std::uint32_t last4 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
+            std::memcpy(out + i + 8, &last4, sizeof last4);
+            continue;
+        }
         for (std::size_t k = 0; k < 12; ++k) {
             const std::int16_t known = halves[slot[k]];
             if (known >= 0)
