@@ -406,8 +406,13 @@ bool PackNormals(const std::vector<Vector3>& normals, std::vector<std::uint8_t>&
         if ((i & 3) == 0 && i + 4 <= normals.size() && std::memcmp(&normals[i], &normals[i + 1], sizeof(Vector3)) == 0 &&
             std::memcmp(&normals[i], &normals[i + 2], 2 * sizeof(Vector3)) == 0)
             same = 4;
-        std::memset(&index[i], static_cast<int>(last), same);
-        i += same - 1;
+        if (same == 4) {
+            const std::uint32_t four = 0x01010101u * static_cast<std::uint32_t>(last);
+            std::memcpy(&index[i], &four, sizeof four);
+            i += 3;
+        } else {
+            index[i] = static_cast<std::uint8_t>(last);
+        }
     }
     table.shrink_to_fit();
     return true;
