@@ -324,10 +324,12 @@ Routine Chunk::BulkRebuild() {
 }
 
 int Chunk::HighestBound() const {
+    // The highest column clamped to the box is the box clamp of the highest column: one
+    // plain maximum over the heights (every bulk step asks).
     int top = 0;
     for (const auto& column : BlockHeights)
-        for (int h : column) top = std::max(top, std::min(h, chunkSizeY - 1));
-    return top;
+        for (const int h : column) top = h > top ? h : top;
+    return std::min(top, chunkSizeY - 1);
 }
 
 void Chunk::UpdateChunkFromUser() {

@@ -45,15 +45,18 @@ public:
     }
     /// Puts a new T into cell (x, y, z) of the chunk (BlockCell::Create) and writes its
     /// entry with ExactCellByte: for writers that know the kind they make, such as the
-    /// terrain generator. Returns the new block.
+    /// terrain generator. Returns the new block. The chunk's entries stamp is left to
+    /// the writer (EntriesChanged), once for a run of cells written together.
     template <class T>
     static T& CreateInCell(Chunk& chunk, int x, int y, int z) {
         const std::size_t ux = std::size_t(x), uy = std::size_t(y), uz = std::size_t(z);
         T& b = chunk.blocks[ux][uy][uz].template Create<T>();
         chunk.cellSides_[ux][uy][uz] = ExactCellByte(b);
-        chunk.cellSidesStamp_ = Chunk::NextCellSidesStamp();
         return b;
     }
+    /// Gives the chunk's entries a new stamp after CreateInCell writes, so a rebuild
+    /// that gathered them before gathers them again.
+    static void EntriesChanged(Chunk& chunk) { chunk.cellSidesStamp_ = Chunk::NextCellSidesStamp(); }
 
     /// Copies the entries for y in [0, top] from the centre chunk chunks[1][1] and the
     /// ring from its side neighbours chunks[0][1] (west), [2][1] (east), [1][0] (south)

@@ -38,7 +38,8 @@ namespace {
 using VmVoxel::SolidSides;
 
 // Generated blocks are made in their cell, owned by the cells alone, with the cell's
-// entry worked out for their kind (SolidSides::CreateInCell).
+// entry worked out for their kind (SolidSides::CreateInCell); the writers below give
+// the entries a new stamp once they have written.
 template <class T>
 void MakeIn(Chunk& chunk, int lx, int ly, int lz, bool unchanged) {
     T& b = SolidSides::CreateInCell<T>(chunk, lx, ly, lz);
@@ -86,6 +87,7 @@ void TerrainGen::SetBlock(Chunk& chunk, int x, int y, int z, Make make, bool rep
     if (!Chunk::InRange(lx, ly, lz)) return;
     if (!replace && chunk.blocks[lx][ly][lz]) return;
     make(chunk, lx, ly, lz, makeUnchanged);
+    SolidSides::EntriesChanged(chunk);
     chunk.update = true;
 }
 
@@ -95,6 +97,7 @@ void TerrainGen::SetBlockIfNull(Chunk& chunk, int x, int y, int z, Make make) {
     if (!Chunk::InRange(lx, ly, lz)) return;
     if (chunk.blocks[lx][ly][lz]) return;
     make(chunk, lx, ly, lz, makeUnchanged);
+    SolidSides::EntriesChanged(chunk);
     chunk.update = true;
 }
 
@@ -215,7 +218,10 @@ void TerrainGen::FillColumn(Chunk& chunk, int x, int z, const Column& c) {
         if (y == water) wrote |= col.Put<BlockWater>(y, false);
         else wrote |= col.Put<BlockAir>(y, false);
     }
-    if (wrote) chunk.update = true;
+    if (wrote) {
+        SolidSides::EntriesChanged(chunk);
+        chunk.update = true;
+    }
 }
 
 // ---- Decorations ----

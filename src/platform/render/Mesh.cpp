@@ -406,8 +406,13 @@ bool PackNormals(const std::vector<Vector3>& normals, std::vector<std::uint8_t>&
         if ((i & 3) == 0 && i + 4 <= normals.size() && std::memcmp(&normals[i], &normals[i + 1], sizeof(Vector3)) == 0 &&
             std::memcmp(&normals[i], &normals[i + 2], 2 * sizeof(Vector3)) == 0)
             same = 4;
-        std::memset(&index[i], static_cast<int>(last), same);
-        i += same - 1;
+        if (same == 4) {
+            const std::uint32_t four = 0x01010101u * static_cast<std::uint32_t>(last);
+            std::memcpy(&index[i], &four, sizeof four);
+            i += 3;
+        } else {
+            index[i] = static_cast<std::uint8_t>(last);
+        }
     }
     table.shrink_to_fit();
     return true;
@@ -534,6 +539,19 @@ bool PackPositions(const std::vector<Vector3>& v, std::vector<std::uint8_t>& ind
         }
         if (good != 0xFFFF) {
             for (std::size_t k = 0; ok && k < 12; ++k) ok = slow(i + k, (i + k) % 3);
+            continue;
+        }
+        // Every slot filled (the usual case): the twelve indices go out in one store.
+        const __m128i known0 = _mm_setr_epi16(halves[slot[0]], halves[slot[1]], halves[slot[2]], halves[slot[3]],
+                                              halves[slot[4]], halves[slot[5]], halves[slot[6]], halves[slot[7]]);
+        const __m128i known1 =
+            _mm_setr_epi16(halves[slot[8]], halves[slot[9]], halves[slot[10]], halves[slot[11]], 0, 0, 0, 0);
+        if ((_mm_movemask_epi8(_mm_or_si128(known0, known1)) & 0xAAAA) == 0) {
+            // Indices are 0 to 255, so the unsigned narrowing keeps them.
+            const __m128i bytes = _mm_packus_epi16(known0, known1);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), bytes);
+            const std::uint32_t last4 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
+            std::memcpy(out + i + 8, &last4, sizeof last4);
             continue;
         }
         for (std::size_t k = 0; k < 12; ++k) {

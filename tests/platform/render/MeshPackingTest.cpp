@@ -86,6 +86,12 @@ TEST(MeshPacking, EachListPacksOnlyWhereItReadsBackExactly) {
              for (std::size_t i = 0; i < l.v.size(); ++i) l.v[i].z = 0.01f * static_cast<float>(i % 256);
          },
          true, true, true, true},
+        // Half cells take the quick path; past 128 values their indices use the whole byte.
+        {"200 half cells along y",
+         [](Lists& l) {
+             for (std::size_t i = 0; i < l.v.size(); ++i) l.v[i].y = 0.5f * static_cast<float>(i % 200);
+         },
+         true, true, true, true},
         {"no texture coordinates", [](Lists& l) { l.uv.clear(); }, true, false, true, true},
         {"fewer normals than vertices", [](Lists& l) { l.n.pop_back(); }, true, true, false, true},
         {"normals of every kind",
