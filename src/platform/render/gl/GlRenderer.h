@@ -92,6 +92,8 @@ private:
         bool packed = false;
         Vector3 positionScale{1.0f};
         std::array<FaceGroup, 7> groups{};
+        /// The longest triangle edge in the mesh's own units (whether fog per vertex is close enough).
+        float longestEdge = 0;
         std::int64_t lastUsed = 0;
     };
     struct GpuTexture {
@@ -120,8 +122,19 @@ private:
     /// when the stereo pass can't draw, and nothing was drawn.
     bool DrawStereo(const Scene& scene, const std::vector<Camera*>& screen);
 
+    /// A world program, and the camera pass it last had that pass's uniforms for.
+    struct WorldProgram {
+        std::unique_ptr<GlProgram> program;
+        std::uint64_t cameraPass = 0;
+    };
+
+    /// The world program of a shader kind (KindOf), number of point lights and fog case
+    /// (0 none, 1 per vertex, 2 per pixel), built when first asked for; null when it did not build.
+    WorldProgram* Program(int kind, int lights, int fog);
+
     bool ok_ = false;
-    std::unique_ptr<GlProgram> program_;
+    std::vector<WorldProgram> programs_;
+    std::uint64_t cameraPass_ = 0;
     std::unique_ptr<PostEffects> post_;
     std::unique_ptr<SkyPass> sky_;
     std::unique_ptr<GlParticles> particles_;
