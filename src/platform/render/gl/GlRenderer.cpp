@@ -654,7 +654,7 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
         return;
     }
 
-    list_.Build(scene, camera);
+    list_.Build(drawables_, camera);
     stats_.culled += list_.culled();
     const Matrix4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
 
@@ -843,7 +843,7 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     glDepthRange(0.0, 1.0);
     glUseProgram(0);
     samples_.Switch(FramePass::Particles);
-    stats_.drawCalls += particles_->Draw(scene, camera, viewProj);
+    stats_.drawCalls += particles_->Draw(drawables_.particleSystems(), camera, viewProj);
     if (filtered) {
         samples_.Switch(FramePass::Post);
         post_->Finish(filters);
@@ -904,6 +904,7 @@ void GlRenderer::DrawMesh(const GpuMesh& gm, const DrawItem& d, const Camera& ca
 void GlRenderer::Render(const Scene& scene) {
     ++frame_;
     stats_ = RenderStats{};
+    drawables_.Gather(scene);
     std::vector<Camera*> screen;
     for (Camera* c : Camera::InScene(scene)) {  // their own short list, not a scan of every component
         if (c->renderTarget) {

@@ -141,6 +141,7 @@ private:
     unsigned white_ = 0;
     int screenW_ = 1280, screenH_ = 720;
     std::function<void()> overlay_;
+    SceneDrawables drawables_;  // gathered once a frame, for every camera
     RenderList list_;
     RenderStats stats_;
     std::int64_t frame_ = 0;
