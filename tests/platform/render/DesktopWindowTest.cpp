@@ -570,6 +570,49 @@ MeshRenderer* ColouredCube(Scene& scene, const Vector3& at) {
     return r;
 }
 
+TEST_F(DesktopWindowTest, FarMeshesHiddenBehindNearOnesAreLeftOutAndTheRestShow) {
+    // A near wall over the left half of the view; far quads behind it and beside it. Those
+    // behind it are not drawn; those beside it are, in their own colours, whatever kind.
+    SimpleCamera({0, 0, 0, 1});
+    RenderSettings::fog() = false;
+    RenderSettings::ambientTint() = {1, 1, 1, 1};
+    RenderSettings::ambientStrength() = 1;
+    MeshRenderer* wall = Quad(5, {1, 1, 1, 1}, ShaderKind::Opaque, true, 6);
+    wall->sceneObject()->SetPosition({-6, 0, 5});  // its right edge on the view's middle
+    struct Far {
+        float x, y;
+        ShaderKind kind;
+        bool hidden;
+    } fars[] = {{-20, 0, ShaderKind::Opaque, true},      {-30, 8, ShaderKind::Cutout, true},
+                {-25, -8, ShaderKind::Water, true},      {-12, 0, ShaderKind::Transparent, true},
+                {20, 0, ShaderKind::Opaque, false},      {30, 8, ShaderKind::Cutout, false},
+                {25, -8, ShaderKind::Transparent, false}, {12, -14, ShaderKind::Opaque, false},
+                {-35, -12, ShaderKind::Opaque, true}};
+    const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    int i = 0, hidden = 0;
+    for (const Far& f : fars) {
+        const Color& c = colours[i++ % 3];
+        MeshRenderer* r = Quad(60, c, f.kind, true, 2.5f);
+        r->sceneObject()->SetPosition({f.x, f.y, 60});
+        hidden += f.hidden ? 1 : 0;
+    }
+    Shot s = Capture();
+    EXPECT_EQ(desk->gl().stats().hidden, hidden);
+    EXPECT_EQ(desk->gl().stats().drawCalls, 1 + static_cast<int>(std::size(fars)) - hidden);
+    EXPECT_LT(Diff(s.At(s.w / 4, s.h / 2), {1, 1, 1}), 0.05f) << "the wall";
+    i = 0;
+    for (const Far& f : fars) {
+        const Color& c = colours[i++ % 3];
+        if (f.hidden) continue;
+        // Where the quad's middle shows: the view is 60 degrees high, as wide as the window.
+        const float t = std::tan(glm::radians(30.0f)) * 60.0f;
+        const int px = static_cast<int>((0.5f + 0.5f * f.x / (t * static_cast<float>(s.w) / static_cast<float>(s.h))) * static_cast<float>(s.w));
+        const int py = static_cast<int>((0.5f - 0.5f * f.y / t) * static_cast<float>(s.h));
+        const Vector3 seen = s.At(px, py);
+        EXPECT_GT(glm::dot(seen, Vector3(c.r, c.g, c.b)), 0.3f) << "far quad at " << f.x << ", " << f.y << " shows";
+    }
+}
+
 TEST_F(DesktopWindowTest, FacesThatAllLookAwayAreNotSubmitted) {
     struct Case {
         const char* name;

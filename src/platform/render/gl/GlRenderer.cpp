@@ -16,6 +16,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureRepeat.h"
+#include "platform/render/gl/BoxVisibility.h"
 #include "platform/render/gl/GlParticles.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/PostEffects.h"
@@ -181,6 +182,13 @@ std::string WorldSource(const char* body, int kind, int lights, int fog) {
 // linear fog over the face differs from the exact one by far less than a colour step.
 constexpr float kVertexFogEdge = 2.0f;
 
+// The hidden-draw test: opaque draws whose bounds' centre is this near (the first so
+// many in the order drawn) are drawn before it, as what hides the rest; it is worth it
+// from this many draws.
+constexpr float kOccluderReach = 24.0f;
+constexpr int kMostOccluders = 32;
+constexpr std::size_t kFewestToTest = 8;
+
 // Opaque materials queued before this are background.
 constexpr int kBackgroundQueueEnd = 1500;
 
@@ -297,6 +305,7 @@ GlRenderer::GlRenderer() {
     if (const char* count = std::getenv("EMBERLOFT_COUNT_SAMPLES")) samples_.SetOn(count[0] == '1' || count[0] == '2', count[0] == '2');
     post_ = std::make_unique<PostEffects>();
     sky_ = std::make_unique<SkyPass>();
+    box_ = std::make_unique<BoxVisibility>();
     particles_ = std::make_unique<GlParticles>([this](const std::shared_ptr<Texture>& t) { return t ? TextureHandle(t) : 0u; });
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -310,6 +319,7 @@ GlRenderer::~GlRenderer() {
     if (samples_.frames() > 0) Log::Message("GlRenderer: " + samples_.Summary());
     post_.reset();
     sky_.reset();
+    box_.reset();
     particles_.reset();
     stereo_.reset();
     for (auto& [k, m] : meshes_) {
@@ -818,8 +828,53 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     // The opaque world first, then the sky where it left the far plane, then the
     // background over the sky, then what is blended and what is in front.
     const auto& items = list_.items();
-    for (const DrawItem& d : items)
-        if (!d.blended && drawnIn(d) == Range::World) draw(d);
+    // The nearest opaque draws first; then the boxes of the rest of the world are tested
+    // against their depth, and the draws whose box shows nothing are left out. Opaque
+    // draws that don't touch each other show the same in any order. Only for a
+    // perspective view of the screen with enough to hide (the menus' small views draw
+    // all). A box the near plane may cut is taken as shown.
+    enum : char { kToDraw, kDrawn, kHidden };
+    drawState_.assign(items.size(), kToDraw);
+    const auto worldOpaque = [&](const DrawItem& d) { return !d.blended && drawnIn(d) == Range::World; };
+    if (box_ && box_->ok() && !camera.orthographic && !camera.renderTarget && items.size() >= kFewestToTest) {
+        int occluders = 0;
+        for (std::size_t i = 0; i < items.size() && occluders < kMostOccluders; ++i) {
+            const DrawItem& d = items[i];
+            if (!worldOpaque(d) || d.distance > kOccluderReach || d.material->shader != ShaderKind::Opaque) continue;
+            draw(d);
+            drawState_[i] = kDrawn;
+            ++occluders;
+        }
+        boxes_.clear();
+        tested_.clear();
+        const float nearReach = camera.nearClipPlane * 4.0f;
+        for (std::size_t j = 0; j < items.size(); ++j) {
+            const DrawItem& d = items[j];
+            // What is near is mostly in view, and its box covers much of it.
+            if (drawState_[j] != kToDraw || drawnIn(d) != Range::World || d.distance <= kOccluderReach) continue;
+            // A little larger, so faces that lie on the box's own sides are never behind it.
+            const Vector3 margin(0.02f + 0.001f * d.distance);
+            const Box b{d.boundsMin - margin, d.boundsMax + margin};
+            if (glm::length(eye - glm::clamp(eye, b.min, b.max)) <= nearReach) continue;
+            boxes_.push_back(b);
+            tested_.push_back(j);
+        }
+        if (occluders > 0 && !boxes_.empty()) {
+            samples_.Stop();
+            box_->Test(viewProj, boxes_, shown_);
+            for (std::size_t k = 0; k < tested_.size(); ++k)
+                if (!shown_[k]) {
+                    drawState_[tested_[k]] = kHidden;
+                    ++stats_.hidden;
+                }
+            // The test left its own state: every draw after it sets its own again.
+            first = true;
+            cullState = -1;
+            current = nullptr;
+        }
+    }
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (drawState_[i] == kToDraw && worldOpaque(items[i])) draw(items[i]);
     if (camera.clearWith == CameraClear::SkyFill && sky_) {
         samples_.Switch(FramePass::Sky);
         sky_->Draw(viewProj, camera.backgroundColor);
@@ -835,8 +890,10 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     }
     for (const DrawItem& d : items)
         if (drawnIn(d) == Range::Far) draw(d);
-    for (const DrawItem& d : items)
-        if (d.blended ? drawnIn(d) != Range::Far : drawnIn(d) == Range::Front) draw(d);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& d = items[i];
+        if (drawState_[i] == kToDraw && (d.blended ? drawnIn(d) != Range::Far : drawnIn(d) == Range::Front)) draw(d);
+    }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

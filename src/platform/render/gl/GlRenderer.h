@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/render/Renderer.h"
+#include "platform/render/gl/BoxVisibility.h"
 #include "platform/render/gl/PassSamples.h"
 #include "platform/render/gl/RenderList.h"
 
@@ -39,6 +40,8 @@ struct RenderStats {
     int textureUploads = 0;
     /// Triangles of drawn meshes left out because they all faced away from the camera.
     std::int64_t trianglesFacingAway = 0;
+    /// Draws left out because their bounds were hidden behind what was drawn first.
+    int hidden = 0;
 };
 
 class GlRenderer : public Renderer {
@@ -138,6 +141,12 @@ private:
     std::unique_ptr<PostEffects> post_;
     std::unique_ptr<SkyPass> sky_;
     std::unique_ptr<GlParticles> particles_;
+    std::unique_ptr<BoxVisibility> box_;
+    // The hidden-draw test's lists, kept between frames for their memory.
+    std::vector<char> drawState_;
+    std::vector<bool> shown_;
+    std::vector<Box> boxes_;
+    std::vector<std::size_t> tested_;
     unsigned white_ = 0;
     int screenW_ = 1280, screenH_ = 720;
     std::function<void()> overlay_;
