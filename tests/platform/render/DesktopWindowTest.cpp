@@ -278,10 +278,7 @@ TEST_F(DesktopWindowTest, EachOfSeveralPointLightsLightsItsOwnPlace) {
     struct Torch {
         Vector3 at;
         Color color;
-        float sx, sy;  // where it shows on the screen, 0..1 across and down
-    } torches[] = {{{-3, 1, 0}, {1, 0, 0, 1}, 0.25f, 0.5f},
-                   {{3, 1, 0}, {0, 1, 0, 1}, 0.75f, 0.5f},
-                   {{0, 1, 3}, {0, 0, 1, 1}, 0.5f, 0.2f}};
+    } torches[] = {{{-3, 1, 0}, {1, 0, 0, 1}}, {{3, 1, 0}, {0, 1, 0, 1}}, {{0, 1, 3}, {0, 0, 1, 1}}};
     std::vector<SceneObject*> placed;
     for (const Torch& t : torches) {
         SceneObject* o = host->scene().CreateObject("Torch");
@@ -296,9 +293,13 @@ TEST_F(DesktopWindowTest, EachOfSeveralPointLightsLightsItsOwnPlace) {
     for (std::size_t lights = 1; lights <= std::size(torches); ++lights) {
         for (std::size_t i = 0; i < placed.size(); ++i) placed[i]->SetActive(i < lights);
         Shot s = Capture();
+        // The floor 10 below the eye: half the view's height covers 10 tan 30 degrees of it.
+        const float halfDown = 10.0f * std::tan(glm::radians(30.0f));
+        const float halfAcross = halfDown * static_cast<float>(s.w) / static_cast<float>(s.h);
         for (std::size_t i = 0; i < std::size(torches); ++i) {
             const Torch& t = torches[i];
-            const Vector3 seen = s.Mean(t.sx - 0.04f, t.sy - 0.04f, t.sx + 0.04f, t.sy + 0.04f);
+            const float sx = 0.5f + 0.5f * t.at.x / halfAcross, sy = 0.5f - 0.5f * t.at.z / halfDown;
+            const Vector3 seen = s.Mean(sx - 0.03f, sy - 0.03f, sx + 0.03f, sy + 0.03f);
             const Vector3 want(t.color.r, t.color.g, t.color.b);
             const std::string what = std::to_string(lights) + " lights, torch " + std::to_string(i);
             if (i < lights) {
