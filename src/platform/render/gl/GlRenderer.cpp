@@ -847,7 +847,9 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
         }
         boxes_.clear();
         tested_.clear();
-        const float nearReach = camera.nearClipPlane * 4.0f;
+        // How far the near plane's corners are from the eye, with room to spare.
+        const float t = std::tan(glm::radians(camera.fieldOfView * 0.5f));
+        const float nearReach = 1.5f * camera.nearClipPlane * std::sqrt(1.0f + t * t * (1.0f + camera.aspect() * camera.aspect()));
         for (std::size_t j = 0; j < items.size(); ++j) {
             const DrawItem& d = items[j];
             // What is near is mostly in view, and its box covers much of it.
