@@ -221,6 +221,98 @@ TEST_F(DesktopWindowTest, FogReachesItsColourAtTheFarClip) {
     }
 }
 
+TEST_F(DesktopWindowTest, FogOfSmallFacesFollowsTheirDistance) {
+    // A wall of unit faces (as chunks are made of) takes its fog per vertex: it must match
+    // the fog of its distance as a single large face's per-pixel fog does.
+    Camera* cam = SimpleCamera({0, 0, 0, 1});
+    cam->farClipPlane = 100;
+    RenderSettings::fogTint() = {0, 1, 0, 1};
+    RenderSettings::fogStart() = 10;
+    RenderSettings::ambientTint() = {1, 1, 1, 1};
+    RenderSettings::ambientStrength() = 1;
+    SceneObject* wall = host->scene().CreateObject("Wall");
+    auto* r = wall->CreateComponent<MeshRenderer>();
+    r->material->color = {1, 0, 0, 1};
+    std::vector<Vector3> v;
+    std::vector<int> t;
+    std::vector<Vector2> uv;
+    constexpr int kSide = 120;  // faces across, centred on the view, wider than it at 80
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const int n = static_cast<int>(v.size());
+            const float x0 = static_cast<float>(x - kSide / 2), y0 = static_cast<float>(y - kSide / 2);
+            v.insert(v.end(), {{x0, y0, 0}, {x0, y0 + 1, 0}, {x0 + 1, y0 + 1, 0}, {x0 + 1, y0, 0}});
+            uv.insert(uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+            t.insert(t.end(), {n, n + 1, n + 2, n, n + 2, n + 3});
+        }
+    r->mesh->Set(v, t, uv);
+    r->mesh->RecomputeNormals();
+    for (const float z : {5.0f, 30.0f, 55.0f, 80.0f}) {
+        wall->SetPosition({0, 0, z});
+        Shot s = Capture();
+        for (const int px : {s.w / 2, s.w / 5}) {
+            // The point of the wall seen at this pixel, and the fog of its distance.
+            const float across = (2.0f * (static_cast<float>(px) + 0.5f) / static_cast<float>(s.w) - 1.0f) *
+                                 std::tan(glm::radians(cam->fieldOfView * 0.5f)) * static_cast<float>(s.w) /
+                                 static_cast<float>(s.h);
+            const float fog = std::clamp((z * std::sqrt(1.0f + across * across) - 10.0f) / 90.0f, 0.0f, 1.0f);
+            const Vector3 seen = s.At(px, s.h / 2);
+            EXPECT_NEAR(seen.y, fog, 0.03f) << "at distance " << z << ", pixel " << px;
+            EXPECT_NEAR(seen.x + seen.y, 1.0f, 0.03f) << "at distance " << z << ": fog mixes, it does not darken";
+        }
+    }
+}
+
+TEST_F(DesktopWindowTest, EachOfSeveralPointLightsLightsItsOwnPlace) {
+    // One floor reached by several torches at once: each must add its own colour where it
+    // stands (the programs for a number of lights read each light's own values).
+    SceneObject* camObj = SimpleCamera({0, 0, 0, 1})->sceneObject();
+    camObj->SetPosition({0, 10, 0});
+    camObj->SetEulerAngles({90, 0, 0});  // looking straight down, north at the top
+    RenderSettings::fog() = false;
+    RenderSettings::ambientStrength() = 0;
+    SceneObject* floor = host->scene().CreateObject("Floor");
+    auto* r = floor->CreateComponent<MeshRenderer>();
+    r->mesh->Set({{-20, 0, -20}, {-20, 0, 20}, {20, 0, 20}, {20, 0, -20}}, {0, 1, 2, 0, 2, 3}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    r->mesh->RecomputeNormals();
+    struct Torch {
+        Vector3 at;
+        Color color;
+    } torches[] = {{{-3, 1, 0}, {1, 0, 0, 1}}, {{3, 1, 0}, {0, 1, 0, 1}}, {{0, 1, 3}, {0, 0, 1, 1}}};
+    std::vector<SceneObject*> placed;
+    for (const Torch& t : torches) {
+        SceneObject* o = host->scene().CreateObject("Torch");
+        o->SetPosition(t.at);
+        auto* l = o->CreateComponent<Light>();
+        l->type = LightType::Point;
+        l->intensity = 2;
+        l->range = 2.5f;
+        l->color = t.color;
+        placed.push_back(o);
+    }
+    for (std::size_t lights = 1; lights <= std::size(torches); ++lights) {
+        for (std::size_t i = 0; i < placed.size(); ++i) placed[i]->SetActive(i < lights);
+        Shot s = Capture();
+        // The floor 10 below the eye: half the view's height covers 10 tan 30 degrees of it.
+        const float halfDown = 10.0f * std::tan(glm::radians(30.0f));
+        const float halfAcross = halfDown * static_cast<float>(s.w) / static_cast<float>(s.h);
+        for (std::size_t i = 0; i < std::size(torches); ++i) {
+            const Torch& t = torches[i];
+            const float sx = 0.5f + 0.5f * t.at.x / halfAcross, sy = 0.5f - 0.5f * t.at.z / halfDown;
+            const Vector3 seen = s.Mean(sx - 0.03f, sy - 0.03f, sx + 0.03f, sy + 0.03f);
+            const Vector3 want(t.color.r, t.color.g, t.color.b);
+            const std::string what = std::to_string(lights) + " lights, torch " + std::to_string(i);
+            if (i < lights) {
+                EXPECT_GT(glm::dot(seen, want), 0.3f) << what << ": its own colour";
+                EXPECT_LT(glm::length(seen - want * glm::dot(seen, want)), 0.05f) << what << ": nothing of the others";
+            } else {
+                EXPECT_LT(glm::length(seen), 0.02f) << what << ": not lit before it is there";
+            }
+        }
+        EXPECT_LT(glm::length(s.Mean(0.45f, 0.75f, 0.55f, 0.85f)), 0.02f) << lights << " lights: dark beyond every range";
+    }
+}
+
 TEST_F(DesktopWindowTest, WaterBlendsOverWhatIsBehindIt) {
     SimpleCamera({0, 0, 0, 1});
     // The water is created first: it must still be drawn after the opaque wall behind it.
@@ -477,6 +569,49 @@ MeshRenderer* ColouredCube(Scene& scene, const Vector3& at) {
     r->mesh->SetColors(c);
     r->mesh->RecomputeNormals();
     return r;
+}
+
+TEST_F(DesktopWindowTest, FarMeshesHiddenBehindNearOnesAreLeftOutAndTheRestShow) {
+    // A near wall over the left half of the view; far quads behind it and beside it. Those
+    // behind it are not drawn; those beside it are, in their own colours, whatever kind.
+    SimpleCamera({0, 0, 0, 1});
+    RenderSettings::fog() = false;
+    RenderSettings::ambientTint() = {1, 1, 1, 1};
+    RenderSettings::ambientStrength() = 1;
+    MeshRenderer* wall = Quad(5, {1, 1, 1, 1}, ShaderKind::Opaque, true, 6);
+    wall->sceneObject()->SetPosition({-6, 0, 5});  // its right edge on the view's middle
+    struct Far {
+        float x, y;
+        ShaderKind kind;
+        bool hidden;
+    } fars[] = {{-20, 0, ShaderKind::Opaque, true},      {-30, 8, ShaderKind::Cutout, true},
+                {-25, -8, ShaderKind::Water, true},      {-12, 0, ShaderKind::Transparent, true},
+                {20, 0, ShaderKind::Opaque, false},      {30, 8, ShaderKind::Cutout, false},
+                {25, -8, ShaderKind::Transparent, false}, {12, -14, ShaderKind::Opaque, false},
+                {-35, -12, ShaderKind::Opaque, true}};
+    const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    int i = 0, hidden = 0;
+    for (const Far& f : fars) {
+        const Color& c = colours[i++ % 3];
+        MeshRenderer* r = Quad(60, c, f.kind, true, 2.5f);
+        r->sceneObject()->SetPosition({f.x, f.y, 60});
+        hidden += f.hidden ? 1 : 0;
+    }
+    Shot s = Capture();
+    EXPECT_EQ(desk->gl().stats().hidden, hidden);
+    EXPECT_EQ(desk->gl().stats().drawCalls, 1 + static_cast<int>(std::size(fars)) - hidden);
+    EXPECT_LT(Diff(s.At(s.w / 4, s.h / 2), {1, 1, 1}), 0.05f) << "the wall";
+    i = 0;
+    for (const Far& f : fars) {
+        const Color& c = colours[i++ % 3];
+        if (f.hidden) continue;
+        // Where the quad's middle shows: the view is 60 degrees high, as wide as the window.
+        const float t = std::tan(glm::radians(30.0f)) * 60.0f;
+        const int px = static_cast<int>((0.5f + 0.5f * f.x / (t * static_cast<float>(s.w) / static_cast<float>(s.h))) * static_cast<float>(s.w));
+        const int py = static_cast<int>((0.5f - 0.5f * f.y / t) * static_cast<float>(s.h));
+        const Vector3 seen = s.At(px, py);
+        EXPECT_GT(glm::dot(seen, Vector3(c.r, c.g, c.b)), 0.3f) << "far quad at " << f.x << ", " << f.y << " shows";
+    }
 }
 
 TEST_F(DesktopWindowTest, FacesThatAllLookAwayAreNotSubmitted) {

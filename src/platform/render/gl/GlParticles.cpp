@@ -93,7 +93,7 @@ GlParticles::~GlParticles() {
     if (ibo_) glDeleteBuffers(1, &ibo_);
 }
 
-int GlParticles::Draw(const Scene& scene, const Camera& camera, const Matrix4& viewProj) {
+int GlParticles::Draw(const std::vector<ParticleSystem*>& systems, const Camera& camera, const Matrix4& viewProj) {
     if (!ok_) return 0;
     const SceneObject* eye = camera.sceneObject();
     if (!eye) return 0;
@@ -101,7 +101,7 @@ int GlParticles::Draw(const Scene& scene, const Camera& camera, const Matrix4& v
     const Vector3 right = eye->right(), up = eye->up();
     int calls = 0;
     bool begun = false;
-    for (ParticleSystem* ps : scene.FindComponentsInScene<ParticleSystem>()) {
+    for (ParticleSystem* ps : systems) {
         if (ps->particleCount() == 0 || !ps->isSwitchedOn()) continue;
         if (!(camera.drawnLayers & Layers::Mask(ps->sceneObject()->layer()))) continue;
         if (!begun) {

@@ -11,8 +11,8 @@
 
 namespace emberloft {
 
-class Scene;
 class Camera;
+class ParticleSystem;
 class Texture;
 class GlProgram;
 
@@ -25,7 +25,7 @@ public:
     GlParticles& operator=(const GlParticles&) = delete;
 
     /// Draws into the bound framebuffer; returns the draw calls made.
-    int Draw(const Scene& scene, const Camera& camera, const Matrix4& viewProj);
+    int Draw(const std::vector<ParticleSystem*>& systems, const Camera& camera, const Matrix4& viewProj);
 
 private:
     struct QuadVertex {

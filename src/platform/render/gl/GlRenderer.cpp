@@ -16,6 +16,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureRepeat.h"
+#include "platform/render/gl/BoxVisibility.h"
 #include "platform/render/gl/GlParticles.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/PostEffects.h"
@@ -28,7 +29,19 @@ namespace emberloft {
 
 namespace {
 
-constexpr const char* kVertex = R"(#version 330 core
+// The world's shaders, built once per case (see WorldProgramIndex): what a case does
+// not need is left out, not skipped by a branch, because the software rasteriser runs
+// every branch and loop of a fragment shader with its lanes masked off rather than
+// jumping over it, and interpolates every input for every fragment. So the common
+// draw (opaque, no point light, vertex fog) interpolates two inputs and a half and
+// does a few multiplies. Everything that is the same across a triangle or linear
+// over it (texture coordinate transforms, the material colour, the fog of small
+// faces) is worked out per vertex.
+// Defines: KIND (0 opaque, 1 cutout, 2 water, 3 transparent, 4 unlit), POINT_LIGHTS
+// (how many: a loop of a fixed length unrolls, where one of a uniform's length ran
+// at least once more, fully masked, and read the light arrays lane by lane), FOG (0
+// none, 1 per vertex, 2 per pixel for meshes with long edges).
+constexpr const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -38,87 +51,143 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec2 uUvScale;
 uniform vec2 uUvOffset;
-uniform vec3 uSunDir;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-// How much the front side faces the sun; the back side's is its negative. Per vertex:
-// exact for flat faces, whose vertices share one normal.
-out float vSunFacing;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    float len = length(vNormal);
-    vSunFacing = dot(len > 1e-5 ? vNormal / len : vec3(0.0, 1.0, 0.0), -uSunDir);
-    vUv = aUv * uUvScale + uUvOffset;
-    vColor = aColor;
-    gl_Position = uViewProj * w;
-}
-)";
-
-// Kinds: 0 opaque, 1 cutout, 2 water, 3 transparent, 4 unlit.
-constexpr const char* kFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in float vSunFacing;
-out vec4 fragColor;
-uniform sampler2D uTex;
 uniform bool uFlipV;
 // How often the bound tile repeats across the image the texture coordinates are for.
 uniform vec2 uTexRepeats;
 uniform vec4 uColor;
-uniform int uKind;
+uniform vec3 uSunDir;
+uniform vec3 uEye;
+uniform vec2 uFogRange;
+uniform float uTime;
+out vec2 vUv;
+out vec4 vColor;
+#if KIND != 4
+// How much the front side faces the sun; the back side's is its negative. Per vertex:
+// exact for flat faces, whose vertices share one normal.
+out float vSunFacing;
+#endif
+#if POINT_LIGHTS || FOG == 2
+out vec3 vWorld;
+#endif
+#if POINT_LIGHTS
+out vec3 vNormal;
+#endif
+#if FOG == 1
+out float vFog;
+#endif
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec2 uv = aUv * uUvScale + uUvOffset;
+#if KIND == 2
+    // The water texture repeats one seamless tile in every cell, so it can drift.
+    uv += vec2(uTime * 0.0035, uTime * 0.002);
+#endif
+    if (uFlipV) uv.y = 1.0 - uv.y;
+    vUv = uv * uTexRepeats;
+    vColor = aColor * uColor;
+#if KIND != 4
+    vec3 normal = uNormalMat * aNormal;
+    float len = length(normal);
+    vSunFacing = dot(len > 1e-5 ? normal / len : vec3(0.0, 1.0, 0.0), -uSunDir);
+#endif
+#if POINT_LIGHTS || FOG == 2
+    vWorld = w.xyz;
+#endif
+#if POINT_LIGHTS
+    vNormal = normal;
+#endif
+#if FOG == 1
+    vFog = clamp((length(w.xyz - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+#endif
+    gl_Position = uViewProj * w;
+}
+)";
+
+constexpr const char* kFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+#if KIND != 4
+in float vSunFacing;
+#endif
+#if POINT_LIGHTS || FOG == 2
+in vec3 vWorld;
+#endif
+#if POINT_LIGHTS
+in vec3 vNormal;
+#endif
+#if FOG == 1
+in float vFog;
+#endif
+out vec4 fragColor;
+uniform sampler2D uTex;
 uniform float uCutoff;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform int uPointCount;
-uniform vec3 uPointPos[8];
-uniform vec3 uPointColor[8];
-uniform float uPointRange[8];
+#if POINT_LIGHTS
+uniform vec3 uPointPos[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
+uniform float uPointRange[POINT_LIGHTS];
+#endif
 uniform vec3 uEye;
-uniform bool uFogOn;
-uniform bool uMaterialFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform float uTime;
 void main() {
-    vec2 uv = vUv;
-    // The water texture repeats one seamless tile in every cell, so it can drift.
-    if (uKind == 2) uv += vec2(uTime * 0.0035, uTime * 0.002);
-    if (uFlipV) uv.y = 1.0 - uv.y;
-    vec4 c = texture(uTex, uv * uTexRepeats) * uColor * vColor;
-    if (uKind == 1 && c.a < uCutoff) discard;
-    if (uKind != 4) {
-        vec3 light = uAmbient + uSunColor * max(gl_FrontFacing ? vSunFacing : -vSunFacing, 0.0);
-        // The normal per pixel only for point lights, which most draws have none of.
-        vec3 n = vec3(0.0, 1.0, 0.0);
-        if (uPointCount > 0) {
-            float len = length(vNormal);
-            n = len > 1e-5 ? vNormal / len : n;
-            if (!gl_FrontFacing) n = -n;
-        }
-        for (int i = 0; i < uPointCount; ++i) {
-            vec3 d = uPointPos[i] - vWorld;
-            float dist = length(d);
-            float att = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
-            // Half-wrapped so a torch also warms the faces that look past it.
-            float facing = dist > 1e-4 ? 0.35 + 0.65 * max(dot(n, d / dist), 0.0) : 1.0;
-            light += uPointColor[i] * att * att * facing;
-        }
-        c.rgb *= light;
-        if (uFogOn && uMaterialFog) {
-            float f = clamp((length(vWorld - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
-            c.rgb = mix(c.rgb, uFogColor, f);
-        }
+    vec4 c = texture(uTex, vUv) * vColor;
+#if KIND == 1
+    if (c.a < uCutoff) discard;
+#endif
+#if KIND != 4
+    vec3 light = uAmbient + uSunColor * max(gl_FrontFacing ? vSunFacing : -vSunFacing, 0.0);
+#if POINT_LIGHTS
+    float len = length(vNormal);
+    vec3 n = len > 1e-5 ? vNormal / len : vec3(0.0, 1.0, 0.0);
+    if (!gl_FrontFacing) n = -n;
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
+        vec3 d = uPointPos[i] - vWorld;
+        float dist = length(d);
+        float att = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
+        // Half-wrapped so a torch also warms the faces that look past it.
+        float facing = dist > 1e-4 ? 0.35 + 0.65 * max(dot(n, d / dist), 0.0) : 1.0;
+        light += uPointColor[i] * att * att * facing;
     }
-    if (uKind == 0 || uKind == 1) c.a = 1.0;
+#endif
+    c.rgb *= light;
+#if FOG == 1
+    c.rgb = mix(c.rgb, uFogColor, vFog);
+#elif FOG == 2
+    float f = clamp((length(vWorld - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    c.rgb = mix(c.rgb, uFogColor, f);
+#endif
+#endif
+#if KIND == 0 || KIND == 1
+    c.a = 1.0;
+#endif
     fragColor = c;
 }
 )";
+
+// One program per lit kind, number of point lights and fog case; one unlit.
+constexpr int kWorldKinds = 5;
+constexpr int kMaxPointLights = RenderList::kMaxLightsPerDraw;
+constexpr int kWorldPrograms = (kWorldKinds - 1) * (kMaxPointLights + 1) * 3 + 1;
+int WorldProgramIndex(int kind, int lights, int fog) {
+    if (kind == 4) return kWorldPrograms - 1;
+    return (kind * (kMaxPointLights + 1) + lights) * 3 + fog;
+}
+std::string WorldSource(const char* body, int kind, int lights, int fog) {
+    return "#version 330 core\n#define KIND " + std::to_string(kind) + "\n#define POINT_LIGHTS " + std::to_string(lights) +
+           "\n#define FOG " + std::to_string(fog) + "\n" + body;
+}
+// Faces up to this long (world units) take their fog per vertex: a block face's
+// linear fog over the face differs from the exact one by far less than a colour step.
+constexpr float kVertexFogEdge = 2.0f;
+
+// The hidden-draw test: opaque draws whose bounds' centre is this near (the first so
+// many in the order drawn) are drawn before it, as what hides the rest; it is worth it
+// from this many draws.
+constexpr float kOccluderReach = 24.0f;
+constexpr int kMostOccluders = 32;
+constexpr std::size_t kFewestToTest = 8;
 
 // Opaque materials queued before this are background.
 constexpr int kBackgroundQueueEnd = 1500;
@@ -226,13 +295,17 @@ std::vector<int> GroupFaces(const std::vector<Vector3>& vs, const std::vector<in
 
 }  // namespace
 
-GlRenderer::GlRenderer() : program_(std::make_unique<GlProgram>()) {
-    std::string error;
-    ok_ = program_->Build(kVertex, kFragment, &error);
-    if (!ok_) Log::Error("GlRenderer: shaders did not build: " + error);
+GlRenderer::GlRenderer() {
+    programs_.resize(kWorldPrograms);
+    // The cases without point lights now, so a driver that can't build them is known at
+    // once; those with lights when first drawn.
+    ok_ = true;
+    for (int kind = 0; kind < kWorldKinds && ok_; ++kind)
+        for (int fog = 0; fog < (kind == 4 ? 1 : 3) && ok_; ++fog) ok_ = Program(kind, 0, fog) != nullptr;
     if (const char* count = std::getenv("EMBERLOFT_COUNT_SAMPLES")) samples_.SetOn(count[0] == '1' || count[0] == '2', count[0] == '2');
     post_ = std::make_unique<PostEffects>();
     sky_ = std::make_unique<SkyPass>();
+    box_ = std::make_unique<BoxVisibility>();
     particles_ = std::make_unique<GlParticles>([this](const std::shared_ptr<Texture>& t) { return t ? TextureHandle(t) : 0u; });
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -246,6 +319,7 @@ GlRenderer::~GlRenderer() {
     if (samples_.frames() > 0) Log::Message("GlRenderer: " + samples_.Summary());
     post_.reset();
     sky_.reset();
+    box_.reset();
     particles_.reset();
     stereo_.reset();
     for (auto& [k, m] : meshes_) {
@@ -260,6 +334,21 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &t.tex);
     }
     glDeleteTextures(1, &white_);
+}
+
+GlRenderer::WorldProgram* GlRenderer::Program(int kind, int lights, int fog) {
+    lights = std::clamp(lights, 0, kMaxPointLights);
+    if (kind == 4) lights = fog = 0;
+    WorldProgram& wp = programs_[static_cast<std::size_t>(WorldProgramIndex(kind, lights, fog))];
+    if (wp.program) return wp.program->id() ? &wp : nullptr;
+    wp.program = std::make_unique<GlProgram>();
+    std::string error;
+    if (!wp.program->Build(WorldSource(kVertex, kind, lights, fog), WorldSource(kFragment, kind, lights, fog), &error)) {
+        // Left empty (id 0): asked again, it is not rebuilt.
+        Log::Error("GlRenderer: shaders did not build: " + error);
+        return nullptr;
+    }
+    return &wp;
 }
 
 void GlRenderer::SetScreenSize(int w, int h) {
@@ -405,6 +494,13 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh, Vecto
                  packed ? static_cast<const void*>(packedData.data()) : static_cast<const void*>(data.data()), GL_DYNAMIC_DRAW);
     glBindVertexArray(0);
     const std::vector<int> grouped = GroupFaces(vs, tris, g.groups);
+    float longest = 0;
+    for (std::size_t i = 0; i + 2 < tris.size(); i += 3)
+        for (std::size_t k = 0; k < 3; ++k) {
+            const Vector3 e = vs[static_cast<std::size_t>(tris[i + k])] - vs[static_cast<std::size_t>(tris[i + (k + 1) % 3])];
+            longest = std::max(longest, glm::dot(e, e));
+        }
+    g.longestEdge = std::sqrt(longest);
     // Short indices for fewer than 65536 vertices.
     g.indexSize = n <= 0x10000 ? 2 : 4;
     std::vector<std::uint16_t> shortIndices;
@@ -568,7 +664,7 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
         return;
     }
 
-    list_.Build(scene, camera);
+    list_.Build(drawables_, camera);
     stats_.culled += list_.culled();
     const Matrix4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
 
@@ -576,23 +672,36 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    glUseProgram(program_->id());
-    GlProgram& p = *program_;
-    glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    // What every world program of this camera's pass is given once, when it is first used.
+    ++cameraPass_;
     const Vector3 eye = camera.sceneObject()->position();
-    glUniform3fv(p.Uniform("uEye"), 1, &eye.x);
     const Vector3 sunDir = list_.sunDirection(), sunColor = list_.hasSun() ? list_.sunColor() : Vector3(0);
-    glUniform3fv(p.Uniform("uSunDir"), 1, &sunDir.x);
-    glUniform3fv(p.Uniform("uSunColor"), 1, &sunColor.x);
     const Color& amb = RenderSettings::ambientTint();
     const Vector3 ambient = Vector3(amb.r, amb.g, amb.b) * RenderSettings::ambientStrength();
-    glUniform3fv(p.Uniform("uAmbient"), 1, &ambient.x);
-    glUniform1i(p.Uniform("uFogOn"), RenderSettings::fog() ? 1 : 0);
+    const bool fogOn = RenderSettings::fog();
     const Vector3 fogTint(RenderSettings::fogTint().r, RenderSettings::fogTint().g, RenderSettings::fogTint().b);
-    glUniform3fv(p.Uniform("uFogColor"), 1, &fogTint.x);
-    glUniform2f(p.Uniform("uFogRange"), RenderSettings::fogStart(), camera.farClipPlane);
-    glUniform1f(p.Uniform("uTime"), static_cast<float>(Time::time()));
-    glUniform1i(p.Uniform("uTex"), 0);
+    const float fogStart = RenderSettings::fogStart(), time = static_cast<float>(Time::time());
+    WorldProgram* current = nullptr;
+    auto use = [&](WorldProgram& wp) -> GlProgram& {
+        GlProgram& p = *wp.program;
+        if (current != &wp) {
+            current = &wp;
+            glUseProgram(p.id());
+        }
+        if (wp.cameraPass != cameraPass_) {
+            wp.cameraPass = cameraPass_;
+            glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+            glUniform3fv(p.Uniform("uEye"), 1, &eye.x);
+            glUniform3fv(p.Uniform("uSunDir"), 1, &sunDir.x);
+            glUniform3fv(p.Uniform("uSunColor"), 1, &sunColor.x);
+            glUniform3fv(p.Uniform("uAmbient"), 1, &ambient.x);
+            glUniform3fv(p.Uniform("uFogColor"), 1, &fogTint.x);
+            glUniform2f(p.Uniform("uFogRange"), fogStart, camera.farClipPlane);
+            glUniform1f(p.Uniform("uTime"), time);
+            glUniform1i(p.Uniform("uTex"), 0);
+        }
+        return p;
+    };
     glActiveTexture(GL_TEXTURE0);
 
     const auto& points = list_.pointLights();
@@ -600,6 +709,7 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     bool depthState = true;
     int cullState = -1;
     const Texture* boundTex = nullptr;
+    GpuTexture* boundImage = nullptr;
     bool first = true;
     // The world keeps almost all of the depth range; what is drawn in front gets the
     // nearest sliver, so it stays over walls and still sorts against itself. The
@@ -667,17 +777,27 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
         }
         if (first || m.texture.get() != boundTex) {
             boundTex = m.texture.get();
-            GpuTexture* gt = Prepare(m.texture);
-            glBindTexture(GL_TEXTURE_2D, gt ? (gt->tile ? gt->tile : gt->tex) : white_);
-            // Uploaded images have row 0 at the top; a render target's first row is its bottom.
-            glUniform1i(p.Uniform("uFlipV"), gt && !gt->target ? 1 : 0);
-            const Vector2 repeats = gt ? gt->repeats : Vector2(1.0f);
-            glUniform2f(p.Uniform("uTexRepeats"), repeats.x, repeats.y);
+            boundImage = Prepare(m.texture);
+            glBindTexture(GL_TEXTURE_2D, boundImage ? (boundImage->tile ? boundImage->tile : boundImage->tex) : white_);
         }
         first = false;
-        glUniform1i(p.Uniform("uKind"), KindOf(m.shader));
-        glUniform1i(p.Uniform("uMaterialFog"), m.fog ? 1 : 0);
-        glUniform1f(p.Uniform("uCutoff"), m.alphaCutoff);
+        const int kind = KindOf(m.shader);
+        const bool lit = kind != 4;
+        int fog = 0;
+        if (lit && fogOn && m.fog) {
+            const glm::mat3 linear(d.model);
+            const float scale = std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+            fog = gm->longestEdge * scale <= kVertexFogEdge ? 1 : 2;
+        }
+        const int lights = lit ? d.lightCount : 0;
+        WorldProgram* wp = Program(kind, lights, fog);
+        if (!wp) return;
+        GlProgram& p = use(*wp);
+        // Uploaded images have row 0 at the top; a render target's first row is its bottom.
+        glUniform1i(p.Uniform("uFlipV"), boundImage && !boundImage->target ? 1 : 0);
+        const Vector2 repeats = boundImage ? boundImage->repeats : Vector2(1.0f);
+        glUniform2f(p.Uniform("uTexRepeats"), repeats.x, repeats.y);
+        if (kind == 1) glUniform1f(p.Uniform("uCutoff"), m.alphaCutoff);
         glUniform4f(p.Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform2f(p.Uniform("uUvScale"), m.textureScale.x, m.textureScale.y);
         glUniform2f(p.Uniform("uUvOffset"), m.textureOffset.x, m.textureOffset.y);
@@ -688,16 +808,15 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
         glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, &model[0][0]);
         const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
         glUniformMatrix3fv(p.Uniform("uNormalMat"), 1, GL_FALSE, &normalMat[0][0]);
-        Vector3 lp[RenderList::kMaxLightsPerDraw], lc[RenderList::kMaxLightsPerDraw];
-        float lr[RenderList::kMaxLightsPerDraw];
-        for (int i = 0; i < d.lightCount; ++i) {
-            const PointLightData& l = points[static_cast<std::size_t>(d.lights[static_cast<std::size_t>(i)])];
-            lp[i] = l.position;
-            lc[i] = l.color;
-            lr[i] = l.range;
-        }
-        glUniform1i(p.Uniform("uPointCount"), d.lightCount);
-        if (d.lightCount > 0) {
+        if (lights > 0) {
+            Vector3 lp[RenderList::kMaxLightsPerDraw], lc[RenderList::kMaxLightsPerDraw];
+            float lr[RenderList::kMaxLightsPerDraw];
+            for (int i = 0; i < d.lightCount; ++i) {
+                const PointLightData& l = points[static_cast<std::size_t>(d.lights[static_cast<std::size_t>(i)])];
+                lp[i] = l.position;
+                lc[i] = l.color;
+                lr[i] = l.range;
+            }
             glUniform3fv(p.Uniform("uPointPos"), d.lightCount, &lp[0].x);
             glUniform3fv(p.Uniform("uPointColor"), d.lightCount, &lc[0].x);
             glUniform1fv(p.Uniform("uPointRange"), d.lightCount, lr);
@@ -709,13 +828,60 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     // The opaque world first, then the sky where it left the far plane, then the
     // background over the sky, then what is blended and what is in front.
     const auto& items = list_.items();
-    for (const DrawItem& d : items)
-        if (!d.blended && drawnIn(d) == Range::World) draw(d);
+    // The nearest opaque draws first; then the boxes of the rest of the world are tested
+    // against their depth, and the draws whose box shows nothing are left out. Opaque
+    // draws that don't touch each other show the same in any order. Only for a
+    // perspective view of the screen with enough to hide (the menus' small views draw
+    // all). A box the near plane may cut is taken as shown.
+    enum : char { kToDraw, kDrawn, kHidden };
+    drawState_.assign(items.size(), kToDraw);
+    const auto worldOpaque = [&](const DrawItem& d) { return !d.blended && drawnIn(d) == Range::World; };
+    if (box_ && box_->ok() && !camera.orthographic && !camera.renderTarget && items.size() >= kFewestToTest) {
+        int occluders = 0;
+        for (std::size_t i = 0; i < items.size() && occluders < kMostOccluders; ++i) {
+            const DrawItem& d = items[i];
+            if (!worldOpaque(d) || d.distance > kOccluderReach || d.material->shader != ShaderKind::Opaque) continue;
+            draw(d);
+            drawState_[i] = kDrawn;
+            ++occluders;
+        }
+        boxes_.clear();
+        tested_.clear();
+        // How far the near plane's corners are from the eye, with room to spare.
+        const float t = std::tan(glm::radians(camera.fieldOfView * 0.5f));
+        const float nearReach = 1.5f * camera.nearClipPlane * std::sqrt(1.0f + t * t * (1.0f + camera.aspect() * camera.aspect()));
+        for (std::size_t j = 0; j < items.size(); ++j) {
+            const DrawItem& d = items[j];
+            // What is near is mostly in view, and its box covers much of it.
+            if (drawState_[j] != kToDraw || drawnIn(d) != Range::World || d.distance <= kOccluderReach) continue;
+            // A little larger, so faces that lie on the box's own sides are never behind it.
+            const Vector3 margin(0.02f + 0.001f * d.distance);
+            const Box b{d.boundsMin - margin, d.boundsMax + margin};
+            if (glm::length(eye - glm::clamp(eye, b.min, b.max)) <= nearReach) continue;
+            boxes_.push_back(b);
+            tested_.push_back(j);
+        }
+        if (occluders > 0 && !boxes_.empty()) {
+            samples_.Stop();
+            box_->Test(viewProj, boxes_, shown_);
+            for (std::size_t k = 0; k < tested_.size(); ++k)
+                if (!shown_[k]) {
+                    drawState_[tested_[k]] = kHidden;
+                    ++stats_.hidden;
+                }
+            // The test left its own state: every draw after it sets its own again.
+            first = true;
+            cullState = -1;
+            current = nullptr;
+        }
+    }
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (drawState_[i] == kToDraw && worldOpaque(items[i])) draw(items[i]);
     if (camera.clearWith == CameraClear::SkyFill && sky_) {
         samples_.Switch(FramePass::Sky);
         sky_->Draw(viewProj, camera.backgroundColor);
         ++stats_.drawCalls;
-        glUseProgram(program_->id());
+        current = nullptr;
         glDepthFunc(GL_LEQUAL);
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
@@ -726,15 +892,17 @@ void GlRenderer::DrawCamera(const Scene& scene, const Camera& camera) {
     }
     for (const DrawItem& d : items)
         if (drawnIn(d) == Range::Far) draw(d);
-    for (const DrawItem& d : items)
-        if (d.blended ? drawnIn(d) != Range::Far : drawnIn(d) == Range::Front) draw(d);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& d = items[i];
+        if (drawState_[i] == kToDraw && (d.blended ? drawnIn(d) != Range::Far : drawnIn(d) == Range::Front)) draw(d);
+    }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glDepthRange(0.0, 1.0);
     glUseProgram(0);
     samples_.Switch(FramePass::Particles);
-    stats_.drawCalls += particles_->Draw(scene, camera, viewProj);
+    stats_.drawCalls += particles_->Draw(drawables_.particleSystems(), camera, viewProj);
     if (filtered) {
         samples_.Switch(FramePass::Post);
         post_->Finish(filters);
@@ -795,6 +963,7 @@ void GlRenderer::DrawMesh(const GpuMesh& gm, const DrawItem& d, const Camera& ca
 void GlRenderer::Render(const Scene& scene) {
     ++frame_;
     stats_ = RenderStats{};
+    drawables_.Gather(scene);
     std::vector<Camera*> screen;
     for (Camera* c : Camera::InScene(scene)) {  // their own short list, not a scan of every component
         if (c->renderTarget) {

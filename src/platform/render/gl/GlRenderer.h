@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/render/Renderer.h"
+#include "platform/render/gl/BoxVisibility.h"
 #include "platform/render/gl/PassSamples.h"
 #include "platform/render/gl/RenderList.h"
 
@@ -39,6 +40,8 @@ struct RenderStats {
     int textureUploads = 0;
     /// Triangles of drawn meshes left out because they all faced away from the camera.
     std::int64_t trianglesFacingAway = 0;
+    /// Draws left out because their bounds were hidden behind what was drawn first.
+    int hidden = 0;
 };
 
 class GlRenderer : public Renderer {
@@ -92,6 +95,8 @@ private:
         bool packed = false;
         Vector3 positionScale{1.0f};
         std::array<FaceGroup, 7> groups{};
+        /// The longest triangle edge in the mesh's own units (whether fog per vertex is close enough).
+        float longestEdge = 0;
         std::int64_t lastUsed = 0;
     };
     struct GpuTexture {
@@ -120,14 +125,32 @@ private:
     /// when the stereo pass can't draw, and nothing was drawn.
     bool DrawStereo(const Scene& scene, const std::vector<Camera*>& screen);
 
+    /// A world program, and the camera pass it last had that pass's uniforms for.
+    struct WorldProgram {
+        std::unique_ptr<GlProgram> program;
+        std::uint64_t cameraPass = 0;
+    };
+
+    /// The world program of a shader kind (KindOf), number of point lights and fog case
+    /// (0 none, 1 per vertex, 2 per pixel), built when first asked for; null when it did not build.
+    WorldProgram* Program(int kind, int lights, int fog);
+
     bool ok_ = false;
-    std::unique_ptr<GlProgram> program_;
+    std::vector<WorldProgram> programs_;
+    std::uint64_t cameraPass_ = 0;
     std::unique_ptr<PostEffects> post_;
     std::unique_ptr<SkyPass> sky_;
     std::unique_ptr<GlParticles> particles_;
+    std::unique_ptr<BoxVisibility> box_;
+    // The hidden-draw test's lists, kept between frames for their memory.
+    std::vector<char> drawState_;
+    std::vector<bool> shown_;
+    std::vector<Box> boxes_;
+    std::vector<std::size_t> tested_;
     unsigned white_ = 0;
     int screenW_ = 1280, screenH_ = 720;
     std::function<void()> overlay_;
+    SceneDrawables drawables_;  // gathered once a frame, for every camera
     RenderList list_;
     RenderStats stats_;
     std::int64_t frame_ = 0;

@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/gl/Frustum.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -24,7 +25,39 @@ bool RenderList::IsBlended(const Material& m) {
            m.renderQueue >= 3000;
 }
 
+SceneDrawables::Kind SceneDrawables::KindOf(Component* c) {
+    const std::type_info* type = &typeid(*c);
+    auto it = kinds_.find(type);
+    if (it != kinds_.end()) return it->second;
+    Kind k = Kind::Other;
+    if (dynamic_cast<MeshRenderer*>(c)) k = Kind::Renderer;
+    else if (dynamic_cast<Light*>(c)) k = Kind::Light;
+    else if (dynamic_cast<ParticleSystem*>(c)) k = Kind::Particles;
+    kinds_.emplace(type, k);
+    return k;
+}
+
+void SceneDrawables::Gather(const Scene& scene) {
+    renderers_.clear();
+    lights_.clear();
+    particles_.clear();
+    for (Component* c : scene.FindComponentsInScene<Component>()) {
+        switch (KindOf(c)) {
+            case Kind::Renderer: renderers_.push_back(static_cast<MeshRenderer*>(c)); break;
+            case Kind::Light: lights_.push_back(static_cast<Light*>(c)); break;
+            case Kind::Particles: particles_.push_back(static_cast<ParticleSystem*>(c)); break;
+            case Kind::Other: break;
+        }
+    }
+}
+
 void RenderList::Build(const Scene& scene, const Camera& camera) {
+    SceneDrawables drawables;
+    drawables.Gather(scene);
+    Build(drawables, camera);
+}
+
+void RenderList::Build(const SceneDrawables& drawables, const Camera& camera) {
     items_.clear();
     points_.clear();
     hasSun_ = false;
@@ -32,7 +65,7 @@ void RenderList::Build(const Scene& scene, const Camera& camera) {
     culled_ = 0;
 
     float sunIntensity = -1;
-    for (Light* l : scene.FindComponentsInScene<Light>()) {
+    for (Light* l : drawables.lights()) {
         if (!l->isSwitchedOn()) continue;
         const SceneObject* o = l->sceneObject();
         Vector3 c = Vector3(l->color.r, l->color.g, l->color.b) * l->intensity;
@@ -54,7 +87,7 @@ void RenderList::Build(const Scene& scene, const Camera& camera) {
     const Vector3 eye = camera.sceneObject()->position();
 
     std::vector<std::pair<float, int>> near;
-    for (MeshRenderer* r : scene.FindComponentsInScene<MeshRenderer>()) {
+    for (MeshRenderer* r : drawables.renderers()) {
         if (!r->visible || !r->isSwitchedOn() || !r->mesh || !r->material || r->mesh->Empty()) continue;
         const SceneObject* o = r->sceneObject();
         if (!(camera.drawnLayers & Layers::Mask(o->layer()))) continue;

@@ -5,6 +5,9 @@
 // then the blended kinds (water, transparent) back to front; the sun; and for each
 // draw the nearest point lights that reach its bounds.
 #include <array>
+#include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -14,8 +17,31 @@ namespace emberloft {
 
 class Scene;
 class Camera;
+class Component;
+class Light;
 class Mesh;
 class MeshRenderer;
+class ParticleSystem;
+
+/// The components of a scene the renderer draws or lights with, in creation order,
+/// found in one pass per frame for every camera: a cast of every component of the
+/// scene per kind and camera was a visible share of the frame.
+class SceneDrawables {
+public:
+    void Gather(const Scene& scene);
+    const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+    const std::vector<Light*>& lights() const { return lights_; }
+    const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
+
+private:
+    enum class Kind : std::uint8_t { Other, Renderer, Light, Particles };
+    /// What each concrete type of component is (a cast once per type, not per component).
+    Kind KindOf(Component* c);
+    std::unordered_map<const std::type_info*, Kind> kinds_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<Light*> lights_;
+    std::vector<ParticleSystem*> particles_;
+};
 
 struct PointLightData {
     Vector3 position{0};
@@ -41,6 +67,8 @@ public:
 
     /// Collects the draws of camera in scene.
     void Build(const Scene& scene, const Camera& camera);
+    /// The same from the scene's drawables gathered this frame.
+    void Build(const SceneDrawables& drawables, const Camera& camera);
 
     const std::vector<DrawItem>& items() const { return items_; }
     const std::vector<PointLightData>& pointLights() const { return points_; }
