@@ -209,8 +209,9 @@ bool GridTriangleShape::FinishQuads(const Vector3* a, std::size_t na, const Vect
             if (part.copy) std::memcpy(static_cast<void*>(to), v, 4 * sizeof(Vector3));
 #if defined(__SSE2__)
             const __m128 q0 = LoadVector3(v[0]), q1 = LoadVector3(v[1]), q2 = LoadVector3(v[2]), q3 = LoadVector3(v[3]);
-            finiteSum = _mm_add_ps(finiteSum, _mm_add_ps(_mm_add_ps(Extent::FiniteTest(q0), Extent::FiniteTest(q1)),
-                                                         _mm_add_ps(Extent::FiniteTest(q2), Extent::FiniteTest(q3))));
+            // One test of the quad's sum: a NaN or an infinity anywhere makes it NaN. A
+            // sum that overflows though all are finite only sends the quads the slow way.
+            finiteSum = _mm_add_ps(finiteSum, Extent::FiniteTest(_mm_add_ps(_mm_add_ps(q0, q1), _mm_add_ps(q2, q3))));
             const __m128 lo0 = extent.Add(q0, q1, q2, low[0]);
             const __m128 lo1 = extent.Add(q0, q2, q3, low[1]);
             lowsDiffer = _mm_or_ps(lowsDiffer, _mm_cmpneq_ps(lo0, lo1));
@@ -353,8 +354,11 @@ void GridTriangleShape::Bucket(const Vector2* low, std::size_t entries, std::siz
     nx_ = std::clamp(int(ex * invCell_) + 1, 1, kMaxCells + 1);
     nz_ = std::clamp(int(ez * invCell_) + 1, 1, kMaxCells + 1);
 
-    // Counting sort of the triangles by the cell of their low corner.
-    cellStart_.assign(std::size_t(nx_) * std::size_t(nz_) + 1, 0);
+    // Counting sort of the triangles by the cell of their low corner. Cell c counts
+    // in slot c + 2, so after the running sum slot c + 1 is the fill cursor of cell c,
+    // and once filled every slot c holds the first entry of cell c: no shift back.
+    const std::size_t cells = std::size_t(nx_) * std::size_t(nz_);
+    cellStart_.assign(cells + 2, 0);
     std::vector<int>& triCellList = Scratch().triCell;
     triCellList.resize(std::size_t(triCount));
     // Locals, so the stores into the int lists do not make the compiler re-read them.
@@ -369,18 +373,15 @@ void GridTriangleShape::Bucket(const Vector2* low, std::size_t entries, std::siz
         const int ix = std::min(int((l.x - ox) * inv), nx - 1);
         const int iz = std::min(int((l.y - oz) * inv), nz - 1);
         const int cell = iz * nx + ix;
-        triCell[t] = cell;
-        ++counts[cell + 1];
+        triCell[t] = cell + 1;
+        ++counts[cell + 2];
     }
-    for (std::size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
+    for (std::size_t i = 2; i < cells + 2; ++i) counts[i] += counts[i - 1];
     GrowFor(cellTris_, std::size_t(triCount), true);
     cellTris_.resize(std::size_t(triCount));
-    // cellStart_[cell] is used as the fill cursor, then restored by shifting.
-    int* const start = cellStart_.data();
     int* const tris = cellTris_.data();
-    for (int t = 0; t < triCount; ++t) tris[start[triCell[t]]++] = t;
-    for (std::size_t i = cellStart_.size() - 1; i > 0; --i) cellStart_[i] = cellStart_[i - 1];
-    cellStart_[0] = 0;
+    for (int t = 0; t < triCount; ++t) tris[counts[triCell[t]]++] = t;
+    cellStart_.resize(cells + 1);
 }
 
 void GridTriangleShape::TrimStorage() {
