@@ -68,15 +68,20 @@ struct Extent {
     static __m128 FiniteTest(__m128 q) { return _mm_sub_ps(q, q); }
     static bool AllZero(__m128 sum) { return _mm_movemask_ps(_mm_cmpeq_ps(sum, _mm_setzero_ps())) == 0xF; }
 
-    __m128 Add(__m128 qa, __m128 qb, __m128 qc, Vector2& low) {
-        const __m128 lo = _mm_min_ps(_mm_min_ps(qc, qb), qa);
+    static __m128 Low(__m128 qa, __m128 qb, __m128 qc) { return _mm_min_ps(_mm_min_ps(qc, qb), qa); }
+    static void StoreLow(__m128 lo, Vector2& low) {
+        _mm_storel_pi(reinterpret_cast<__m64*>(&low.x), _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    /// Takes in one triangle; returns its low corner.
+    __m128 Add(__m128 qa, __m128 qb, __m128 qc) {
+        const __m128 lo = Low(qa, qb, qc);
         const __m128 hi = _mm_max_ps(_mm_max_ps(qc, qb), qa);
         mn = _mm_min_ps(lo, mn);
         mx = _mm_max_ps(hi, mx);
         span = _mm_max_ps(_mm_sub_ps(hi, lo), span);
-        _mm_storel_pi(reinterpret_cast<__m64*>(&low.x), _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(3, 1, 2, 0)));
         return lo;
     }
+    void Add(__m128 qa, __m128 qb, __m128 qc, Vector2& low) { StoreLow(Add(qa, qb, qc), low); }
     void Store(Vector3& min, Vector3& max, float& spanX, float& spanZ) const {
         float m[4];
         _mm_storeu_ps(m, mn);
@@ -92,6 +97,9 @@ struct Extent {
     float mxx = -std::numeric_limits<float>::max(), mxy = mxx, mxz = mxx;
     float spanX_ = 0, spanZ_ = 0;
 
+    static Vector2 Low(const Vector3& pa, const Vector3& pb, const Vector3& pc) {
+        return Vector2(std::min(pa.x, std::min(pb.x, pc.x)), std::min(pa.z, std::min(pb.z, pc.z)));
+    }
     void Add(const Vector3& pa, const Vector3& pb, const Vector3& pc, Vector2& low) {
         const float lx = std::min(pa.x, std::min(pb.x, pc.x)), hx = std::max(pa.x, std::max(pb.x, pc.x));
         const float ly = std::min(pa.y, std::min(pb.y, pc.y)), hy = std::max(pa.y, std::max(pb.y, pc.y));
@@ -184,7 +192,9 @@ bool GridTriangleShape::FinishQuads(const Vector3* a, std::size_t na, const Vect
     if (!copyA) a = out;  // the resize may have moved it
     const std::size_t triCount = (na + nb) / 2;
     BuildScratch& scratch = Scratch();
-    scratch.triLow.resize(triCount);
+    // One low corner per quad: its two triangles' agree but for odd shapes, which
+    // are worked out again one by one below.
+    scratch.triLow.resize(triCount / 2);
     Vector2* low = scratch.triLow.data();
     Extent extent;
 #if defined(__SSE2__)
@@ -205,20 +215,23 @@ bool GridTriangleShape::FinishQuads(const Vector3* a, std::size_t na, const Vect
     for (const Part& part : parts) {
         const Vector3* v = part.from;
         Vector3* to = part.to;
-        for (std::size_t q = 0; q < part.count; q += 4, v += 4, to += 4, low += 2) {
+        for (std::size_t q = 0; q < part.count; q += 4, v += 4, to += 4, ++low) {
             if (part.copy) std::memcpy(static_cast<void*>(to), v, 4 * sizeof(Vector3));
 #if defined(__SSE2__)
             const __m128 q0 = LoadVector3(v[0]), q1 = LoadVector3(v[1]), q2 = LoadVector3(v[2]), q3 = LoadVector3(v[3]);
-            finiteSum = _mm_add_ps(finiteSum, _mm_add_ps(_mm_add_ps(Extent::FiniteTest(q0), Extent::FiniteTest(q1)),
-                                                         _mm_add_ps(Extent::FiniteTest(q2), Extent::FiniteTest(q3))));
-            const __m128 lo0 = extent.Add(q0, q1, q2, low[0]);
-            const __m128 lo1 = extent.Add(q0, q2, q3, low[1]);
+            // One test of the quad's sum: a NaN or an infinity anywhere makes it NaN. A
+            // sum that overflows though all are finite only sends the quads the slow way.
+            finiteSum = _mm_add_ps(finiteSum, Extent::FiniteTest(_mm_add_ps(_mm_add_ps(q0, q1), _mm_add_ps(q2, q3))));
+            const __m128 lo0 = extent.Add(q0, q1, q2);
+            const __m128 lo1 = extent.Add(q0, q2, q3);
+            Extent::StoreLow(lo0, low[0]);
             lowsDiffer = _mm_or_ps(lowsDiffer, _mm_cmpneq_ps(lo0, lo1));
 #else
             finite = finite && Finite(v[0]) && Finite(v[1]) && Finite(v[2]) && Finite(v[3]);
+            Vector2 low1;
             extent.Add(v[0], v[1], v[2], low[0]);
-            extent.Add(v[0], v[2], v[3], low[1]);
-            lowsDiffer = lowsDiffer || low[0] != low[1];
+            extent.Add(v[0], v[2], v[3], low1);
+            lowsDiffer = lowsDiffer || low[0] != low1;
 #endif
         }
     }
@@ -241,10 +254,25 @@ bool GridTriangleShape::FinishQuads(const Vector3* a, std::size_t na, const Vect
     // Both triangles of each quad in the cell of the quad's low corner, side by side
     // as triangle numbers would put them: one grid entry per quad. (The two share the
     // diagonal from corner 0 to 2, so for rectangles and flat cards their low corners agree.)
-    if (sameLows)
-        Bucket(scratch.triLow.data(), triCount / 2, 2);
-    else
-        Bucket(scratch.triLow.data(), triCount, 1);
+    if (sameLows) {
+        Bucket(scratch.triLow.data(), triCount / 2);
+    } else {
+        // Each triangle in the cell of its own low corner, as Extent::Add found it.
+        scratch.triLow.resize(triCount);
+        Vector2* tl = scratch.triLow.data();
+        for (std::size_t q = 0; q < triCount / 2; ++q, tl += 2) {
+            const Vector3* v = out + q * 4;
+#if defined(__SSE2__)
+            const __m128 q0 = LoadVector3(v[0]), q2 = LoadVector3(v[2]);
+            Extent::StoreLow(Extent::Low(q0, LoadVector3(v[1]), q2), tl[0]);
+            Extent::StoreLow(Extent::Low(q0, q2, LoadVector3(v[3])), tl[1]);
+#else
+            tl[0] = Extent::Low(v[0], v[1], v[2]);
+            tl[1] = Extent::Low(v[0], v[2], v[3]);
+#endif
+        }
+        Bucket(scratch.triLow.data(), triCount);
+    }
     quadCells_ = sameLows;
     TrimStorage();
     return true;
@@ -334,12 +362,12 @@ std::size_t GridTriangleShape::Finish(std::size_t dropped, const std::vector<Vec
         Clear();
         return dropped;
     }
-    Bucket(scratch.triLow.data(), kept, 1);
+    Bucket(scratch.triLow.data(), kept);
     TrimStorage();
     return dropped;
 }
 
-void GridTriangleShape::Bucket(const Vector2* low, std::size_t entries, std::size_t stride) {
+void GridTriangleShape::Bucket(const Vector2* low, std::size_t entries) {
     const int triCount = int(entries);
     // Square cells sized for a few triangles each (triangles, not entries: the grid
     // is the same whether the entries are triangles or quads).
@@ -353,8 +381,11 @@ void GridTriangleShape::Bucket(const Vector2* low, std::size_t entries, std::siz
     nx_ = std::clamp(int(ex * invCell_) + 1, 1, kMaxCells + 1);
     nz_ = std::clamp(int(ez * invCell_) + 1, 1, kMaxCells + 1);
 
-    // Counting sort of the triangles by the cell of their low corner.
-    cellStart_.assign(std::size_t(nx_) * std::size_t(nz_) + 1, 0);
+    // Counting sort of the triangles by the cell of their low corner. Cell c counts
+    // in slot c + 2, so after the running sum slot c + 1 is the fill cursor of cell c,
+    // and once filled every slot c holds the first entry of cell c: no shift back.
+    const std::size_t cells = std::size_t(nx_) * std::size_t(nz_);
+    cellStart_.assign(cells + 2, 0);
     std::vector<int>& triCellList = Scratch().triCell;
     triCellList.resize(std::size_t(triCount));
     // Locals, so the stores into the int lists do not make the compiler re-read them.
@@ -365,22 +396,20 @@ void GridTriangleShape::Bucket(const Vector2* low, std::size_t entries, std::siz
     for (int t = 0; t < triCount; ++t) {
         // No low corner is below the origin (the bounds are the least of them), so
         // only the far side needs clamping.
-        const Vector2& l = low[std::size_t(t) * stride];
+        const Vector2& l = low[t];
         const int ix = std::min(int((l.x - ox) * inv), nx - 1);
         const int iz = std::min(int((l.y - oz) * inv), nz - 1);
         const int cell = iz * nx + ix;
         triCell[t] = cell;
-        ++counts[cell + 1];
+        ++counts[cell + 2];
     }
-    for (std::size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
+    for (std::size_t i = 2; i < cells + 2; ++i) counts[i] += counts[i - 1];
     GrowFor(cellTris_, std::size_t(triCount), true);
     cellTris_.resize(std::size_t(triCount));
-    // cellStart_[cell] is used as the fill cursor, then restored by shifting.
-    int* const start = cellStart_.data();
     int* const tris = cellTris_.data();
-    for (int t = 0; t < triCount; ++t) tris[start[triCell[t]]++] = t;
-    for (std::size_t i = cellStart_.size() - 1; i > 0; --i) cellStart_[i] = cellStart_[i - 1];
-    cellStart_[0] = 0;
+    int* const cursor = counts + 1;
+    for (int t = 0; t < triCount; ++t) tris[cursor[triCell[t]]++] = t;
+    cellStart_.resize(cells + 1);
 }
 
 void GridTriangleShape::TrimStorage() {

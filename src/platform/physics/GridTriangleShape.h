@@ -56,8 +56,8 @@ private:
     /// After FinishQuads failed: the quads through the checks of Finish.
     std::size_t FinishBadQuads();
     /// Sizes the grid and sorts the entries (triangles or quads) into it by their low
-    /// corners, entry e's at low[e * stride].
-    void Bucket(const Vector2* low, std::size_t entries, std::size_t stride);
+    /// corners, entry e's at low[e].
+    void Bucket(const Vector2* low, std::size_t entries);
     /// Gives back storage the kept lists no longer need.
     void TrimStorage();
     /// The vertex numbers of a kept triangle's corners.
