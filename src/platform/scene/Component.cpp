@@ -29,6 +29,10 @@ void Component::SetEnabled(bool on) {
     }
 }
 
+void Component::PhysicsStep() { idleSteps_ |= 1u << 0; }
+void Component::Update() { idleSteps_ |= 1u << 1; }
+void Component::AfterUpdate() { idleSteps_ |= 1u << 2; }
+
 bool Component::isSwitchedOn() const {
     return enabled_ && owner_ && !IsDestroying() && owner_->activeInTree();
 }

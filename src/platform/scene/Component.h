@@ -7,6 +7,7 @@
 // AfterUpdate (after routines), OnSwitchedOn/OnSwitchedOff, OnDestroy.
 // Gameplay components the game manager drives expose OnUpdate(dt) etc. instead and
 // leave these empty.
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Routine.h"
@@ -43,9 +44,11 @@ protected:
     Component() = default;
     virtual void OnAdded() {}
     virtual void Start() {}
-    virtual void PhysicsStep() {}
-    virtual void Update() {}
-    virtual void AfterUpdate() {}
+    // The empty per-frame callbacks note that this kind does nothing there, so the
+    // scene stops calling them (thousands of menu parts each frame otherwise).
+    virtual void PhysicsStep();
+    virtual void Update();
+    virtual void AfterUpdate();
     virtual void OnSwitchedOn() {}
     virtual void OnSwitchedOff() {}
     virtual void OnDestroy() {}
@@ -59,6 +62,8 @@ private:
     bool started_ = false;
     bool addedNotified_ = false;
     bool enabledNotified_ = false;
+    std::uint8_t idleSteps_ = 0;  ///< bit per frame step whose callback is the empty one
+    std::uint32_t stepSlots_[3] = {~0u, ~0u, ~0u};  ///< where each frame step's list holds it (~0: not listed)
 };
 
 }  // namespace emberloft

@@ -8,6 +8,7 @@ namespace emberloft {
 
 namespace {
 Scene* gCurrent = nullptr;
+constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
 }  // namespace
 
 Scene::Scene() : previous_(gCurrent) { gCurrent = this; }
@@ -107,7 +108,22 @@ void Scene::Register(Component* c) {
     components_.push_back(c);
 }
 
+void Scene::Enlist(Component* c) {
+    for (int k = 0; k < 3; ++k) {
+        auto& list = steppers_[k];
+        // Starts mostly come in creation order; one that comes later puts the list in order again.
+        if (!list.empty() && (!list.back() || list.back()->sceneIndex_ > c->sceneIndex_)) unsorted_[k] = true;
+        c->stepSlots_[k] = static_cast<std::uint32_t>(list.size());
+        list.push_back(c);
+    }
+}
+
 void Scene::Unregister(Component* c) {
+    for (int k = 0; k < 3; ++k) {
+        const std::uint32_t slot = c->stepSlots_[k];
+        if (slot != kNoSlot && slot < steppers_[k].size() && steppers_[k][slot] == c) steppers_[k][slot] = nullptr;
+        c->stepSlots_[k] = kNoSlot;
+    }
     // Each component knows its place: a scene of thousands is torn down without a search.
     if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c) {
         components_[c->sceneIndex_] = nullptr;
@@ -235,6 +251,8 @@ void Scene::Clear() {
     pendingObjects_.clear();
     pendingComponents_.clear();
     components_.clear();
+    for (auto& list : steppers_) list.clear();
+    for (bool& u : unsorted_) u = false;
     startsScanned_ = 0;
     clearing_ = false;
 }
@@ -251,6 +269,7 @@ void Scene::RunStarts() {
         Component* c = components_[i];
         if (c && !c->started_ && c->isSwitchedOn()) {
             c->started_ = true;
+            Enlist(c);  // before Start, which may destroy it
             c->Start();
         }
     }
@@ -259,29 +278,45 @@ void Scene::RunStarts() {
     switchOnsScanned_ = switchOnsBefore;
 }
 
-void Scene::RunPhysicsStep() {
-    std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isSwitchedOn()) c->PhysicsStep();
+void Scene::RunStep(int step, void (Component::*callback)()) {
+    auto& list = steppers_[step];
+    if (unsorted_[step]) {
+        std::erase(list, nullptr);
+        std::sort(list.begin(), list.end(), [](const Component* a, const Component* b) { return a->sceneIndex_ < b->sceneIndex_; });
+        for (std::size_t i = 0; i < list.size(); ++i) list[i]->stepSlots_[step] = static_cast<std::uint32_t>(i);
+        unsorted_[step] = false;
     }
+    const std::uint8_t idle = static_cast<std::uint8_t>(1u << step);
+    const std::size_t n = list.size();
+    std::size_t kept = 0;
+    // Kept entries move down as the pass goes; each one's slot follows it, so a destroy
+    // during a callback finds it wherever it is.
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (c->idleSteps_ & idle) {
+            c->stepSlots_[step] = kNoSlot;
+            continue;
+        }
+        c->stepSlots_[step] = static_cast<std::uint32_t>(kept);
+        list[kept++] = c;
+        if (c->started_ && c->isSwitchedOn()) (c->*callback)();
+    }
+    // Components created during the pass wait for the next one, behind the others.
+    for (std::size_t i = n; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        c->stepSlots_[step] = static_cast<std::uint32_t>(kept);
+        list[kept++] = c;
+    }
+    list.resize(kept);
 }
 
-void Scene::RunUpdate() {
-    std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isSwitchedOn()) c->Update();
-    }
-}
+void Scene::RunPhysicsStep() { RunStep(0, &Component::PhysicsStep); }
 
-void Scene::RunAfterUpdate() {
-    std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isSwitchedOn()) c->AfterUpdate();
-    }
-}
+void Scene::RunUpdate() { RunStep(1, &Component::Update); }
+
+void Scene::RunAfterUpdate() { RunStep(2, &Component::AfterUpdate); }
 
 // --- free helpers
 

@@ -84,11 +84,16 @@ private:
     /// Something may have switched a component on (enabled it, activated or moved its object).
     void NoteSwitchOn() { ++switchOns_; }
     void Unregister(Component* c);
+    /// A component that starts joins the frame steps' lists.
+    void Enlist(Component* c);
     void DestroyTree(SceneObject* o);
     static void InvalidateTree(SceneObject* o);
     void CallOnDestroy(SceneObject* o);
     std::unique_ptr<SceneObject> Detach(SceneObject* o);
     void AdoptRoot(std::unique_ptr<SceneObject> o, std::size_t index);
+    /// Calls one frame step on the components listed for it, in creation order, and
+    /// drops those whose kind leaves that step empty.
+    void RunStep(int step, void (Component::*callback)());
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // creation order; nulls compacted at flush
@@ -101,6 +106,10 @@ private:
     std::size_t startsScanned_ = 0;
     std::uint64_t switchOns_ = 0;
     std::uint64_t switchOnsScanned_ = ~std::uint64_t{0};
+    // Per frame step (physics, update, after update): the started components that may do
+    // something there, in creation order; nulls are closed up by the next pass.
+    std::vector<Component*> steppers_[3];
+    bool unsorted_[3] = {};
 };
 
 // Free helpers that act on the current scene (or the object's own scene).

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -225,6 +226,62 @@ TEST_F(SceneTest, StartThatSwitchesOthersOnFollowsCreationOrder) {
     Frames(1);
     EXPECT_EQ(earlyStarter->starts, 1);
     EXPECT_EQ(afterStarter->starts, 1);
+}
+
+// Per-frame callbacks go in creation order whenever each component started, alongside
+// components that leave them empty, and a destroy or creation during the pass is safe.
+struct Stepper : Component {
+    std::string tag;
+    std::vector<std::string>* log = nullptr;
+    std::function<void()> onUpdate;
+    void Update() override {
+        log->push_back(tag);
+        if (onUpdate) onUpdate();
+    }
+    void AfterUpdate() override { log->push_back(tag + "'"); }
+};
+
+TEST_F(SceneTest, FrameCallbacksFollowCreationOrderWheneverComponentsStarted) {
+    std::vector<std::string> log;
+    auto make = [&](const char* tag, bool active) {
+        SceneObject* o = scene().CreateObject(tag);
+        o->CreateComponent<Other>();  // does nothing each frame
+        auto* s = o->CreateComponent<Stepper>();
+        s->tag = tag;
+        s->log = &log;
+        o->SetActive(active);
+        return s;
+    };
+    Stepper* a = make("a", false);
+    Stepper* b = make("b", true);
+    Stepper* c = make("c", true);
+    Frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "c", "b'", "c'", "b", "c", "b'", "c'"}));
+
+    log.clear();
+    a->sceneObject()->SetActive(true);  // starts after the others, still runs first
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "a'", "b'", "c'"}));
+
+    log.clear();
+    Stepper* d = nullptr;
+    b->onUpdate = [&] {
+        if (d) return;
+        DestroyNow(c->sceneObject());
+        DestroyNow(a->sceneObject()->FindComponent<Other>());
+        d = make("d", true);
+    };
+    Frames(1);  // c goes before its turn; d waits for its start
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "a'", "b'"}));
+    ASSERT_NE(d, nullptr);
+    log.clear();
+    a->SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "d", "b'", "d'"}));
+    log.clear();
+    a->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "d", "a'", "b'", "d'"}));
 }
 
 // A component with a large array, like a chunk's cells, and initialised members (first,
