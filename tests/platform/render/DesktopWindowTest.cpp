@@ -45,6 +45,17 @@ protected:
         c->backgroundColor = sky;
         return c;
     }
+    /// A black-sky camera whose green fog starts at 10 and is whole at its far clip (100),
+    /// under plain white light.
+    Camera* FogCamera() {
+        Camera* cam = SimpleCamera({0, 0, 0, 1});
+        cam->farClipPlane = 100;
+        RenderSettings::fogTint() = {0, 1, 0, 1};
+        RenderSettings::fogStart() = 10;
+        RenderSettings::ambientTint() = {1, 1, 1, 1};
+        RenderSettings::ambientStrength() = 1;
+        return cam;
+    }
     /// A square quad of side 2 facing the camera (towards -z) at distance z, unless flipped.
     MeshRenderer* Quad(float z, const Color& color, ShaderKind kind = ShaderKind::Unlit, bool facingCamera = true,
                        float size = 1.0f) {
@@ -200,12 +211,7 @@ TEST_F(DesktopWindowTest, ClockwiseFacesAreFrontFaces) {
 }
 
 TEST_F(DesktopWindowTest, FogReachesItsColourAtTheFarClip) {
-    Camera* cam = SimpleCamera({0, 0, 0, 1});
-    cam->farClipPlane = 100;
-    RenderSettings::fogTint() = {0, 1, 0, 1};
-    RenderSettings::fogStart() = 10;
-    RenderSettings::ambientTint() = {1, 1, 1, 1};
-    RenderSettings::ambientStrength() = 1;
+    FogCamera();
     MeshRenderer* q = Quad(5, {1, 0, 0, 1}, ShaderKind::Opaque);
     struct Case {
         float z;
@@ -224,12 +230,7 @@ TEST_F(DesktopWindowTest, FogReachesItsColourAtTheFarClip) {
 TEST_F(DesktopWindowTest, FogOfSmallFacesFollowsTheirDistance) {
     // A wall of unit faces (as chunks are made of) takes its fog per vertex: it must match
     // the fog of its distance as a single large face's per-pixel fog does.
-    Camera* cam = SimpleCamera({0, 0, 0, 1});
-    cam->farClipPlane = 100;
-    RenderSettings::fogTint() = {0, 1, 0, 1};
-    RenderSettings::fogStart() = 10;
-    RenderSettings::ambientTint() = {1, 1, 1, 1};
-    RenderSettings::ambientStrength() = 1;
+    Camera* cam = FogCamera();
     SceneObject* wall = host->scene().CreateObject("Wall");
     auto* r = wall->CreateComponent<MeshRenderer>();
     r->material->color = {1, 0, 0, 1};
