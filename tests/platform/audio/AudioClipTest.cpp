@@ -328,14 +328,20 @@ TEST(Resources, TheHeadOfAResourceAndItsWholeSize) {
     Bytes b(5000);
     for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(i * 7);
     Resources::RegisterBytes("test/head.bin", b);
+    // The first 100 bytes with the whole size, and all of it when asked for more.
     std::size_t size = 0;
-    auto head = Resources::LoadBytesHead("test/head.bin", 100, &size);
-    ASSERT_TRUE(head);
-    EXPECT_EQ(size, 5000u);
-    EXPECT_EQ(*head, Bytes(b.begin(), b.begin() + 100));
-    head = Resources::LoadBytesHead("test/head.bin", 9000, &size);
-    ASSERT_TRUE(head);
-    EXPECT_EQ(*head, b);
+    const auto checkHead = [&](const char* from) {
+        SCOPED_TRACE(from);
+        size = 0;
+        auto head = Resources::LoadBytesHead("test/head.bin", 100, &size);
+        ASSERT_TRUE(head);
+        EXPECT_EQ(size, 5000u);
+        EXPECT_EQ(*head, Bytes(b.begin(), b.begin() + 100));
+        head = Resources::LoadBytesHead("test/head.bin", 9000, &size);
+        ASSERT_TRUE(head);
+        EXPECT_EQ(*head, b);
+    };
+    checkHead("registered bytes");
     Resources::UnregisterBytes("test/head.bin");
 
     // From a file in the assets folder.
@@ -345,14 +351,7 @@ TEST(Resources, TheHeadOfAResourceAndItsWholeSize) {
     std::filesystem::create_directories(dir.path() / "test");
     std::ofstream(dir.path() / "test/head.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    size = 0;
-    head = Resources::LoadBytesHead("test/head.bin", 100, &size);
-    ASSERT_TRUE(head);
-    EXPECT_EQ(size, 5000u);
-    EXPECT_EQ(*head, Bytes(b.begin(), b.begin() + 100));
-    head = Resources::LoadBytesHead("test/head.bin", 9000, &size);
-    ASSERT_TRUE(head);
-    EXPECT_EQ(*head, b);
+    checkHead("a file in the assets folder");
     EXPECT_FALSE(Resources::LoadBytesHead("test/no-such-file.bin", 100, &size));
     EXPECT_FALSE(Resources::LoadBytesHead("test", 100, &size)) << "a folder is no resource";
     EXPECT_FALSE(Resources::LoadBytesHead("../outside.bin", 100, &size));
