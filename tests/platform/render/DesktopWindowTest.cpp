@@ -45,6 +45,18 @@ protected:
         c->backgroundColor = sky;
         return c;
     }
+    /// A floor facing up, 40 wide, seen from 10 above (north at the top of the view), with
+    /// no fog and no ambient light: only point lights show on it.
+    void DarkFloorFromAbove() {
+        SceneObject* camObj = SimpleCamera({0, 0, 0, 1})->sceneObject();
+        camObj->SetPosition({0, 10, 0});
+        camObj->SetEulerAngles({90, 0, 0});
+        RenderSettings::fog() = false;
+        RenderSettings::ambientStrength() = 0;
+        auto* r = host->scene().CreateObject("Floor")->CreateComponent<MeshRenderer>();
+        r->mesh->Set({{-20, 0, -20}, {-20, 0, 20}, {20, 0, 20}, {20, 0, -20}}, {0, 1, 2, 0, 2, 3}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+        r->mesh->RecomputeNormals();
+    }
     /// A black-sky camera whose green fog starts at 10 and is whole at its far clip (100),
     /// under plain white light.
     Camera* FogCamera() {
@@ -267,15 +279,7 @@ TEST_F(DesktopWindowTest, FogOfSmallFacesFollowsTheirDistance) {
 TEST_F(DesktopWindowTest, EachOfSeveralPointLightsLightsItsOwnPlace) {
     // One floor reached by several torches at once: each must add its own colour where it
     // stands (the programs for a number of lights read each light's own values).
-    SceneObject* camObj = SimpleCamera({0, 0, 0, 1})->sceneObject();
-    camObj->SetPosition({0, 10, 0});
-    camObj->SetEulerAngles({90, 0, 0});  // looking straight down, north at the top
-    RenderSettings::fog() = false;
-    RenderSettings::ambientStrength() = 0;
-    SceneObject* floor = host->scene().CreateObject("Floor");
-    auto* r = floor->CreateComponent<MeshRenderer>();
-    r->mesh->Set({{-20, 0, -20}, {-20, 0, 20}, {20, 0, 20}, {20, 0, -20}}, {0, 1, 2, 0, 2, 3}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-    r->mesh->RecomputeNormals();
+    DarkFloorFromAbove();
     struct Torch {
         Vector3 at;
         Color color;
@@ -331,16 +335,7 @@ TEST_F(DesktopWindowTest, WaterBlendsOverWhatIsBehindIt) {
 }
 
 TEST_F(DesktopWindowTest, PointLightsLightTheirSurroundingsOnly) {
-    SceneObject* camObj = SimpleCamera({0, 0, 0, 1})->sceneObject();
-    camObj->SetPosition({0, 10, 0});
-    camObj->SetEulerAngles({90, 0, 0});  // looking straight down
-    RenderSettings::fog() = false;
-    RenderSettings::ambientStrength() = 0;
-    // A floor facing up.
-    SceneObject* floor = host->scene().CreateObject("Floor");
-    auto* r = floor->CreateComponent<MeshRenderer>();
-    r->mesh->Set({{-20, 0, -20}, {-20, 0, 20}, {20, 0, 20}, {20, 0, -20}}, {0, 1, 2, 0, 2, 3}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-    r->mesh->RecomputeNormals();
+    DarkFloorFromAbove();
     SceneObject* torch = host->scene().CreateObject("Torch");
     torch->SetPosition({-3, 1, 0});
     auto* l = torch->CreateComponent<Light>();
